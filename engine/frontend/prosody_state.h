@@ -1,0 +1,7 @@
+// The phrasing, pitch and duration state (stage 4), kept inside the EngineContext.
+#pragma once
+
+#include <cstdint>
+
+struct ProsodyState {
+};
