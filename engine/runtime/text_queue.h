@@ -1,0 +1,34 @@
+// The TextQueue of an engine instance: texts waiting to be spoken, each a private copy that already
+// carries its settings prefix and its terminating NUL. Callers hold the instance's queueLock.
+#pragma once
+
+#include <cstdint>
+
+class TextQueue {
+public:
+    TextQueue() = default;
+    ~TextQueue();
+    TextQueue(const TextQueue&) = delete;
+    TextQueue& operator=(const TextQueue&) = delete;
+
+    // Room for n entries; the array grows to 1.5 times the bytes needed. False when memory runs
+    // out (the old array is kept).
+    bool Reserve(uint32_t n);
+    // Appends a copy of length bytes of text. False for a null text, a length of 0 or no memory.
+    bool Push(const char* text, uint32_t length);
+    // Frees entry i and moves the later entries down one. False when i >= Count().
+    bool RemoveAt(uint32_t i);
+
+    uint32_t Count() const { return count_; }
+    uint32_t LengthAt(uint32_t i) const { return i < count_ ? entries_[i].length : 0; }
+    const char* TextAt(uint32_t i) const { return i < count_ ? entries_[i].text : nullptr; }
+
+private:
+    struct Entry {
+        char* text;
+        uint32_t length;
+    };
+    uint32_t count_ = 0;
+    uint32_t capacity_ = 0;  // bytes of entries_
+    Entry* entries_ = nullptr;
+};
