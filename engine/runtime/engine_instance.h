@@ -8,13 +8,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "engine/runtime/text_queue.h"
 #include "engine/runtime/tts.h"
 #include "engine/runtime/wave_format.h"
+#include "platform/critical_section.h"
 #include "platform/event.h"
+#include "platform/thread.h"
 #include "platform/wave_out.h"
 
 // Default words per minute and pitch (Hz) of voices 0..9.
@@ -40,11 +40,11 @@ struct EngineInstance {
     // Texts waiting to be spoken; guarded by queueLock.
     std::unique_ptr<TextQueue> textQueue;
     // Guards textQueue and the hand-over of speaking between tts_Speak and the worker.
-    std::recursive_mutex queueLock;
+    platform::CriticalSection queueLock;
     // Guards waveOut, waveOpenCount, waveOpen, paused and the end-of-speech callback.
-    std::recursive_mutex waveLock;
+    platform::CriticalSection waveLock;
 
-    std::unique_ptr<ManualResetEvent> runEvent;  // created set; reset while paused
+    std::unique_ptr<platform::Event> runEvent;  // created set; reset while paused
     std::atomic<uint8_t> paused{0};
     std::atomic<uint8_t> stopRequested{0};
     int32_t waveOpenCount = 0;  // users of the open wave device; under waveLock
@@ -53,11 +53,11 @@ struct EngineInstance {
     std::atomic<uint16_t> voice{0};                // 0..9
     uint16_t sampleRate = 11025;                   // 11025 or 8000, fixed at open
     std::atomic<uint8_t> speaking{0};              // 1 while a worker thread exists
-    std::thread speakingThread;                    // the current worker
+    platform::Thread speakingThread;               // the current worker
 
-    std::unique_ptr<ManualResetEvent> bufferFreeEvent[2];  // created set, one per audio buffer
-    ManualResetEvent* currentFreeEvent = nullptr;          // free event of the buffer being filled
-    std::unique_ptr<ManualResetEvent> dialogReadyEvent;    // created set
+    std::unique_ptr<platform::Event> bufferFreeEvent[2];  // created set, one per audio buffer
+    platform::Event* currentFreeEvent = nullptr;          // free event of the buffer being filled
+    std::unique_ptr<platform::Event> dialogReadyEvent;    // created set
 
     std::atomic<uint16_t> pitch{85};          // Hz, 50..400
     std::atomic<uint16_t> pendingPitch{0};    // posted for the running worker
@@ -73,8 +73,8 @@ struct EngineInstance {
     int32_t device = TTS_DEVICE_DEFAULT;          // as given to tts_Open
     WaveFormatRecord waveFormat;                  // built at open; also the RIFF "fmt " chunk
 
-    std::unique_ptr<WaveOut> waveOut;                 // null while no device is open
-    WaveHeader waveHeader[2];                         // one per audio buffer
+    std::unique_ptr<platform::WaveOut> waveOut;       // null while no device is open; under waveLock
+    platform::WaveHeader waveHeader[2];               // one per audio buffer
     uint8_t audioBuffer[2][kAudioBufferBytes] = {};
 
     // Under waveLock.
@@ -89,8 +89,8 @@ struct EngineInstance {
     uint32_t pullDelivered = 0;
     uint8_t* pullBuffer = nullptr;
     PullCallback pullCallback = nullptr;
-    std::unique_ptr<ManualResetEvent> dataReadyEvent;       // created clear
-    std::unique_ptr<ManualResetEvent> bufferSuppliedEvent;  // created clear
+    std::unique_ptr<platform::Event> dataReadyEvent;       // created clear
+    std::unique_ptr<platform::Event> bufferSuppliedEvent;  // created clear
 
     // A tts_Jump request not yet taken by the worker: type and count are stored before the flag.
     std::atomic<uint8_t> jumpPending{0};

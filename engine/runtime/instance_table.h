@@ -6,15 +6,15 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "engine/runtime/engine_instance.h"
 #include "engine/runtime/tts.h"
+#include "platform/critical_section.h"
 
 inline constexpr uint32_t kMaxInstances = 4;
 
 // Guards the table. It exists from the first use to the end of the process.
-std::recursive_mutex& InstanceTableLock();
+platform::CriticalSection& InstanceTableLock();
 
 // Number of constructed EngineInstance records.
 std::atomic<uint32_t>& InstanceCount();

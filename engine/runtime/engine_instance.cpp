@@ -1,0 +1,90 @@
+// Construction, set-up and destruction of an EngineInstance. The first instance constructed loads
+// the user dictionary; the last one destroyed frees it.
+#include "engine/runtime/engine_instance.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/runtime/engine_module.h"
+#include "engine/runtime/instance_table.h"
+#include "engine/runtime/user_lexicon_seam.h"
+#include "platform/settings_store.h"
+
+namespace {
+
+constexpr const char* kDictionaryKey = "Software\\Marvessa\\TextToSpeech\\Dictionary";
+constexpr const char* kDictionaryValue = "ENGLISH";
+constexpr const char* kDefaultDictionaryFile = "english.dic";
+constexpr const char* kHelpFile = "mrvs_en.hlp";
+
+std::unique_ptr<platform::Event> NewEvent(bool initiallySet) {
+    return std::unique_ptr<platform::Event>(new (std::nothrow) platform::Event(initiallySet));
+}
+
+// Chooses the user dictionary: the file named in the user's settings when it loads, else the
+// default file in the engine directory (a failure leaves the dictionary empty).
+void LoadFirstUserLexicon() {
+    platform::CriticalSectionGuard guard(UserLexiconLock());
+    UserLexiconPathIsDefault = 1;
+    std::string configured;
+    if (platform::SettingsStore::User().ReadString(kDictionaryKey, kDictionaryValue, configured) &&
+        configured.size() < kEnginePathBytes) {
+        std::memcpy(UserLexiconPath, configured.c_str(), configured.size() + 1);
+        if (LoadUserLexiconFile(UserLexiconPath) != 0) UserLexiconPathIsDefault = 0;
+    }
+    if (UserLexiconPathIsDefault != 0 && MakeEnginePath(kDefaultDictionaryFile, UserLexiconPath)) {
+        LoadUserLexiconFile(UserLexiconPath);
+    }
+}
+
+}  // namespace
+
+EngineInstance::EngineInstance() {
+    platform::CriticalSectionGuard guard(UserLexiconLock());
+    InstanceCount().fetch_add(1);
+}
+
+EngineInstance::~EngineInstance() {
+    // Nothing may run on the record any more: the worker is joined before its events go.
+    speakingThread.Join();
+    platform::CriticalSectionGuard guard(UserLexiconLock());
+    if (InstanceCount().fetch_sub(1) == 1) FreeUserLexicon();
+}
+
+bool EngineInstance::Init() {
+    textQueue.reset(new (std::nothrow) TextQueue);
+    runEvent = NewEvent(true);
+    bufferFreeEvent[0] = NewEvent(true);
+    bufferFreeEvent[1] = NewEvent(true);
+    dialogReadyEvent = NewEvent(true);
+    dataReadyEvent = NewEvent(false);
+    bufferSuppliedEvent = NewEvent(false);
+    currentFreeEvent = bufferFreeEvent[0].get();
+
+    voice.store(0);
+    volume.store(16);
+    pitch.store(VoicePitchTable[0]);
+    speed.store(VoiceSpeedTable[0]);
+    chr.store(TTS_CHR_NORMAL);
+    contextMode.store(0);
+    speaking.store(0);
+    endCallback = nullptr;
+    endCallbackData = 0;
+    indexMarkerData.store(0);
+    indexMarkerCallback.store(nullptr);
+    jumpType.store(0);
+    jumpCount.store(0);
+    jumpPending.store(0);
+
+    if (InstanceCount().load() == 1) LoadFirstUserLexicon();
+    {
+        platform::CriticalSectionGuard guard(UserLexiconLock());
+        MakeEnginePath(kHelpFile, HelpFilePath);
+    }
+    lineConditioning = 1;
+    workerNormaliser = 1;
+
+    return textQueue && runEvent && bufferFreeEvent[0] && bufferFreeEvent[1] && dialogReadyEvent &&
+           dataReadyEvent && bufferSuppliedEvent;
+}
