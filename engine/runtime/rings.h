@@ -33,7 +33,7 @@ struct TextRing {
     // Index marker 0 and a clause command, then two blanks that close the last word.
     bool PutEndMarker() {
         static constexpr uint8_t kMarker[9] = {0x1B, '[', '0', 'i', 0x1B, '[', 'C', ' ', ' '};
-        if (FreeSpace() < kEndMarkerRoom) return false;
+        if (FreeSpace() < sizeof kMarker) return false;  // the room Put keeps back
         for (uint8_t b : kMarker) Store(b);
         return true;
     }

@@ -1,0 +1,168 @@
+// Tests of the shared library's interface: every tts_ function and EngineDllMain is exported with
+// C linkage from libsv_eng32.so, and every exported tts_ function checks its handle first.
+#include <dlfcn.h>
+#include <elf.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/tts.h"
+
+namespace {
+
+// Every name the interface declares.
+const char* const kInterfaceNames[] = {
+    "tts_Open",      "tts_Close",       "tts_GetVoice",     "tts_SetVoice",      "tts_GetSpeed",
+    "tts_SetSpeed",  "tts_GetVolume",   "tts_SetVolume",    "tts_GetPitch",      "tts_SetPitch",
+    "tts_ChangeSpeed", "tts_ChangeVolume", "tts_ChangePitch", "tts_GetCtx",      "tts_SetCtx",
+    "tts_GetChr",    "tts_SetChr",      "tts_Reset",        "tts_Speak",         "tts_SpeakPhoneme",
+    "tts_SpeakFile", "tts_Stop",        "tts_Pause",        "tts_Resume",        "tts_CallBack",
+    "tts_IndexMarkerCallBack", "tts_UserDic", "tts_GetData", "tts_Jump",         "tts_SaveFile",
+    "tts_Phoneme",
+};
+
+// The defined global symbols of the library's dynamic symbol table.
+std::set<std::string> DynamicExports(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::set<std::string> names;
+    if (image.size() < sizeof(Elf64_Ehdr)) return names;
+    Elf64_Ehdr header;
+    std::memcpy(&header, image.data(), sizeof header);
+    if (header.e_shoff == 0 || header.e_shoff + uint64_t(header.e_shnum) * sizeof(Elf64_Shdr) > image.size())
+        return names;
+    std::vector<Elf64_Shdr> sections(header.e_shnum);
+    std::memcpy(sections.data(), image.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+    for (const Elf64_Shdr& section : sections) {
+        if (section.sh_type != SHT_DYNSYM || section.sh_link >= sections.size()) continue;
+        const Elf64_Shdr& strings = sections[section.sh_link];
+        if (section.sh_offset + section.sh_size > image.size() || strings.sh_offset + strings.sh_size > image.size())
+            continue;
+        for (uint64_t at = 0; at + sizeof(Elf64_Sym) <= section.sh_size; at += sizeof(Elf64_Sym)) {
+            Elf64_Sym symbol;
+            std::memcpy(&symbol, image.data() + section.sh_offset + at, sizeof symbol);
+            const unsigned binding = ELF64_ST_BIND(symbol.st_info);
+            if (symbol.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK)) continue;
+            if (symbol.st_name >= strings.sh_size) continue;
+            const char* name = image.data() + strings.sh_offset + symbol.st_name;
+            names.insert(std::string(name, strnlen(name, strings.sh_size - symbol.st_name)));
+        }
+    }
+    return names;
+}
+
+class EngineLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        library_ = dlopen(SV_ENGINE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library_, nullptr) << dlerror();
+    }
+    void TearDown() override {
+        if (library_ != nullptr) dlclose(library_);
+    }
+    template <typename F>
+    F Find(const char* name) {
+        return reinterpret_cast<F>(dlsym(library_, name));
+    }
+    void* library_ = nullptr;
+};
+
+TEST_F(EngineLibrary, ExportsTheFrameFunctionsWithCLinkage) {
+    for (const char* name : {"EngineDllMain", "tts_Open", "tts_Close", "tts_GetVoice", "tts_SetVoice",
+                             "tts_GetSpeed", "tts_SetSpeed", "tts_GetVolume", "tts_SetVolume", "tts_GetPitch",
+                             "tts_SetPitch", "tts_ChangeSpeed", "tts_ChangeVolume", "tts_ChangePitch",
+                             "tts_GetCtx", "tts_SetCtx", "tts_GetChr", "tts_SetChr", "tts_Reset"}) {
+        EXPECT_NE(dlsym(library_, name), nullptr) << name;
+    }
+}
+
+TEST_F(EngineLibrary, ExportsNoOtherEngineNames) {
+    const std::set<std::string> exports = DynamicExports(SV_ENGINE_LIBRARY_PATH);
+    ASSERT_FALSE(exports.empty());
+    std::set<std::string> allowed(std::begin(kInterfaceNames), std::end(kInterfaceNames));
+    allowed.insert("EngineDllMain");
+    for (const std::string& name : exports) {
+        // Instantiations of the standard library's templates keep the library's own visibility.
+        const bool standard = name.rfind("_ZNSt", 0) == 0 || name.rfind("_ZSt", 0) == 0 ||
+                              name.rfind("_ZNKSt", 0) == 0 || name.rfind("_ZTVSt", 0) == 0 ||
+                              name.rfind("_ZTISt", 0) == 0 || name.rfind("_ZTSSt", 0) == 0 ||
+                              name.rfind("_ZNSa", 0) == 0 || name.rfind("_ZNKSa", 0) == 0 ||
+                              name.rfind("_ZGVZNSt", 0) == 0 || name.rfind("_ZZNSt", 0) == 0 ||
+                              name.rfind("__", 0) == 0 || name == "_init" || name == "_fini" ||
+                              name.rfind("_end", 0) == 0 || name == "_edata";
+        EXPECT_TRUE(allowed.count(name) != 0 || standard) << "unexpected export " << name;
+    }
+    EXPECT_TRUE(exports.count("tts_Open") != 0);
+}
+
+// A closed handle, 0 and an invented number answer -1000 from every exported tts_ function.
+TEST_F(EngineLibrary, EveryExportedFunctionRejectsUnknownHandles) {
+    using OpenFn = TtsStatus (*)(int32_t, uint32_t, TtsHandle*);
+    using HandleFn = TtsStatus (*)(TtsHandle);
+    using GetFn = TtsStatus (*)(TtsHandle, uint16_t*);
+    using SetFn = TtsStatus (*)(TtsHandle, uint16_t);
+    using TextFn = TtsStatus (*)(TtsHandle, const char*);
+    using CallBackFn = TtsStatus (*)(TtsHandle, uint16_t, EndOfSpeechCallback, uintptr_t);
+    using MarkerFn = TtsStatus (*)(TtsHandle, IndexMarkerCallback, uintptr_t);
+    using UserDicFn = TtsStatus (*)(TtsHandle, TtsWindow);
+    using GetDataFn = TtsStatus (*)(TtsHandle, void*, uint32_t, uint32_t*, PullCallback);
+    using JumpFn = TtsStatus (*)(TtsHandle, uint16_t, int32_t);
+    using SaveFileFn = TtsStatus (*)(TtsHandle, int, const char*, uint16_t);
+    using PhonemeFn = TtsStatus (*)(TtsHandle, const char*, char*, int32_t, uint32_t*);
+
+    auto open = Find<OpenFn>("tts_Open");
+    auto close = Find<HandleFn>("tts_Close");
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(close, nullptr);
+    TtsHandle closed = 0, live = 0;
+    ASSERT_EQ(open(TTS_DEVICE_NONE, 0, &closed), TTS_OK);
+    ASSERT_EQ(open(TTS_DEVICE_NONE, 0, &live), TTS_OK);
+    ASSERT_EQ(close(closed), TTS_OK);
+
+    uint16_t value = 0;
+    uint32_t count = 0;
+    char buffer[512] = {};
+    std::vector<std::pair<std::string, std::function<TtsStatus(TtsHandle)>>> calls;
+    auto add = [&](const char* name, auto invoke) {
+        void* symbol = dlsym(library_, name);
+        if (symbol != nullptr) calls.emplace_back(name, [symbol, invoke](TtsHandle h) { return invoke(symbol, h); });
+    };
+    add("tts_Close", [](void* f, TtsHandle h) { return reinterpret_cast<HandleFn>(f)(h); });
+    for (const char* name : {"tts_GetVoice", "tts_GetSpeed", "tts_GetVolume", "tts_GetPitch", "tts_GetCtx", "tts_GetChr"})
+        add(name, [&value](void* f, TtsHandle h) { return reinterpret_cast<GetFn>(f)(h, &value); });
+    for (const char* name : {"tts_SetVoice", "tts_SetSpeed", "tts_SetVolume", "tts_SetPitch", "tts_SetCtx",
+                             "tts_SetChr", "tts_ChangeSpeed", "tts_ChangeVolume", "tts_ChangePitch"})
+        add(name, [](void* f, TtsHandle h) { return reinterpret_cast<SetFn>(f)(h, 1); });
+    for (const char* name : {"tts_Reset", "tts_Stop", "tts_Pause", "tts_Resume"})
+        add(name, [](void* f, TtsHandle h) { return reinterpret_cast<HandleFn>(f)(h); });
+    for (const char* name : {"tts_Speak", "tts_SpeakPhoneme", "tts_SpeakFile"})
+        add(name, [](void* f, TtsHandle h) { return reinterpret_cast<TextFn>(f)(h, "x"); });
+    add("tts_CallBack", [](void* f, TtsHandle h) {
+        return reinterpret_cast<CallBackFn>(f)(h, TTS_CALLBACK_END_OF_SPEECH, nullptr, 0);
+    });
+    add("tts_IndexMarkerCallBack",
+        [](void* f, TtsHandle h) { return reinterpret_cast<MarkerFn>(f)(h, nullptr, 0); });
+    add("tts_UserDic", [](void* f, TtsHandle h) { return reinterpret_cast<UserDicFn>(f)(h, nullptr); });
+    add("tts_GetData", [&buffer, &count](void* f, TtsHandle h) {
+        return reinterpret_cast<GetDataFn>(f)(h, buffer, 400, &count, nullptr);
+    });
+    add("tts_Jump", [](void* f, TtsHandle h) { return reinterpret_cast<JumpFn>(f)(h, TTS_JUMP_WORDS, 1); });
+    add("tts_SaveFile", [](void* f, TtsHandle h) { return reinterpret_cast<SaveFileFn>(f)(h, -1, "x", 0); });
+    add("tts_Phoneme", [&buffer, &count](void* f, TtsHandle h) {
+        return reinterpret_cast<PhonemeFn>(f)(h, "x", buffer, int32_t(sizeof buffer), &count);
+    });
+    EXPECT_GE(calls.size(), 17u);
+
+    for (TtsHandle h : {closed, TtsHandle(0), TtsHandle(live + 977), TtsHandle(0xFFFFFFFFu)}) {
+        for (const auto& [name, call] : calls) EXPECT_EQ(call(h), TTS_ERR_INVALID_HANDLE) << name << " on " << h;
+    }
+    EXPECT_EQ(close(live), TTS_OK);
+}
+
+}  // namespace
