@@ -1,0 +1,91 @@
+// The settings store: round trips, names, corrupt and missing files, atomic replacement.
+#include <gtest/gtest.h>
+
+#include "platform/paths.h"
+#include "platform/settings_store.h"
+#include "platform/tests/test_files.h"
+
+namespace {
+
+using platform::SettingsStore;
+using platform_test::ReadText;
+using platform_test::ScratchDirectory;
+using platform_test::WriteText;
+
+constexpr const char* kDictionaryKey = "Software\\Marvessa\\TextToSpeech\\Dictionary";
+
+TEST(SettingsStore, ValuesRoundTripAcrossStoresAndKeys)
+{
+    ScratchDirectory scratch;
+    const std::string file = scratch.Path() + "nested/dir/settings.ini";  // directories are made
+    {
+        SettingsStore store(file);
+        std::string value = "untouched";
+        EXPECT_FALSE(store.ReadString(kDictionaryKey, "ENGLISH", value));
+        EXPECT_EQ(value, "untouched");
+        ASSERT_TRUE(store.WriteString(kDictionaryKey, "ENGLISH", "/home/u/english.dic"));
+        ASSERT_TRUE(store.WriteString(kDictionaryKey, "Other", "line\nbreak \\ and \r too"));
+        ASSERT_TRUE(store.WriteString("Software\\Elsewhere", "ENGLISH", ""));
+        ASSERT_TRUE(store.WriteString(kDictionaryKey, "english", "/srv/new.dic"));  // same value, other case
+    }
+    SettingsStore reopened(file);
+    std::string value;
+    ASSERT_TRUE(reopened.ReadString("software\\marvessa\\texttospeech\\DICTIONARY", "ENGLISH", value));
+    EXPECT_EQ(value, "/srv/new.dic");
+    ASSERT_TRUE(reopened.ReadString(kDictionaryKey, "Other", value));
+    EXPECT_EQ(value, "line\nbreak \\ and \r too");
+    ASSERT_TRUE(reopened.ReadString("Software\\Elsewhere", "ENGLISH", value));
+    EXPECT_EQ(value, "");
+    EXPECT_FALSE(reopened.ReadString("Software\\Missing", "ENGLISH", value));
+}
+
+TEST(SettingsStore, CorruptOrUnreadableFileCountsAsNoValueAndIsReplacedOnWrite)
+{
+    ScratchDirectory scratch;
+    const std::string file = scratch.Path() + "settings.ini";
+    const std::string corrupt[] = {
+        "[Software\\Marvessa\\TextToSpeech\\Dictionary]\nENGLISH=/x\n" + std::string(1, '\0') + "junk",
+        "ENGLISH=/x\n",                                                   // value before any key
+        "[Software\\Marvessa\\TextToSpeech\\Dictionary\nENGLISH=/x\n",    // unclosed key
+        "[Software\\Marvessa\\TextToSpeech\\Dictionary]\nENGLISH=/x\\q\n",  // unknown escape
+        "[Software\\Marvessa\\TextToSpeech\\Dictionary]\nno equals sign\n",
+    };
+    for (const std::string& contents : corrupt) {
+        WriteText(file, contents);
+        SettingsStore store(file);
+        std::string value;
+        EXPECT_FALSE(store.ReadString(kDictionaryKey, "ENGLISH", value)) << contents;
+        ASSERT_TRUE(store.WriteString(kDictionaryKey, "ENGLISH", "/fresh.dic"));
+        ASSERT_TRUE(store.ReadString(kDictionaryKey, "ENGLISH", value));
+        EXPECT_EQ(value, "/fresh.dic");
+    }
+
+    // A directory where the file should be: no value, and writing fails without harm.
+    const std::string directory = scratch.Path() + "dir.ini";
+    ASSERT_TRUE(platform::MakeDirectories(directory));
+    SettingsStore blocked(directory);
+    std::string value;
+    EXPECT_FALSE(blocked.ReadString(kDictionaryKey, "ENGLISH", value));
+    EXPECT_FALSE(blocked.WriteString(kDictionaryKey, "ENGLISH", "/x"));
+}
+
+TEST(SettingsStore, RefusesNamesTheFileCannotHoldAndLeavesNoTemporaryFiles)
+{
+    ScratchDirectory scratch;
+    const std::string file = scratch.Path() + "settings.ini";
+    SettingsStore store(file);
+    ASSERT_TRUE(store.WriteString(kDictionaryKey, "ENGLISH", "/a.dic"));
+    const std::string before = ReadText(file);
+
+    EXPECT_FALSE(store.WriteString("", "ENGLISH", "/x"));
+    EXPECT_FALSE(store.WriteString("Key]", "ENGLISH", "/x"));
+    EXPECT_FALSE(store.WriteString("Key\nNext", "ENGLISH", "/x"));
+    EXPECT_FALSE(store.WriteString(kDictionaryKey, "", "/x"));
+    EXPECT_FALSE(store.WriteString(kDictionaryKey, "A=B", "/x"));
+    EXPECT_FALSE(store.WriteString(kDictionaryKey, "[A", "/x"));
+    EXPECT_FALSE(store.WriteString(kDictionaryKey, "ENGLISH", std::string("/x\0y", 4)));
+    EXPECT_EQ(ReadText(file), before);
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"settings.ini"});
+}
+
+}  // namespace
