@@ -1,0 +1,203 @@
+// Stage 5 through the segment seam: voicing, formants, unvoiced segments, muting, sample
+// counts, output formats, speed changes and sound nodes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/runtime/node_pool.h"
+#include "engine/synth/g711.h"
+#include "engine/synth/output_stage.h"
+#include "engine/synth/parameter_tracks.h"
+#include "engine/synth/phoneme_targets.h"
+#include "engine/synth/sound_frames.h"
+#include "engine/synth/tests/synth_fixture.h"
+
+namespace {
+
+constexpr double kRate = 11025;
+constexpr uint32_t kSamplesPerFrame = 110;
+
+std::vector<TimedSegment> SustainedVowel(char vowel, uint32_t frames, uint8_t arg) {
+    return {{' ', 10, arg, 0}, {vowel, frames, arg, 0}, {' ', 30, arg, 2}};
+}
+
+TEST(OutputStage, SustainedVowelHasItsPitchAndFormants) {
+    SynthJob job;
+    job.Feed(SustainedVowel('a', 100, 50));
+    job.Run();
+    const std::vector<int16_t> s = job.Samples();
+    // The steady middle of the vowel: frames 40..90 of the utterance.
+    const size_t begin = 40 * kSamplesPerFrame, end = 90 * kSamplesPerFrame;
+    ASSERT_GT(s.size(), end);
+    const Periodicity p = FindPeriod(s, begin, end, 40, 300);
+    EXPECT_GT(p.strength, 0.8);
+    EXPECT_NEAR(kRate / p.lag, 100.0, 2.0);
+
+    // Harmonic amplitudes: the strongest harmonic in each formant band lies next to the target.
+    const auto strongest = [&](double lo, double hi) {
+        double best = 0, at = 0;
+        for (double f = 100; f <= 4000; f += 100) {
+            if (f < lo || f > hi) continue;
+            const double a = ComponentAmplitude(s, begin, end, f, kRate);
+            if (a > best) best = a, at = f;
+        }
+        return at;
+    };
+    const PhonemeTargets& a = PhonemeTargetTables[PhonemeIndex('a')];
+    EXPECT_NEAR(strongest(300, 1150), a.f1, 100);
+    EXPECT_NEAR(strongest(1250, 2100), a.f2, 100);
+}
+
+TEST(OutputStage, VowelsDifferInFirstFormant) {
+    // i has a low first formant, a a high one: their spectra must show it.
+    const auto lowBandShare = [](char vowel) {
+        SynthJob job;
+        job.Feed(SustainedVowel(vowel, 80, 50));
+        job.Run();
+        const auto s = job.Samples();
+        const size_t b = 40 * kSamplesPerFrame, e = 80 * kSamplesPerFrame;
+        return ComponentAmplitude(s, b, e, 300, kRate) / ComponentAmplitude(s, b, e, 700, kRate);
+    };
+    EXPECT_GT(lowBandShare('E'), 2 * lowBandShare('a'));
+}
+
+TEST(OutputStage, UnvoicedSegmentHasNoPeriodicity) {
+    SynthJob job;
+    job.Feed({{' ', 10, 50, 0}, {'s', 60, 50, 0}, {' ', 30, 50, 2}});
+    job.Run();
+    const auto s = job.Samples();
+    const size_t begin = 25 * kSamplesPerFrame, end = 60 * kSamplesPerFrame;
+    double energy = 0;
+    for (size_t i = begin; i < end; ++i) energy += double(s[i]) * s[i];
+    EXPECT_GT(energy / double(end - begin), 100.0);  // frication is there
+    EXPECT_LT(FindPeriod(s, begin, end, 40, 300).strength, 0.3);
+}
+
+TEST(OutputStage, MutedJobRendersZeros) {
+    SynthJob job;
+    job.ctx->muted = 1;
+    job.Feed(SustainedVowel('a', 50, 50));
+    job.Run();
+    const auto s = job.Samples();
+    ASSERT_FALSE(s.empty());
+    for (int16_t v : s) ASSERT_EQ(v, 0);
+}
+
+TEST(OutputStage, RendersExactlyTheFramesOfTheSegments) {
+    for (uint16_t rate : {uint16_t{11025}, uint16_t{8000}}) {
+        SynthJob job(rate);
+        const std::vector<TimedSegment> segs = {
+            {' ', 10, 55, 0}, {'a', 23, 55, 0}, {'s', 17, 55, 0}, {'i', 31, 60, 0}, {' ', 25, 50, 2}};
+        uint32_t sum = 0;
+        for (const auto& t : segs) sum += t.frames;
+        job.Feed(segs);
+        job.Run();
+        EXPECT_EQ(job.ctx->outLength, sum * (rate / 100u) * 2u) << rate;
+        EXPECT_EQ(job.ctx->spillLength, 0);
+        EXPECT_FALSE(job.ringOverrun);
+    }
+}
+
+TEST(OutputStage, EveryFormatWritesItsBytes) {
+    const std::vector<TimedSegment> segs = SustainedVowel('a', 40, 50);
+    SynthJob wide(11025, 0);
+    wide.Feed(segs);
+    wide.Run();
+    const auto s = wide.Samples();
+    for (uint16_t format : {uint16_t{1}, uint16_t{2}, uint16_t{3}}) {
+        SynthJob job(11025, format);
+        job.Feed(segs);
+        job.Run();
+        ASSERT_EQ(job.ctx->outLength, s.size()) << format;
+        for (size_t i = 0; i < s.size(); ++i) {
+            uint8_t expected = 0;
+            if (format == 1) expected = static_cast<uint8_t>((s[i] >> 8) + 128);
+            if (format == 2) expected = EncodeMuLaw(s[i]);
+            if (format == 3) expected = EncodeALaw(s[i]);
+            ASSERT_EQ(job.out[i], expected) << "format " << format << " sample " << i;
+        }
+    }
+}
+
+// Switches to a fast speed part-way through the utterance.
+void SpeedUpAfterSomeFrames(SynthJob& job) {
+    if (job.ctx->renderPosition > 60) job.ctx->stageRecords[kOutputRecord].speedIndex = 20;
+}
+
+TEST(OutputStage, SpeedChangeMidUtteranceLosesAndOverwritesNoFrame) {
+    std::vector<TimedSegment> segs = {{' ', 10, 50, 0}};
+    uint32_t sum = 10;
+    for (int i = 0; i < 30; ++i) {
+        const char v = "aiEuo"[i % 5];
+        segs.push_back({v, 12u + uint32_t(i % 7), 50, 0});
+        sum += 12u + uint32_t(i % 7);
+    }
+    segs.push_back({' ', 20, 50, 2});
+    sum += 20;
+    SynthJob job;
+    job.Feed(segs);
+    job.Run(100000, SpeedUpAfterSomeFrames);
+    EXPECT_EQ(job.ctx->synth.frameLookahead, 2);
+    EXPECT_FALSE(job.ringOverrun);
+    // With the short look-ahead the last 10 frames that the long one holds back are rendered too.
+    EXPECT_EQ(job.FramesRendered(), sum + 10);
+}
+
+TEST(OutputStage, UnvoicedSegmentHandsItsF0ToTheNextBoundary) {
+    SynthJob job;
+    job.Feed({{' ', 10, 60, 0}, {'a', 20, 60, 0}, {'S', 20, 70, 0}, {'a', 20, 70, 0}, {' ', 20, 70, 2}});
+    job.Run();
+    const SynthState& s = job.ctx->synth;
+    // The S frames hold F0 0; the a after it starts from the S node's F0 target (140 Hz).
+    const int32_t sStart = 12 + 10 + 20;
+    EXPECT_EQ(s.rings[kTrackF0][(sStart + 10) & 255], 0);
+    EXPECT_EQ(ScaleParameter(kTrackF0, s.rings[kTrackF0][(sStart + 20) & 255]), 140);
+}
+
+TEST(OutputStage, BlocksInsteadOfDrawingOnAnEmptyPool) {
+    SynthJob job;
+    job.Feed(SustainedVowel('a', 20, 50));
+    EngineContext& c = *job.ctx;
+    // Take all but two free nodes.
+    std::vector<PipelineNode*> taken;
+    while (c.freeNodeCount > 2) taken.push_back(AllocNode(c, &c.activeEnd, 0, NodeKind::Command, 'z'));
+    const int32_t before = c.freeNodeCount;
+    EXPECT_EQ(RunOutputStage(c), 1);
+    EXPECT_EQ(c.freeNodeCount, before);
+    EXPECT_EQ(c.writeEnd, 12);
+}
+
+TEST(OutputStage, ToneWithItsOwnFrequencyNarrowsOrWidensTheBandwidths) {
+    struct Case {
+        uint8_t frequency;
+        uint8_t bandwidthByte;
+    };
+    for (const Case k : {Case{200, 45}, Case{100, 15}}) {
+        SynthJob job;
+        job.FeedSound('t', 20, k.frequency, 0);
+        job.Run(4);
+        const SynthState& s = job.ctx->synth;
+        EXPECT_EQ(s.soundFrame[kTrackF1], k.frequency);
+        EXPECT_EQ(s.soundFrame[kTrackF2], k.frequency);
+        EXPECT_EQ(s.soundFrame[kTrackF3], k.frequency);
+        EXPECT_EQ(s.soundFrame[kTrackB1], k.bandwidthByte);
+        EXPECT_EQ(s.soundFrame[kTrackB3], k.bandwidthByte);
+        EXPECT_EQ(s.toneFrequency, k.frequency);
+    }
+}
+
+TEST(OutputStage, ToneAmplitudeStaysAboveZeroAtFullAttenuation) {
+    SynthJob job;
+    job.ctx->stageRecords[kOutputRecord].attenuation = 16;
+    job.FeedSound('t', 10, 250, 0);
+    job.Run(4);
+    EXPECT_EQ(job.ctx->synth.soundFrame[kTrackAV], 1);
+    // Tone numbers beyond the table are clamped to its last row.
+    SynthJob high;
+    high.FeedSound('t', 10, 100, 15);
+    high.Run(4);
+    EXPECT_EQ(high.ctx->synth.soundFrame[kTrackF1], ToneParameterTable[9][kTrackF1]);
+}
+
+}  // namespace
