@@ -505,7 +505,7 @@ void CarryPitchDuration(EngineContext& ctx, int phase) {
         e = ExplicitValues{};
         e.node = cur;
         e.symbol = Sym(cur);
-        if (cur->Kind() != NodeKind::Phoneme || !Has(cur, pf::kPhoneme)) return;
+        if (cur->Kind() != NodeKind::Phoneme || !(Has(cur, pf::kPhoneme) || Has(cur, pf::kPausePunctuation))) return;
         e.duration = static_cast<int8_t>(cur->value & 0xFF);
         e.pitch = static_cast<int8_t>(cur->arg);
         e.durationGiven = e.duration != 0;

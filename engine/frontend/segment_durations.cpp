@@ -225,6 +225,8 @@ int32_t ComputeSegmentDurationByClass(EngineContext& ctx, int32_t percentDuratio
         if (p.previousWordMarkerCount == 1) v = Percent(v, 144);
         else if (p.previousWordMarkerCount == 2) v = Percent(v, 123);
     }
+    // A pause has had the rate's pause percentage already; it is not scaled twice and stays one piece.
+    if (c == ' ') return Clamp(v, kMinSegmentFrames, kMaxPausePiece);
     if (RateStep(ctx) != kNormalRateStep) v = ApplySpeakingRate(ctx, v);
     return Clamp(v, kMinSegmentFrames, kMaxSegmentFrames);
 }

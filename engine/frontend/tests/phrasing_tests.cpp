@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/frontend/phrasing.h"
+#include "engine/runtime/node_pool.h"
 #include "prosody_harness.h"
 
 namespace {
@@ -13,12 +14,154 @@ std::vector<int> PauseFrames(const ProsodyHarness& h) {
     return out;
 }
 
-TEST(Phrasing, Dump) {
+std::vector<int> BoundaryValues(const ProsodyHarness& h) {
+    std::vector<int> out;
+    for (const PipelineNode* n : h.Nodes(NodeKind::Command))
+        if (n->symbol == 'P') out.push_back(static_cast<int>(n->value));
+    return out;
+}
+
+int Count(const ProsodyHarness& h, NodeKind kind, char symbol) {
+    int count = 0;
+    for (const PipelineNode* n : h.Nodes(kind))
+        if (n->symbol == symbol) ++count;
+    return count;
+}
+
+TEST(Phrasing, PunctuationPausePieces) {
+    struct Case {
+        const char* text;
+        int speed;
+        std::vector<int> pauses;
+    };
+    const Case cases[] = {
+        {"&KAT.", 13, {13, 26}},  {"&KAT!", 13, {13, 26}}, {"&KAT?", 13, {3, 6}},
+        {"&KAT,&DOG.", 13, {10, 13, 26}},                  {"&KAT.", 19, {3, 3}},
+        {"&KAT?", 25, {3, 3}},    {"&KAT\\&DOG.", 13, {4, 13, 26}},
+    };
+    for (const Case& c : cases) {
+        ProsodyHarness h;
+        h.record().speedIndex = c.speed;
+        h.Phonemes(c.text);
+        h.Run();
+        EXPECT_EQ(PauseFrames(h), c.pauses) << c.text << " at speed " << c.speed;
+    }
+}
+
+TEST(Phrasing, ExplicitPauseIsLimitedAndSplitInPiecesOfFifty) {
     ProsodyHarness h;
-    h.Phonemes("&HE1LO.");
+    h.Phonemes("&KAT");
+    h.Add(NodeKind::Phoneme, '.')->value = 120;
     h.Run();
-    for (const TimedSegment& s : h.Segments()) printf("[%c %d %d r%d]", s.symbol, s.frames, s.f0, s.release);
-    printf("\n");
+    EXPECT_EQ(PauseFrames(h), (std::vector<int>{50, 10, 20}));
+}
+
+// The first phrase scan of the window: its end state.
+int FirstScan(ProsodyHarness& h) {
+    BeginStageWindow(h.ctx(), h.record());
+    const int state = SegmentPhrase(h.ctx());
+    EndStageWindow(h.ctx());
+    return state;
+}
+
+TEST(Phrasing, LongPhrasesAreCutAndContinueWithoutAMark) {
+    struct Case {
+        bool shortMode;
+        int words;
+    };
+    for (const Case c : {Case{true, 6}, Case{false, 70}}) {
+        ProsodyHarness h;
+        if (c.shortMode) h.Command('N', 0, 0x20);  // N option 14
+        for (int i = 0; i < c.words; ++i) h.Phonemes("&PAT");
+        h.Phonemes(".");
+        EXPECT_EQ(FirstScan(h), 4) << c.words;
+        h.Run();
+        EXPECT_EQ(h.ctx().shortPhraseMode, c.shortMode ? 1 : 0);
+        EXPECT_EQ(BoundaryValues(h), (std::vector<int>{2})) << c.words;
+        // Every phoneme was timed exactly once.
+        EXPECT_EQ(Count(h, NodeKind::Segment, 'A'), c.words);
+        EXPECT_EQ(Count(h, NodeKind::Phoneme, 'A'), 0);
+        if (c.shortMode) {
+            EXPECT_EQ(PauseFrames(h), (std::vector<int>{2, 2}));
+        }
+    }
+}
+
+TEST(Phrasing, CommaWithPhrasingOffEndsThePhrase) {
+    ProsodyHarness h;
+    h.Phonemes("&KAT");
+    h.Command('P', 0);
+    h.Phonemes("&DOG,&PIG.");
+    BeginStageWindow(h.ctx(), h.record());
+    EXPECT_EQ(SegmentPhrase(h.ctx()), 5);
+    EndStageWindow(h.ctx());
+    h.Run();
+    EXPECT_EQ(PauseFrames(h), (std::vector<int>{4, 10, 13, 26}));  // '\' before the P, ',', '.'
+}
+
+TEST(Phrasing, QuestionBoundaries) {
+    ProsodyHarness statement;
+    statement.Phonemes("&WAT&IZ&IT?");
+    statement.Run();
+    EXPECT_EQ(BoundaryValues(statement), (std::vector<int>{4}));
+
+    ProsodyHarness wh;
+    wh.Phonemes("&WAT");
+    wh.LastWordClass(13);
+    wh.Phonemes("&IZ&IT?");
+    wh.Run();
+    EXPECT_EQ(BoundaryValues(wh), (std::vector<int>{1}));
+}
+
+// Function words after content words, at a slow speed set inside the phrase.
+void FunctionWordPhrase(ProsodyHarness& h, char letter, uint32_t speed) {
+    h.Phonemes("&KAT");
+    h.Command(letter, speed);
+    h.Phonemes("%@&DOG%@&PIG%@&HEN%@&KOW.");
+}
+
+TEST(Phrasing, RandomPausesOnlyAtSlowSpeeds) {
+    ProsodyHarness slow;
+    FunctionWordPhrase(slow, 'v', 5);
+    slow.Run();
+    EXPECT_GT(Count(slow, NodeKind::Phoneme, ')'), 0);
+    // The mask of speed 5 (0xac6a) pauses at counter values 1 and 3 only.
+    EXPECT_EQ(Count(slow, NodeKind::Phoneme, ')'), 2);
+
+    // The settings prefix forwards r with the speed index 13: no random pauses.
+    ProsodyHarness normal;
+    FunctionWordPhrase(normal, 'r', 13);
+    normal.Run();
+    EXPECT_EQ(Count(normal, NodeKind::Phoneme, ')'), 0);
+    EXPECT_EQ(normal.ctx().prosody.randomPausesOn, 0);
+}
+
+TEST(Phrasing, TranscriptionHasStressDigitsAfterVowelsAndNoBlanks) {
+    ProsodyHarness h;
+    h.CollectTranscription();
+    h.Phonemes("&HE1LO2 &Wv1N,%@&TEp1Q.");
+    h.Run();
+    EXPECT_EQ(h.Transcription(), "&HE1LO2&Wv1N,%@&TE.");
+
+    ProsodyHarness silent;
+    silent.ctx().renderSamples = 0;
+    silent.CollectTranscription();
+    silent.Phonemes("&KAT &DOG.");
+    silent.Run();
+    EXPECT_EQ(silent.Transcription(), "&KAT &DOG.");
+}
+
+TEST(Phrasing, StressDigitsBecomeStressAndLeaveTheList) {
+    ProsodyHarness h;
+    h.Phonemes("&SPE1K.");
+    h.Run();
+    EXPECT_EQ(Count(h, NodeKind::Phoneme, '1'), 0);
+    const std::vector<TimedSegment> segs = h.Segments();
+    ASSERT_GE(segs.size(), 4u);
+    EXPECT_TRUE(segs[0].stressed);  // S
+    EXPECT_TRUE(segs[1].stressed);  // P
+    EXPECT_TRUE(segs[2].stressed);  // E
+    EXPECT_FALSE(segs[3].stressed); // K
 }
 
 }  // namespace
