@@ -4,38 +4,17 @@
 
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "engine/runtime/engine_module.h"
 #include "engine/runtime/instance_table.h"
 #include "engine/runtime/user_lexicon_seam.h"
-#include "platform/settings_store.h"
 
 namespace {
 
-constexpr const char* kDictionaryKey = "Software\\Marvessa\\TextToSpeech\\Dictionary";
-constexpr const char* kDictionaryValue = "ENGLISH";
-constexpr const char* kDefaultDictionaryFile = "english.dic";
 constexpr const char* kHelpFile = "mrvs_en.hlp";
 
 std::unique_ptr<platform::Event> NewEvent(bool initiallySet) {
     return std::unique_ptr<platform::Event>(new (std::nothrow) platform::Event(initiallySet));
-}
-
-// Chooses the user dictionary: the file named in the user's settings when it loads, else the
-// default file in the engine directory (a failure leaves the dictionary empty).
-void LoadFirstUserLexicon() {
-    platform::CriticalSectionGuard guard(UserLexiconLock());
-    UserLexiconPathIsDefault = 1;
-    std::string configured;
-    if (platform::SettingsStore::User().ReadString(kDictionaryKey, kDictionaryValue, configured) &&
-        configured.size() < kEnginePathBytes) {
-        std::memcpy(UserLexiconPath, configured.c_str(), configured.size() + 1);
-        if (LoadUserLexiconFile(UserLexiconPath) != 0) UserLexiconPathIsDefault = 0;
-    }
-    if (UserLexiconPathIsDefault != 0 && MakeEnginePath(kDefaultDictionaryFile, UserLexiconPath)) {
-        LoadUserLexiconFile(UserLexiconPath);
-    }
 }
 
 }  // namespace
@@ -77,9 +56,9 @@ bool EngineInstance::Init() {
     jumpCount.store(0);
     jumpPending.store(0);
 
-    if (InstanceCount().load() == 1) LoadFirstUserLexicon();
     {
         platform::CriticalSectionGuard guard(UserLexiconLock());
+        if (InstanceCount().load() == 1) SelectUserLexicon(platform::SettingsStore::User(), LoadUserLexiconFile);
         MakeEnginePath(kHelpFile, HelpFilePath);
     }
     lineConditioning = 1;

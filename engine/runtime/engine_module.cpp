@@ -49,3 +49,17 @@ bool MakeEnginePath(const char* name, char* destination) {
     }
     return true;
 }
+
+void SelectUserLexicon(const platform::SettingsStore& store, UserLexiconLoader load) {
+    UserLexiconPathIsDefault = 1;
+    std::string configured;
+    // A value too long for the path buffer is not cut short: that would name another file.
+    if (store.ReadString(kUserDictionaryKey, kUserDictionaryValue, configured) &&
+        configured.size() < kEnginePathBytes) {
+        std::memcpy(UserLexiconPath, configured.c_str(), configured.size() + 1);
+        if (load(UserLexiconPath) != 0) UserLexiconPathIsDefault = 0;
+    }
+    if (UserLexiconPathIsDefault != 0 && MakeEnginePath(kDefaultUserDictionaryFile, UserLexiconPath)) {
+        load(UserLexiconPath);
+    }
+}

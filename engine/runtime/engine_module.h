@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/critical_section.h"
+#include "platform/settings_store.h"
 
 inline constexpr uint32_t kEnginePathBytes = 256;
 
@@ -19,6 +20,19 @@ platform::CriticalSection& UserLexiconLock();
 // The user dictionary file in use, and 1 while it is the built-in default path.
 extern char UserLexiconPath[kEnginePathBytes];
 extern uint8_t UserLexiconPathIsDefault;
+// The user's setting that names the user dictionary file.
+inline constexpr const char* kUserDictionaryKey = "Software\\Marvessa\\TextToSpeech\\Dictionary";
+inline constexpr const char* kUserDictionaryValue = "ENGLISH";
+inline constexpr const char* kDefaultUserDictionaryFile = "english.dic";
+
+// Loads a dictionary file; 0 when it cannot be opened.
+using UserLexiconLoader = uint32_t (*)(const char* path);
+
+// Chooses and loads the user dictionary: the file named by the setting in store when it loads,
+// else the default file in the engine directory (a failure leaves the dictionary empty). Sets
+// UserLexiconPath and UserLexiconPathIsDefault. The caller holds UserLexiconLock.
+void SelectUserLexicon(const platform::SettingsStore& store, UserLexiconLoader load);
+
 // The engine directory followed by "mrvs_en.hlp".
 extern char HelpFilePath[kEnginePathBytes];
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -193,6 +194,49 @@ TEST_F(FrameTest, WithoutDictionarySettingTheDefaultDictionaryPathIsUsed) {
     EXPECT_EQ(UserLexiconPathIsDefault, 1);
     ASSERT_TRUE(MakeEnginePath("mrvs_en.hlp", expected));
     EXPECT_STREQ(HelpFilePath, expected);
+}
+
+// The loader stands in for the dictionary reader: it records the paths it was given and loads
+// only the file named "good.dic".
+std::vector<std::string> g_loadedPaths;
+uint32_t RecordingLoader(const char* path) {
+    g_loadedPaths.emplace_back(path);
+    const std::string p(path);
+    return p.size() >= 8 && p.compare(p.size() - 8, 8, "good.dic") == 0 ? 1 : 0;
+}
+
+TEST(UserLexiconChoice, SettingNamesTheFileElseTheDefaultIsLoaded) {
+    char fallback[kEnginePathBytes];
+    ASSERT_TRUE(MakeEnginePath("english.dic", fallback));
+    const std::string tooLong = "/" + std::string(300, 'a') + "/good.dic";
+    struct Case {
+        const char* what;
+        const char* setting;  // null: no value
+        std::vector<std::string> loads;
+        std::string path;
+        uint8_t isDefault;
+    };
+    const Case cases[] = {
+        {"no value", nullptr, {fallback}, fallback, 1},
+        {"a file that loads", "/home/u/good.dic", {"/home/u/good.dic"}, "/home/u/good.dic", 0},
+        {"a file that does not", "/home/u/gone.dic", {"/home/u/gone.dic", fallback}, fallback, 1},
+        {"a path longer than the buffer", tooLong.c_str(), {fallback}, fallback, 1},
+    };
+    const std::string dir = ::testing::TempDir();
+    int n = 0;
+    for (const Case& c : cases) {
+        platform::SettingsStore store(dir + "frame_settings_" + std::to_string(n++) + ".ini");
+        if (c.setting != nullptr) {
+            ASSERT_TRUE(store.WriteString(kUserDictionaryKey, kUserDictionaryValue, c.setting));
+        }
+        g_loadedPaths.clear();
+        platform::CriticalSectionGuard guard(UserLexiconLock());
+        SelectUserLexicon(store, RecordingLoader);
+        EXPECT_EQ(g_loadedPaths, c.loads) << c.what;
+        EXPECT_EQ(std::string(UserLexiconPath), c.path) << c.what;
+        EXPECT_EQ(UserLexiconPathIsDefault, c.isDefault) << c.what;
+        std::remove(store.FilePath().c_str());
+    }
 }
 
 TEST_F(FrameTest, ClosingTheMiddleOfThreeMovesTheLastDown) {
