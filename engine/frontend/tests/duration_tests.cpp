@@ -1,1 +1,130 @@
+// Segment durations of stage 4 over phoneme strings: rate steps, stress, phrase-final
+// lengthening, geminates, stop releases and the 2..55 bound.
+#include <gtest/gtest.h>
 
+#include "prosody_harness.h"
+
+namespace {
+
+ProsodyHarness& Timed(ProsodyHarness& h, const char* text, int speed, uint32_t optionsA = 0x41) {
+    h.record().speedIndex = speed;
+    h.record().optionsA = optionsA;
+    h.Phonemes(text);
+    h.Run();
+    return h;
+}
+
+std::string Time(const char* text, int speed = 13, uint32_t optionsA = 0x41) {
+    ProsodyHarness h;
+    return Timed(h, text, speed, optionsA).Timing();
+}
+
+TEST(Durations, PhonemeStringsUnderTheRules) {
+    struct Case {
+        const char* text;
+        const char* at13;
+        const char* at5;
+        const char* at20;
+    };
+    const Case cases[] = {
+        // Stressed and unstressed vowels; the aspiration of K is added to the vowel after it.
+        {"&KA1T.", "K:11 A:19 T:10", "K:18 A:30 T:16", "K:6 A:9 T:4"},
+        {"&KAT.", "K:11 A:13 T:10", "K:18 A:19 T:16", "K:6 A:7 T:4"},
+        // Phrase-final lengthening: the same vowel before a word and before the full stop.
+        {"&KA1T&DOG.", "K:11 A:14 T:6 D:6 O:17 G:11", "K:18 A:21 T:9 D:9 O:27 G:18", "K:6 A:7 T:4 D:5 O:8 G:6"},
+        // Geminate merge across a word boundary at step 7 and above (T T becomes one long T).
+        {"&KA1T&TO1P.", "K:11 A:14 T:15 O:20 P:12", "K:18 A:21 T:9 T:10 O:32 P:18", "K:6 A:7 T:7 O:9 P:5"},
+        // Vowels before voiced and voiceless consonants, nasals and liquids.
+        {"&PI1G.", "P:10 I:35 G:11", "P:16 I:55 G:18", "P:4 I:17 G:6"},
+        {"&MA1N.", "M:10 A:21 N:8", "M:16 A:34 N:12", "M:6 A:10 N:4"},
+        {"&LA1MP.", "L:11 A:11 M:6 P:6", "L:18 A:18 M:9 P:9", "L:5 A:7 M:6 P:4"},
+        {"&HE1LO.", "H:7 E:15 L:7 O:10", "H:10 E:23 L:10 O:16", "H:3 E:7 L:4 O:8"},
+        // s-cluster, fricatives and the release vowel after a stop (T's release frame added).
+        {"&SPE1K.", "S:15 P:9 E:13 K:11", "S:23 P:14 E:19 K:18", "S:7 P:4 E:6 K:6"},
+        {"&VA1N.", "V:9 A:21 N:8", "V:14 A:34 N:12", "V:4 A:10 N:4"},
+        {"&KA1Tp.", "K:11 A:17 T:10 p:7", "K:18 A:27 T:16 p:10", "K:6 A:8 T:4 p:3"},
+        {"&@BA1T.", "@:7 B:7 A:14 T:10", "@:10 B:10 A:21 T:16", "@:3 B:6 A:7 T:4"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Time(c.text, 13), c.at13) << c.text;
+        EXPECT_EQ(Time(c.text, 5), c.at5) << c.text;
+        EXPECT_EQ(Time(c.text, 20), c.at20) << c.text;
+    }
+}
+
+TEST(Durations, StopReleasesAfterABlank) {
+    struct Case {
+        const char* text;
+        int frames, release;
+    };
+    const Case cases[] = {{"&PA.", 10, 3}, {"&TA.", 10, 2}, {"&KA.", 11, 3},
+                          {"&PA1.", 10, 4}, {"&TA1.", 10, 4}, {"&KA1.", 11, 5}};
+    for (const Case& c : cases) {
+        ProsodyHarness h;
+        const std::vector<TimedSegment> segs = Timed(h, c.text, 13).Segments();
+        ASSERT_FALSE(segs.empty());
+        EXPECT_EQ(segs[0].frames, c.frames) << c.text;
+        EXPECT_EQ(segs[0].release, c.release) << c.text;
+    }
+    EXPECT_EQ(Time("&KA1Kp."), "K:11 A:17 K:11 p:9");  // the release vowel after K: 8 + K's release
+}
+
+TEST(Durations, EmphasisAndMarkedLengthening) {
+    EXPECT_EQ(Time("&KA\"T."), "K:11 A:24 T:10");  // stress 3: 19 x 130 / 100
+    ProsodyHarness h;
+    h.Phonemes("&");
+    PipelineNode* marker = h.record().last;
+    marker->value = 10;  // pending code 10 on a class-0 word: a stressed vowel doubles
+    Timed(h, "KA1T.", 13);
+    EXPECT_EQ(h.Timing(), "K:11 A:38 T:10");
+}
+
+TEST(Durations, NormalStepAndTheStepAbove) {
+    // At step 14 every class goes through the rate table at 100% x 91%.
+    EXPECT_EQ(Time("&MA1N.", 14), "M:9 A:19 N:7");
+    EXPECT_EQ(Time("&KA1T.", 14), "K:10 A:17 T:9");
+}
+
+TEST(Durations, ShortModeUsesMinimumDurations) {
+    // A option 5: minimum x 17 / 20, halved outside a stressed syllable.
+    EXPECT_EQ(Time("&KA1T.", 13, 0x41 | 0x10), "K:5 A:5 T:2");
+}
+
+TEST(Durations, BlankPausesScaleWithTheRateAndSplitAtFifty) {
+    for (int speed = 0; speed <= 25; ++speed) {
+        ProsodyHarness h;
+        Timed(h, "&KAT &DOG.", speed);
+        int blankTotal = 0;
+        for (const TimedSegment& s : h.Segments()) {
+            if (s.symbol != ' ') continue;
+            EXPECT_GE(s.frames, 2);
+            EXPECT_LE(s.frames, 50) << speed;
+            blankTotal += s.frames;
+        }
+        if (speed == 0) {
+            EXPECT_GT(blankTotal, 13 + 26 + 50);  // the blank took several pieces
+        }
+    }
+    ProsodyHarness normal;
+    Timed(normal, "&KAT &DOG.", 13);
+    int pieces = 0;
+    for (const TimedSegment& s : normal.Segments()) pieces += s.symbol == ' ';
+    EXPECT_EQ(pieces, 3);  // the blank, then the full stop's two pieces
+}
+
+TEST(Durations, EverySegmentStaysWithinTwoToFiftyFiveFrames) {
+    const char* texts[] = {"&KA1T&DOG.", "&SPRI1NG%@&STRO1NG.", "&PI1G?", "&Wv1N,&Tb1,&XRE1!", "&MA1MA1.",
+                           "&ISTE1z&VA1LVZ.", "&BI\"G&BA1D&BO1I.", "&L|1TlJz&CEs1Z.", "&SSSSS&ZZZ&NNN."};
+    for (const char* text : texts) {
+        for (int speed = 0; speed <= 25; ++speed) {
+            ProsodyHarness h;
+            Timed(h, text, speed);
+            for (const TimedSegment& s : h.Segments()) {
+                EXPECT_GE(s.frames, 2) << text << " " << speed << " " << s.symbol;
+                EXPECT_LE(s.frames, 55) << text << " " << speed << " " << s.symbol;
+            }
+        }
+    }
+}
+
+}  // namespace
