@@ -8,6 +8,8 @@
 
 #include "engine/runtime/engine_context.h"
 #include "engine/runtime/input_feeder.h"
+#include "engine/runtime/input_nodes.h"
+#include "engine/runtime/node_pool.h"
 
 namespace {
 
@@ -61,14 +63,32 @@ TEST(InputFeeder, FlushWithoutReaderKeepsTheRings) {
     EXPECT_EQ(ctx->stage1Starved, 0);
 }
 
-// Runs the job loop's input step with a stage 1 that empties the CommandRing each turn and
-// reports itself starved when it found nothing.
-std::string RunInputLoop(EngineContext& ctx, const std::string& text) {
+// Stage 1 for as long as it has input and nodes: the nodes it made, characters as themselves and
+// commands as "<X>" (without the z position nodes); the pool is then emptied again.
+std::string DrainThroughStageOne(EngineContext& ctx) {
+    while (ctx.freeNodeCount >= 16 && BuildInputNodes(ctx)) {
+    }
+    std::string out;
+    for (const PipelineNode* n = ctx.activeStart.next; n != &ctx.activeEnd; n = n->next) {
+        const char symbol = static_cast<char>(n->symbol);
+        if (n->Kind() == NodeKind::Character) {
+            out += symbol;
+        } else if (symbol != 'z') {
+            out += std::string("<") + symbol + ">";
+        }
+    }
+    InitNodePool(ctx);
+    return out;
+}
+
+// Runs the job loop's input step with a stage 1 that takes what reached the CommandRing each
+// turn and reports itself starved when it found nothing.
+std::string RunInputLoop(EngineContext& ctx, const std::string& text, bool throughStageOne = false) {
     uint32_t position = 0;
     std::string received;
     BeginInputText(ctx, text.data(), static_cast<uint32_t>(text.size()), &position);
     for (int turn = 0; turn < 100000; ++turn) {
-        const std::string got = DrainCommandRing(ctx);
+        const std::string got = throughStageOne ? DrainThroughStageOne(ctx) : DrainCommandRing(ctx);
         received += got;
         if (got.empty()) ctx.stage1Starved = 1;
         if (InputTextConsumed(ctx)) break;
@@ -93,6 +113,20 @@ TEST(InputFeeder, LongLineReachesTheCommandRingWhole) {
         EXPECT_TRUE(received == expected);
         EXPECT_TRUE(InputTextConsumed(*ctx));
     }
+}
+
+TEST(InputFeeder, LongLineReachesStageOneWhole) {
+    std::string line;
+    for (int i = 0; line.size() < 20000; ++i) line += "w" + std::to_string(i % 1000) + " ";
+    line.resize(20000);
+    line.back() = 'x';
+    auto ctx = std::make_unique<EngineContext>();
+    ResetVoiceDefaults(*ctx);
+    ctx->lineMode = 1;
+    const std::string nodes = RunInputLoop(*ctx, line + '\0', true);
+    const std::string expected = line + " <i><C>  ";
+    EXPECT_EQ(nodes.size(), expected.size());
+    EXPECT_TRUE(nodes == expected);
 }
 
 TEST(InputFeeder, ManyTextsInOneJob) {
