@@ -19,8 +19,13 @@
 #include "engine/synth/synth_state.h"
 
 struct ByteBuffer;
+struct EngineContext;
 struct EngineInstance;
 class NormaliserReader;
+
+// Where the drain reports an index marker (never 0). The job that sets `owner` installs a sink that
+// calls the owner's IndexMarkerCallback; tests install their own.
+using IndexMarkerSink = void (*)(EngineContext& ctx, uint32_t value);
 
 struct EngineContext {
     EngineContext();
@@ -79,6 +84,10 @@ struct EngineContext {
     uint16_t spillLength = 0;
     uint32_t consumedPosition = 0;
     ByteBuffer* phonemeCollector = nullptr;
+    IndexMarkerSink indexMarkerSink = nullptr;
+    void* indexMarkerSinkData = nullptr;  // free for the sink's own use
+    // Private data of a stage table other than the engine's own (a test pipeline keeps its state here).
+    void* stageTableData = nullptr;
 
     // Node pool.
     StageRecord* currentRecord = nullptr;
@@ -101,3 +110,14 @@ struct EngineContext {
     int32_t segmentEndsRendered = 0;
     int32_t framesWanted = 0;
 };
+
+// Every VoiceSettings field to its default, flushPending cleared, then a full ResetPipeline.
+void ResetVoiceDefaults(EngineContext& ctx);
+// Brings the pipeline to its empty state; `full` also empties the rings and marks the input drained.
+void ResetPipeline(EngineContext& ctx, int full);
+// Empties the three rings and restores stage 1's option copies.
+void ResetRings(EngineContext& ctx);
+// Live changes posted through the interface: they take effect at once in every stage.
+void SetPitch(EngineContext& ctx, int32_t hz);
+void SetSpeed(EngineContext& ctx, int32_t wordsPerMinute);
+void SetVolume(EngineContext& ctx, int32_t volume);
