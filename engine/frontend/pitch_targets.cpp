@@ -211,8 +211,8 @@ void ComputePitchTarget(EngineContext& ctx) {
                                     !Has(after, pf::kVowel);
             if (isAccent || beforeWeak) F -= Has(cur, pf::kSonorant) ? 3 : 8;
         }
-        PipelineNode* before = PrevPhonemeOrPause(ctx, cur);
-        if (IsIn(Sym(cur), "TPK") && (!before || IsBlank(before) || !Has(before, pf::kPhoneme)) &&
+        PipelineNode* before = PrevRealPhoneme(ctx, cur);
+        if (IsIn(Sym(cur), "TPK") && (!before || IsBlank(before)) &&
             Has(after, pf::kVowel))
             F += 20;
         if (Sym(cur) == 'N' && p.snapshot.prev1 && Has(p.snapshot.prev1, pf::kVowel) &&
