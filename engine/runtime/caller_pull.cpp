@@ -368,6 +368,7 @@ void DataPullThreadProc(EngineInstance& instance) {
     }
     instance.dataReadyEvent->Reset();
     ctx.owner = &instance;
+    ctx.indexMarkerSink = ReportIndexMarkerToOwner;
     ctx.sampleRate = instance.sampleRate;
     ctx.outputFormat = instance.outputFormat;
     ctx.collectPhonemes = 0;

@@ -31,6 +31,14 @@ uint32_t AudioBlockBytes(uint32_t sampleRate, uint16_t outputFormat) {
     return (sampleRate / 100) * bytesPerFrame;
 }
 
+void ReportIndexMarkerToOwner(EngineContext& ctx, uint32_t marker) {
+    if (ctx.owner == nullptr) return;
+    // The callback is read before the data stored ahead of it.
+    const IndexMarkerCallback callback = ctx.owner->indexMarkerCallback.load(std::memory_order_acquire);
+    const uintptr_t data = ctx.owner->indexMarkerData.load(std::memory_order_relaxed);
+    if (callback != nullptr) callback(data, marker);
+}
+
 void ApplyPostedChanges(EngineInstance& instance, EngineContext& ctx) {
     // The flag is read before the value it announces.
     if (instance.speedChangePending.load(std::memory_order_acquire)) {

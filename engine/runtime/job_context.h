@@ -22,6 +22,9 @@ void UseJobContextSetup(JobContextSetup setup);
 // 100 for the 8-bit formats.
 uint32_t AudioBlockBytes(uint32_t sampleRate, uint16_t outputFormat);
 
+// The index-marker sink of the workers: reports a marker to the owner's IndexMarkerCallback.
+void ReportIndexMarkerToOwner(EngineContext& ctx, uint32_t marker);
+
 // Applies the speed, volume and pitch changes posted through the interface, in that order; each
 // one locks its setting against in-band commands for the rest of the run.
 void ApplyPostedChanges(EngineInstance& instance, EngineContext& ctx);

@@ -358,8 +358,8 @@ TTS_API TtsStatus tts_IndexMarkerCallBack(TtsHandle handle, IndexMarkerCallback 
     if (!instance) return TTS_ERR_INVALID_HANDLE;
     if (instance->device == TTS_DEVICE_NONE) return TTS_ERR_NOT_WAVE_DEVICE;
     // The data is stored before the callback that reads it.
-    instance->indexMarkerData.store(callback != nullptr ? data : 0);
-    instance->indexMarkerCallback.store(callback);
+    instance->indexMarkerData.store(callback != nullptr ? data : 0, std::memory_order_relaxed);
+    instance->indexMarkerCallback.store(callback, std::memory_order_release);
     return TTS_OK;
 }
 

@@ -213,6 +213,7 @@ RunEnd PlayQueuedTexts(EngineInstance& instance, EngineContext& ctx, int& curren
 
 void SetUpPlaybackContext(EngineInstance& instance, EngineContext& ctx) {
     ctx.owner = &instance;
+    ctx.indexMarkerSink = ReportIndexMarkerToOwner;
     ctx.sampleRate = instance.sampleRate;
     ctx.outputFormat = instance.outputFormat;
     ctx.outCapacity = AudioBlockBytes(instance.sampleRate, instance.outputFormat);
