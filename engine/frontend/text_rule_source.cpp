@@ -61,7 +61,7 @@ RuleBlock TokenLoop() {
         Delete(), Jump("token"),
 
         Label("blank"),
-        If(OptN(4), {EmitPh(kSpace)}),
+        If(OptN(4), {EmitPh(kSpace), Delete(), Set(7, 3), Yield(), Jump("token")}),
         Delete(), Set(7, 3), Jump("token"),
 
         // The first phrase routine: yields; without phrase boundaries a ',' pause comes first
@@ -187,7 +187,7 @@ RuleBlock Spelling() {
         Label("spellAllEnd"),
         Set(7, 2),
         If(InList(kListSentenceMarks), {Jump("token")}),
-        EmitPh(","), Jump("token"),
+        EmitPh(","), Yield(), Jump("token"),
     };
 }
 
