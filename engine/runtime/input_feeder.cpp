@@ -13,15 +13,6 @@ constexpr uint8_t kEndMarker[9] = {0x1B, '[', '0', 'i', 0x1B, '[', 'C', ' ', ' '
 
 bool HasReader(const EngineContext& ctx) { return ctx.readerEnabled && ctx.reader != nullptr; }
 
-// Empties the three rings as a pipeline reset does.
-void DiscardRings(EngineContext& ctx) {
-    ctx.textRing.Clear();
-    ctx.escapeRing.Clear();
-    ctx.commandRing.Clear();
-    ctx.stage1OptionsN = 0x17C0;
-    ctx.stage1OptionsA = 0x41;
-}
-
 }  // namespace
 
 void FeedText(EngineContext& ctx, bool restart) {
@@ -53,9 +44,9 @@ void FlushNormaliser(EngineContext& ctx) {
     if (!HasReader(ctx)) return;
     ctx.textRingDrained = 1;
     ctx.inputComplete = 1;
-    DiscardRings(ctx);
+    ResetRings(ctx);
     RunNormaliserReader(ctx, false);
-    DiscardRings(ctx);
+    ResetRings(ctx);
     ctx.stage1Starved = 1;
 }
 
