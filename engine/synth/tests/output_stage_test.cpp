@@ -23,7 +23,7 @@ std::vector<TimedSegment> SustainedVowel(char vowel, uint32_t frames, uint8_t ar
 }
 
 TEST(OutputStage, SustainedVowelHasItsPitchAndFormants) {
-    SynthJob job;
+    SegmentRenderer job;
     job.Feed(SustainedVowel('a', 100, 50));
     job.Run();
     const std::vector<int16_t> s = job.Samples();
@@ -52,7 +52,7 @@ TEST(OutputStage, SustainedVowelHasItsPitchAndFormants) {
 TEST(OutputStage, VowelsDifferInFirstFormant) {
     // i has a low first formant, a a high one: their spectra must show it.
     const auto lowBandShare = [](char vowel) {
-        SynthJob job;
+        SegmentRenderer job;
         job.Feed(SustainedVowel(vowel, 80, 50));
         job.Run();
         const auto s = job.Samples();
@@ -63,7 +63,7 @@ TEST(OutputStage, VowelsDifferInFirstFormant) {
 }
 
 TEST(OutputStage, UnvoicedSegmentHasNoPeriodicity) {
-    SynthJob job;
+    SegmentRenderer job;
     job.Feed({{' ', 10, 50, 0}, {'s', 60, 50, 0}, {' ', 30, 50, 2}});
     job.Run();
     const auto s = job.Samples();
@@ -75,7 +75,7 @@ TEST(OutputStage, UnvoicedSegmentHasNoPeriodicity) {
 }
 
 TEST(OutputStage, MutedJobRendersZeros) {
-    SynthJob job;
+    SegmentRenderer job;
     job.ctx->muted = 1;
     job.Feed(SustainedVowel('a', 50, 50));
     job.Run();
@@ -86,7 +86,7 @@ TEST(OutputStage, MutedJobRendersZeros) {
 
 TEST(OutputStage, RendersExactlyTheFramesOfTheSegments) {
     for (uint16_t rate : {uint16_t{11025}, uint16_t{8000}}) {
-        SynthJob job(rate);
+        SegmentRenderer job(rate);
         const std::vector<TimedSegment> segs = {
             {' ', 10, 55, 0}, {'a', 23, 55, 0}, {'s', 17, 55, 0}, {'i', 31, 60, 0}, {' ', 25, 50, 2}};
         uint32_t sum = 0;
@@ -101,12 +101,12 @@ TEST(OutputStage, RendersExactlyTheFramesOfTheSegments) {
 
 TEST(OutputStage, EveryFormatWritesItsBytes) {
     const std::vector<TimedSegment> segs = SustainedVowel('a', 40, 50);
-    SynthJob wide(11025, 0);
+    SegmentRenderer wide(11025, 0);
     wide.Feed(segs);
     wide.Run();
     const auto s = wide.Samples();
     for (uint16_t format : {uint16_t{1}, uint16_t{2}, uint16_t{3}}) {
-        SynthJob job(11025, format);
+        SegmentRenderer job(11025, format);
         job.Feed(segs);
         job.Run();
         ASSERT_EQ(job.ctx->outLength, s.size()) << format;
@@ -121,7 +121,7 @@ TEST(OutputStage, EveryFormatWritesItsBytes) {
 }
 
 // Switches to a fast speed part-way through the utterance.
-void SpeedUpAfterSomeFrames(SynthJob& job) {
+void SpeedUpAfterSomeFrames(SegmentRenderer& job) {
     if (job.ctx->renderPosition > 60) job.ctx->stageRecords[kOutputRecord].speedIndex = 20;
 }
 
@@ -135,7 +135,7 @@ TEST(OutputStage, SpeedChangeMidUtteranceLosesAndOverwritesNoFrame) {
     }
     segs.push_back({' ', 20, 50, 2});
     sum += 20;
-    SynthJob job;
+    SegmentRenderer job;
     job.Feed(segs);
     job.Run(100000, SpeedUpAfterSomeFrames);
     EXPECT_EQ(job.ctx->synth.frameLookahead, 2);
@@ -145,7 +145,7 @@ TEST(OutputStage, SpeedChangeMidUtteranceLosesAndOverwritesNoFrame) {
 }
 
 TEST(OutputStage, UnvoicedSegmentHandsItsF0ToTheNextBoundary) {
-    SynthJob job;
+    SegmentRenderer job;
     job.Feed({{' ', 10, 60, 0}, {'a', 20, 60, 0}, {'S', 20, 70, 0}, {'a', 20, 70, 0}, {' ', 20, 70, 2}});
     job.Run();
     const SynthState& s = job.ctx->synth;
@@ -156,7 +156,7 @@ TEST(OutputStage, UnvoicedSegmentHandsItsF0ToTheNextBoundary) {
 }
 
 TEST(OutputStage, BlocksInsteadOfDrawingOnAnEmptyPool) {
-    SynthJob job;
+    SegmentRenderer job;
     job.Feed(SustainedVowel('a', 20, 50));
     EngineContext& c = *job.ctx;
     // Take all but two free nodes.
@@ -174,7 +174,7 @@ TEST(OutputStage, ToneWithItsOwnFrequencyNarrowsOrWidensTheBandwidths) {
         uint8_t bandwidthByte;
     };
     for (const Case k : {Case{200, 45}, Case{100, 15}}) {
-        SynthJob job;
+        SegmentRenderer job;
         job.FeedSound('t', 20, k.frequency, 0);
         job.Run(4);
         const SynthState& s = job.ctx->synth;
@@ -188,13 +188,13 @@ TEST(OutputStage, ToneWithItsOwnFrequencyNarrowsOrWidensTheBandwidths) {
 }
 
 TEST(OutputStage, ToneAmplitudeStaysAboveZeroAtFullAttenuation) {
-    SynthJob job;
+    SegmentRenderer job;
     job.ctx->stageRecords[kOutputRecord].attenuation = 16;
     job.FeedSound('t', 10, 250, 0);
     job.Run(4);
     EXPECT_EQ(job.ctx->synth.soundFrame[kTrackAV], 1);
     // Tone numbers beyond the table are clamped to its last row.
-    SynthJob high;
+    SegmentRenderer high;
     high.FeedSound('t', 10, 100, 15);
     high.Run(4);
     EXPECT_EQ(high.ctx->synth.soundFrame[kTrackF1], ToneParameterTable[9][kTrackF1]);

@@ -1,43 +1,11 @@
-// Test fixture for the synthesiser: a job context whose stage table holds the synthesiser's
-// entry points, a seam that hands timed Segment and Sound nodes straight to stage 5's record,
-// and a loop that runs stage 5 with the frame pump and the drain until the utterance is rendered.
+// Signal measurements for the synthesiser tests: periodicity and the amplitude of one component.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "engine/runtime/engine_context.h"
-
-struct TimedSegment {
-    char symbol;
-    uint32_t frames;
-    uint8_t arg;  // half the F0 in Hz
-    unsigned pauseLevel = 0;
-};
-
-struct SynthJob {
-    explicit SynthJob(uint16_t sampleRate = 11025, uint16_t format = 0);
-
-    // Appends the segments, then a final level-3 pause, and hands them all to stage 5.
-    void Feed(const std::vector<TimedSegment>& segments, bool finalPause = true);
-    // Hands a sound node (g, s or t) of `frames` frames to stage 5.
-    PipelineNode* FeedSound(char symbol, uint32_t frames, uint8_t arg, unsigned tone);
-    // Runs stage 5, the pump and the drain until nothing is left or `maxSteps` steps ran. A hook
-    // runs after every stage 5 step.
-    void Run(int maxSteps = 100000, void (*afterStep)(SynthJob&) = nullptr);
-
-    std::vector<int16_t> Samples() const;  // the output as 16-bit samples (format 0)
-    uint32_t FramesRendered() const;
-
-    std::unique_ptr<EngineContext> ctx;
-    std::vector<uint8_t> out;
-    bool ringOverrun = false;
-
-private:
-    PipelineNode* Append(NodeKind kind, char symbol);
-    void HandToStage5(PipelineNode* first, PipelineNode* last);
-};
+#include "engine/synth/segment_renderer.h"
 
 // Normalised autocorrelation peak: the shortest lag in [minLag, maxLag] whose peak comes within 5%
 // of the largest.
