@@ -463,6 +463,11 @@ bool FinishTextRules(EngineContext& ctx, uint8_t yielding) {
             n = NextNode(ctx, n);
         rec.handoff = n;
     }
+    // The cursors must not stay on nodes that leave the window.
+    for (PipelineNode* n = rec.first; n && n != rec.handoff; n = NextNode(ctx, n)) {
+        if (rec.cursorA == n) rec.cursorA = rec.current;
+        if (rec.cursorB == n) rec.cursorB = nullptr;
+    }
     bool handed = EndStageWindow(ctx);
     if (!rec.first) rec.cursorA = rec.cursorB = nullptr;
     return handed || yielding != 0;
