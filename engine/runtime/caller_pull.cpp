@@ -282,6 +282,12 @@ void EndPullWorker(EngineInstance& instance, bool dropQueue) {
     instance.dataReadyEvent->Set();
 }
 
+// Waits for the next buffer or a stop. A stop that came before the worker reset
+// bufferSuppliedEvent has left its flag, which is looked at before the wait.
+void WaitForBuffer(EngineInstance& instance) {
+    if (!instance.stopRequested.load()) instance.bufferSuppliedEvent->Wait();
+}
+
 void HandBackLast(EngineInstance& instance, uint32_t bytes) {
     instance.pullDelivered = bytes;
     if (instance.pullCallback != nullptr) instance.pullCallback(instance.handle, bytes, 1);
@@ -340,7 +346,7 @@ PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, CurrentTex
             instance.dataReadyEvent->Set();
             // After the hand-over, so that the callback may supply the next buffer itself.
             if (callback != nullptr) callback(instance.handle, ctx.outLength, 0);
-            instance.bufferSuppliedEvent->Wait();
+            WaitForBuffer(instance);
             if (instance.stopRequested.load()) return PullEnd::StoppedWaiting;
             instance.dataReadyEvent->Reset();
             TakeSuppliedBuffer(instance, ctx);
@@ -360,7 +366,7 @@ void DataPullThreadProc(EngineInstance& instance) {
     EngineContext& ctx = *job;
     instance.bufferSuppliedEvent->Reset();
     instance.dataReadyEvent->Set();
-    instance.bufferSuppliedEvent->Wait();
+    WaitForBuffer(instance);
     if (instance.stopRequested.load()) {
         if (mark.StopAskedFromCallback()) FinishStopAskedFromCallback(instance);
         EndPullWorker(instance, false);

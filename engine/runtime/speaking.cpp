@@ -321,7 +321,8 @@ TTS_API TtsStatus tts_Pause(TtsHandle handle) {
     if (!instance) return TTS_ERR_INVALID_HANDLE;
     if (instance->device == TTS_DEVICE_NONE || instance->device == TTS_DEVICE_PULL) return TTS_ERR_NOT_WAVE_DEVICE;
     CriticalSectionGuard lock(instance->waveLock);
-    if (instance->waveOpen && instance->waveOut) {
+    // Once a stop has been asked the worker must not be held again.
+    if (instance->waveOpen && instance->waveOut && !instance->stopRequested.load()) {
         instance->paused.store(1);
         instance->runEvent->Reset();
         instance->waveOut->Pause();
