@@ -40,7 +40,8 @@ void Transcribe(EngineContext& ctx, uint8_t byte) {
 void TranscribePhoneme(EngineContext& ctx, const PipelineNode* n) {
     const uint8_t s = Sym(n);
     if (s == 'p' || s == 'Q') return;
-    if (s == ' ' && ctx.renderSamples) return;
+    // A silent transcription (tts_Phoneme) carries no blanks; a spoken one shows the pauses.
+    if (s == ' ' && !ctx.renderSamples) return;
     Transcribe(ctx, s);
     if (Has(n, pf::kVowel)) {
         if (n->Stress() >= 2) Transcribe(ctx, '1');

@@ -136,19 +136,19 @@ TEST(Phrasing, RandomPausesOnlyAtSlowSpeeds) {
     EXPECT_EQ(normal.ctx().prosody.randomPausesOn, 0);
 }
 
-TEST(Phrasing, TranscriptionHasStressDigitsAfterVowelsAndNoBlanks) {
-    ProsodyHarness h;
-    h.CollectTranscription();
-    h.Phonemes("&HE1LO2 &Wv1N,%@&TEp1Q.");
-    h.Run();
-    EXPECT_EQ(h.Transcription(), "&HE1LO2&Wv1N,%@&TE.");
-
+TEST(Phrasing, TranscriptionHasStressDigitsAfterVowels) {
     ProsodyHarness silent;
     silent.ctx().renderSamples = 0;
     silent.CollectTranscription();
-    silent.Phonemes("&KAT &DOG.");
+    silent.Phonemes("&HE1LO2 &Wv1N,%@&TEp1Q.");
     silent.Run();
-    EXPECT_EQ(silent.Transcription(), "&KAT &DOG.");
+    EXPECT_EQ(silent.Transcription(), "&HE1LO2&Wv1N,%@&TE.");
+
+    ProsodyHarness spoken;
+    spoken.CollectTranscription();
+    spoken.Phonemes("&KAT &DOG.");
+    spoken.Run();
+    EXPECT_EQ(spoken.Transcription(), "&KAT &DOG.");
 }
 
 TEST(Phrasing, StressDigitsBecomeStressAndLeaveTheList) {
