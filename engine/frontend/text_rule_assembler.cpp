@@ -22,7 +22,7 @@ public:
     void Run(const RuleBlock& program) {
         CompileSeq(program);
         // The program's end loops back to its start, so no label is left dangling at the end.
-        EmitJumpStep(kEntryLabel);
+        if (!EndsInTransfer(program)) EmitJumpStep(kEntryLabel);
         out_.labels[kEntryLabel] = 0;
         while (!deferred_.empty()) {
             Deferred d = std::move(deferred_.front());
@@ -56,7 +56,13 @@ private:
         return op == kActReturn || (op & 0xC0) == 0x80;
     }
 
-    static bool EndsInTransfer(const RuleBlock& b) { return !b.empty() && IsTransfer(b.back()); }
+    // Whether control never runs off the end of the block.
+    static bool EndsInTransfer(const RuleBlock& b) {
+        if (b.empty()) return false;
+        const RuleStmt& last = b.back();
+        if (last.kind == RuleStmt::Kind::If) return EndsInTransfer(last.thenBlock) && EndsInTransfer(last.elseBlock);
+        return IsTransfer(last);
+    }
 
     static bool Inline(const RuleBlock& b) {
         int total = 0;
