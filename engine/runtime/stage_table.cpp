@@ -5,6 +5,11 @@
 #include "engine/runtime/command_executor.h"
 #include "engine/runtime/engine_context.h"
 #include "engine/runtime/node_pool.h"
+#include "engine/synth/coefficient_sets.h"
+#include "engine/synth/frame_controls.h"
+#include "engine/synth/frame_ring.h"
+#include "engine/synth/output_stage.h"
+#include "engine/synth/sample_generator.h"
 
 namespace {
 
@@ -64,15 +69,15 @@ constexpr PipelineStages kEngineStages = {
     .runTextRules = PassTextRules,
     .runWordStage = PassWordStage,
     .runProsodyStage = PassProsodyStage,
-    .runOutputStage = ConsumeOutputNodes,
-    .operateFrameRing = FrameRingHasRoom,
-    .computeFrameControls = NoFrame,
-    .renderFrame = NoFrame,
-    .resetParameterTracks = ResetFrameCounters,
-    .selectCoefficientSet = ClearFrameState,
-    .resetSynthState = Nothing,
-    .resetFrameJitterState = Nothing,
-    .resetOutputStage = ResetOutputKinds,
+    .runOutputStage = RunOutputStage,
+    .operateFrameRing = OperateFrameRing,
+    .computeFrameControls = ComputeFrameControls,
+    .renderFrame = RenderFrame,
+    .resetParameterTracks = ResetParameterTracks,
+    .selectCoefficientSet = SelectCoefficientSet,
+    .resetSynthState = ResetSynthState,
+    .resetFrameJitterState = ResetFrameJitterState,
+    .resetOutputStage = ResetOutputStage,
     .resetProsodyStage = ResetProsodyKinds,
     .resetWordStage = ResetWordKinds,
     .resetTextRules = ResetTextRuleKinds,
