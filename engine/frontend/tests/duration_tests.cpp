@@ -61,7 +61,7 @@ TEST(Durations, StopReleasesAfterABlank) {
                           {"&PA1.", 10, 4}, {"&TA1.", 10, 4}, {"&KA1.", 11, 5}};
     for (const Case& c : cases) {
         ProsodyHarness h;
-        const std::vector<TimedSegment> segs = Timed(h, c.text, 13).Segments();
+        const std::vector<ProsodySegment> segs = Timed(h, c.text, 13).Segments();
         ASSERT_FALSE(segs.empty());
         EXPECT_EQ(segs[0].frames, c.frames) << c.text;
         EXPECT_EQ(segs[0].release, c.release) << c.text;
@@ -95,7 +95,7 @@ TEST(Durations, BlankPausesScaleWithTheRateAndSplitAtFifty) {
         ProsodyHarness h;
         Timed(h, "&KAT &DOG.", speed);
         int blankTotal = 0;
-        for (const TimedSegment& s : h.Segments()) {
+        for (const ProsodySegment& s : h.Segments()) {
             if (s.symbol != ' ') continue;
             EXPECT_GE(s.frames, 2);
             EXPECT_LE(s.frames, 50) << speed;
@@ -108,7 +108,7 @@ TEST(Durations, BlankPausesScaleWithTheRateAndSplitAtFifty) {
     ProsodyHarness normal;
     Timed(normal, "&KAT &DOG.", 13);
     int pieces = 0;
-    for (const TimedSegment& s : normal.Segments()) pieces += s.symbol == ' ';
+    for (const ProsodySegment& s : normal.Segments()) pieces += s.symbol == ' ';
     EXPECT_EQ(pieces, 3);  // the blank, then the full stop's two pieces
 }
 
@@ -119,7 +119,7 @@ TEST(Durations, EverySegmentStaysWithinTwoToFiftyFiveFrames) {
         for (int speed = 0; speed <= 25; ++speed) {
             ProsodyHarness h;
             Timed(h, text, speed);
-            for (const TimedSegment& s : h.Segments()) {
+            for (const ProsodySegment& s : h.Segments()) {
                 EXPECT_GE(s.frames, 2) << text << " " << speed << " " << s.symbol;
                 EXPECT_LE(s.frames, 55) << text << " " << speed << " " << s.symbol;
             }

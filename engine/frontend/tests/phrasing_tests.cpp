@@ -9,7 +9,7 @@ namespace {
 
 std::vector<int> PauseFrames(const ProsodyHarness& h) {
     std::vector<int> out;
-    for (const TimedSegment& s : h.Segments())
+    for (const ProsodySegment& s : h.Segments())
         if (s.symbol == ' ') out.push_back(s.frames);
     return out;
 }
@@ -156,7 +156,7 @@ TEST(Phrasing, StressDigitsBecomeStressAndLeaveTheList) {
     h.Phonemes("&SPE1K.");
     h.Run();
     EXPECT_EQ(Count(h, NodeKind::Phoneme, '1'), 0);
-    const std::vector<TimedSegment> segs = h.Segments();
+    const std::vector<ProsodySegment> segs = h.Segments();
     ASSERT_GE(segs.size(), 4u);
     EXPECT_TRUE(segs[0].stressed);  // S
     EXPECT_TRUE(segs[1].stressed);  // P

@@ -6,12 +6,12 @@
 
 namespace {
 
-std::vector<TimedSegment> Pitched(ProsodyHarness& h, const char* text, int pitch = 85) {
+std::vector<ProsodySegment> Pitched(ProsodyHarness& h, const char* text, int pitch = 85) {
     h.record().pitch = pitch;
     h.Phonemes(text);
     h.Run();
-    std::vector<TimedSegment> out;
-    for (const TimedSegment& s : h.Segments())
+    std::vector<ProsodySegment> out;
+    for (const ProsodySegment& s : h.Segments())
         if (s.symbol != ' ') out.push_back(s);
     return out;
 }
@@ -21,9 +21,9 @@ bool IsVowel(char c) { return std::string("AEIOUaeiouv@|").find(c) != std::strin
 TEST(Pitch, DeclarativeDeclinesToAFinalFall) {
     for (int base : {85, 120}) {
         ProsodyHarness h;
-        const std::vector<TimedSegment> segs = Pitched(h, "&KAT&DOG&PIG&HEN&KOW.", base);
+        const std::vector<ProsodySegment> segs = Pitched(h, "&KAT&DOG&PIG&HEN&KOW.", base);
         std::vector<int> vowels;
-        for (const TimedSegment& s : segs)
+        for (const ProsodySegment& s : segs)
             if (IsVowel(s.symbol)) vowels.push_back(s.f0);
         ASSERT_EQ(vowels.size(), 5u);
         for (size_t i = 1; i < vowels.size(); ++i) EXPECT_LT(vowels[i], vowels[i - 1]) << base << " vowel " << i;
@@ -38,7 +38,7 @@ TEST(Pitch, DeclarativeDeclinesToAFinalFall) {
 TEST(Pitch, QuestionRisesInItsFinalSyllable) {
     for (int base : {85, 120}) {
         ProsodyHarness h;
-        const std::vector<TimedSegment> segs = Pitched(h, "&IZ&IT&DAN?", base);
+        const std::vector<ProsodySegment> segs = Pitched(h, "&IZ&IT&DAN?", base);
         ASSERT_EQ(segs.size(), 7u);
         EXPECT_EQ(segs[5].f0 / 2, (2 * base - base / 8) / 2) << base;  // 'A': 1.875 x base
         EXPECT_GT(segs[5].f0, segs[3].f0);
@@ -92,7 +92,7 @@ TEST(Pitch, TargetsStayInTheVoiceRangeForEveryContour) {
             for (const PipelineNode* n : h.Nodes(NodeKind::Phoneme))
                 if (n->symbol == '&' && k < c.codes.size()) const_cast<PipelineNode*>(n)->value = c.codes[k++];
             h.Run();
-            for (const TimedSegment& s : h.Segments()) {
+            for (const ProsodySegment& s : h.Segments()) {
                 if (s.symbol == ' ') continue;
                 EXPECT_GE(s.f0, 46) << c.text << " base " << base << " " << s.symbol;
                 EXPECT_LE(s.f0, 500) << c.text << " base " << base << " " << s.symbol;

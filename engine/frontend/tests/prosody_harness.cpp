@@ -73,8 +73,8 @@ std::vector<const PipelineNode*> ProsodyHarness::Nodes(NodeKind kind) const {
     return out;
 }
 
-std::vector<TimedSegment> ProsodyHarness::Segments() const {
-    std::vector<TimedSegment> out;
+std::vector<ProsodySegment> ProsodyHarness::Segments() const {
+    std::vector<ProsodySegment> out;
     for (const PipelineNode* n : Nodes(NodeKind::Segment))
         out.push_back({static_cast<char>(n->symbol), static_cast<int>(n->value), 2 * n->arg,
                        static_cast<int>(n->releaseFrames & 0xFF), n->StressedSyllable()});
@@ -83,7 +83,7 @@ std::vector<TimedSegment> ProsodyHarness::Segments() const {
 
 std::string ProsodyHarness::Timing() const {
     std::string out;
-    for (const TimedSegment& s : Segments()) {
+    for (const ProsodySegment& s : Segments()) {
         if (s.symbol == ' ') continue;
         if (!out.empty()) out += ' ';
         out += s.symbol;

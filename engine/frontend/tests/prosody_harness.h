@@ -10,7 +10,7 @@
 #include "engine/runtime/byte_buffer.h"
 #include "engine/runtime/engine_context.h"
 
-struct TimedSegment {
+struct ProsodySegment {
     char symbol;
     int frames;
     int f0;  // Hz (twice the node's arg)
@@ -38,7 +38,7 @@ public:
 
     // Runs the stage until it reports no more progress.
     void Run();
-    std::vector<TimedSegment> Segments() const;
+    std::vector<ProsodySegment> Segments() const;
     // Segments that are not pauses, as "symbol:frames" joined by blanks.
     std::string Timing() const;
     std::vector<const PipelineNode*> Nodes(NodeKind kind) const;
