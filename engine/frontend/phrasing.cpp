@@ -585,6 +585,10 @@ void InsertPunctuationPause(EngineContext& ctx, int length) {
 
 void ProsodyStep(EngineContext& ctx) {
     ProsodyState& p = ctx.prosody;
+    // A reused node may still hold its previous owner's mark: only a flap's stop is kept; the
+    // merged-pair mark is set afresh by the duration rules.
+    if (PipelineNode* n = Rec(ctx).current; Has(n, pf::kPhoneme) && !(Sym(n) == 't' && IsIn(n->origSymbol, "TD")))
+        n->origSymbol = 0;
     SnapshotPhonemeContext(ctx);
     CarryPitchDuration(ctx, 0);
     ComputePitchAndDuration(ctx);
@@ -597,8 +601,6 @@ void ProsodyStep(EngineContext& ctx) {
         InsertPunctuationPause(ctx, 0);
     } else if (Has(cur, pf::kPhoneme)) {
         cur->SetKind(NodeKind::Segment);
-        // Only merged pairs and flaps carry a meaning in origSymbol from here on.
-        if (cur->origSymbol != 1 && !(Sym(cur) == 't' && IsIn(cur->origSymbol, "TD"))) cur->origSymbol = 0;
         ++p.phonemesSincePause;
         CarryPitchDuration(ctx, 1);
     }

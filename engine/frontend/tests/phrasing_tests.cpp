@@ -164,4 +164,44 @@ TEST(Phrasing, StressDigitsBecomeStressAndLeaveTheList) {
     EXPECT_FALSE(segs[3].stressed); // K
 }
 
+
+TEST(Phrasing, CommaBreakBeforeAPossessiveAfterContentWords) {
+    ProsodyHarness h;
+    h.Phonemes("&KAT&DOt");
+    h.record().last->origSymbol = 'T';  // the flap replaced a T
+    h.Phonemes("&HIZ");
+    h.LastWordClass(8);
+    h.Phonemes("&BIG&RED&HAT.");
+    h.Run();
+    // The break: a P 3 before the first word, a comma before "HIZ", and the statement boundary
+    // moves to the break word.
+    EXPECT_EQ(BoundaryValues(h), (std::vector<int>{3, 1}));
+    EXPECT_EQ(Count(h, NodeKind::Phoneme, ','), 1);
+    EXPECT_EQ(PauseFrames(h), (std::vector<int>{10, 13, 26}));
+    // The flap before the break gets its T back, and a release after it.
+    std::string timing = h.Timing();
+    EXPECT_NE(timing.find("O:"), std::string::npos);
+    EXPECT_NE(timing.find("T:"), std::string::npos);
+    EXPECT_EQ(timing.find("t:"), std::string::npos);
+    EXPECT_NE(timing.find("p:"), std::string::npos);
+}
+
+TEST(Phrasing, ReusedNodesCarryNoStaleMarks) {
+    ProsodyHarness h;
+    h.Phonemes("&SItI");
+    // Marks a previous owner of these nodes left behind.
+    for (const PipelineNode* n : h.Nodes(NodeKind::Phoneme)) {
+        PipelineNode* m = const_cast<PipelineNode*>(n);
+        m->origSymbol = n->symbol == 't' ? 'X' : 1;
+        m->vowelIndex = 7;
+    }
+    h.Phonemes(".");
+    h.Run();
+    for (const PipelineNode* n : h.Nodes(NodeKind::Segment)) {
+        if (n->symbol == ' ') continue;
+        EXPECT_EQ(n->origSymbol, 0) << n->symbol;  // no merged-pair or flap mark survives
+    }
+    EXPECT_EQ(Count(h, NodeKind::Segment, 't'), 1);  // a stale mark is no stop to restore
+}
+
 }  // namespace
