@@ -168,6 +168,22 @@ TEST(OutputStage, BlocksInsteadOfDrawingOnAnEmptyPool) {
     EXPECT_EQ(c.writeEnd, 12);
 }
 
+TEST(OutputStage, SoundNodeBetweenUtterancesPlaysTheLiveFrame) {
+    SegmentRenderer job;
+    job.Feed({{' ', 10, 60, 0}, {'s', 30, 60, 0}, {' ', 20, 60, 2}});
+    job.FeedSound('g', 60, 0, 0);
+    job.Feed({{' ', 20, 60, 0}, {'S', 10, 60, 0}, {' ', 20, 60, 2}});
+    job.Run();
+    EXPECT_EQ(job.FramesRendered(), 60u + 60u + 50u);
+    // The live frame is voiced at 100 Hz (F0 byte 50), unlike everything around it.
+    const auto s = job.Samples();
+    const size_t begin = (12 + 60 + 10) * kSamplesPerFrame, end = (12 + 60 + 50) * kSamplesPerFrame;
+    const Periodicity p = FindPeriod(s, begin, end, 40, 300);
+    EXPECT_GT(p.strength, 0.8);
+    EXPECT_NEAR(kRate / p.lag, 100.0, 2.0);
+    EXPECT_LT(FindPeriod(s, 20 * kSamplesPerFrame, 50 * kSamplesPerFrame, 40, 300).strength, 0.3);
+}
+
 TEST(OutputStage, ToneWithItsOwnFrequencyNarrowsOrWidensTheBandwidths) {
     struct Case {
         uint8_t frequency;
