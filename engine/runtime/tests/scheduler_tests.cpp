@@ -214,6 +214,25 @@ TEST(Scheduler, TextWithAMarkerFromTheParserToTheSound) {
     EXPECT_EQ(job.ctx->freeNodeCount, kNodePoolSize);
 }
 
+TEST(Scheduler, InterleavedJobsShareNothing) {
+    FakeJob first(2 * 8), second(3 * 8);
+    second.fake.framesPerSegment = 2;
+    PutText(*first.ctx, "ab cd");
+    PutText(*second.ctx, "xyz");
+    int done = 0;
+    for (int i = 0; i < 2000 && done != 3; ++i) {
+        for (FakeJob* job : {&first, &second}) {
+            const int bit = job == &first ? 1 : 2;
+            if (done & bit) continue;
+            const int result = RunPipelineStep(*job->ctx);
+            if (job->ctx->outLength >= job->ctx->outCapacity || (result & 1)) job->Flush();
+            if (result & 1) done |= bit;
+        }
+    }
+    EXPECT_EQ(first.heard, "aaabbb   cccddd");
+    EXPECT_EQ(second.heard, "xxyyzz");
+}
+
 TEST(Scheduler, EngineTableKeepsTextFlowingToTheDrain) {
     auto ctx = std::make_unique<EngineContext>();
     std::vector<uint8_t> buffer(16000);
