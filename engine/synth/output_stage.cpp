@@ -4,6 +4,7 @@
 #include "engine/runtime/node_pool.h"
 #include "engine/synth/frame_ring.h"
 #include "engine/synth/phoneme_classes.h"
+#include "engine/synth/phoneme_targets.h"
 #include "engine/synth/segment_writer.h"
 #include "engine/synth/sound_frames.h"
 

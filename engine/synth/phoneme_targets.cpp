@@ -219,6 +219,10 @@ const int32_t TrackWeightTable[4][4] = {
     {21320, 21320, 16400, 16400},
 };
 
+int32_t SegmentFrames(const PipelineNode& node) {
+    return node.value > static_cast<uint32_t>(kMaxSegmentFrames) ? kMaxSegmentFrames : static_cast<int32_t>(node.value);
+}
+
 int PhonemeIndex(int8_t symbol) { return PhonemeIndexMap.index[static_cast<uint8_t>(symbol) & 0x7F]; }
 
 int PhonemeCategory(int8_t symbol) { return PhonemeTargetTables[PhonemeIndex(symbol)].category; }
@@ -272,7 +276,7 @@ void SetPhonemeTargets(EngineContext& ctx) {
 
     const int prevClass = s.rule.previousClass & 3;
     const int curClass = s.rule.segmentClass & 3;
-    const int32_t length = w.current ? static_cast<int32_t>(w.current->value & 0xFFFFu) : 0;
+    const int32_t length = w.current ? SegmentFrames(*w.current) : 0;
     for (int t = 0; t < kTrackCount; ++t) {
         r[t].mode = 7;
         r[t].rightLength = TrackCurveDefaults[t];

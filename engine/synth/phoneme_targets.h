@@ -24,6 +24,10 @@ extern const int32_t VowelOffsetTable[19][8];  // F1..F4, B1..B3, time
 extern const int32_t TrackCurveDefaults[kTrackCount];
 extern const int32_t TrackWeightTable[4][4];
 
+// Longest segment stage 5 writes: anything longer could never fit into the ring.
+inline constexpr int32_t kMaxSegmentFrames = 200;
+int32_t SegmentFrames(const PipelineNode& node);
+
 // Phoneme index 0..58 of a symbol; any symbol outside the alphabet counts as blank.
 int PhonemeIndex(int8_t symbol);
 int PhonemeCategory(int8_t symbol);

@@ -57,10 +57,6 @@ int32_t AtLeastZero(int32_t v) { return v < 0 ? 0 : v; }
 
 }  // namespace
 
-int32_t SegmentFrames(const PipelineNode& node) {
-    return node.value > static_cast<uint32_t>(kMaxSegmentFrames) ? kMaxSegmentFrames : static_cast<int32_t>(node.value);
-}
-
 bool FrameBit(const uint8_t (&bits)[32], int32_t frame) {
     const uint32_t n = static_cast<uint32_t>(frame) & 255u;
     return (bits[n >> 3] >> (n & 7u)) & 1u;

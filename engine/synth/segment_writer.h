@@ -7,10 +7,6 @@
 
 #include "engine/runtime/engine_context.h"
 
-// Longest segment stage 5 writes: anything longer could never fit into the ring.
-inline constexpr int32_t kMaxSegmentFrames = 200;
-int32_t SegmentFrames(const PipelineNode& node);
-
 void PreparePhoneme(EngineContext& ctx);
 void AdvanceTracks(EngineContext& ctx);
 void ResetTrackTargets(EngineContext& ctx);

@@ -99,6 +99,14 @@ TEST(OutputStage, RendersExactlyTheFramesOfTheSegments) {
     }
 }
 
+TEST(OutputStage, OverlongSegmentIsCutToWhatTheRingHolds) {
+    SegmentRenderer job;
+    job.Feed({{' ', 10, 50, 0}, {'a', 300, 50, 0}, {' ', 20, 50, 2}});
+    job.Run();
+    EXPECT_EQ(job.FramesRendered(), 10u + uint32_t(kMaxSegmentFrames) + 20u);
+    EXPECT_FALSE(job.ringOverrun);
+}
+
 TEST(OutputStage, EveryFormatWritesItsBytes) {
     const std::vector<TimedSegment> segs = SustainedVowel('a', 40, 50);
     SegmentRenderer wide(11025, 0);
