@@ -15,9 +15,10 @@ int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi 
 
 }  // namespace
 
-// Every field has its initial value from its declaration; the job fills in its own fields and
-// then calls ResetVoiceDefaults.
-EngineContext::EngineContext() : stages(&EngineStages()) {}
+// Every field has its initial value from its declaration and the node lists are linked, so the
+// record is consistent from the start; the job fills in its own fields and then calls
+// ResetVoiceDefaults.
+EngineContext::EngineContext() : stages(&EngineStages()) { InitNodePool(*this); }
 
 void ResetVoiceDefaults(EngineContext& ctx) {
     ctx.voiceSettings = VoiceSettings{};

@@ -1,6 +1,7 @@
 // The context's resets and the live pitch, speed and volume changes.
 #include <gtest/gtest.h>
 
+#include "engine/runtime/node_pool.h"
 #include "engine/runtime/tests/pipeline_test_helpers.h"
 
 namespace {
@@ -23,6 +24,14 @@ TEST(EngineContext, VoiceDefaultsReachEveryRecord) {
     EXPECT_EQ(ctx->freeNodeCount, kNodePoolSize);
     EXPECT_EQ(ctx->stage1Starved, 1);
     EXPECT_EQ(ctx->drainState, 2);
+}
+
+TEST(EngineContext, ANewContextHasAConsistentEmptyPool) {
+    auto ctx = std::make_unique<EngineContext>();
+    EXPECT_EQ(ctx->stages, &EngineStages());
+    EXPECT_EQ(ctx->freeNodeCount, kNodePoolSize);
+    EXPECT_EQ(ctx->activeStart.next, &ctx->activeEnd);
+    EXPECT_EQ(AppendInputNode(*ctx, NodeKind::Character, 'a'), &ctx->nodes[0]);
 }
 
 TEST(EngineContext, SetSpeedGivesTheIndexInAllRecords) {
