@@ -38,6 +38,7 @@ struct Thread::Shared {
 
 bool Thread::Start(std::function<void()> body)
 {
+    std::lock_guard<std::mutex> guard(mutex_);
     if (thread_.joinable() || !body)
         return false;
     auto shared = std::make_shared<Shared>();
@@ -65,13 +66,23 @@ bool Thread::Start(std::function<void()> body)
 
 bool Thread::WaitForExit(uint32_t milliseconds)
 {
-    if (!shared_)
-        return true;
-    return shared_->finished.Wait(milliseconds) == WaitResult::Signalled;
+    std::shared_ptr<Shared> shared;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        shared = shared_;
+    }
+    return !shared || shared->finished.Wait(milliseconds) == WaitResult::Signalled;
+}
+
+bool Thread::Joinable() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return thread_.joinable();
 }
 
 void Thread::Join()
 {
+    std::lock_guard<std::mutex> guard(mutex_);
     if (thread_.joinable()) {
         // A body that releases its own Thread cannot wait for itself; it is let go instead.
         if (thread_.get_id() == std::this_thread::get_id())
@@ -84,6 +95,7 @@ void Thread::Join()
 
 bool Thread::SetPriority(ThreadPriority priority)
 {
+    std::lock_guard<std::mutex> guard(mutex_);
     if (!shared_)
         return false;
     std::lock_guard<std::mutex> lock(shared_->mutex);

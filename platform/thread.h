@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/event.h"
@@ -15,6 +16,8 @@ namespace platform {
 // Relative priorities, as the engine names them; Normal is the process's usual level.
 enum class ThreadPriority : int8_t { Lowest = -2, BelowNormal = -1, Normal = 0, AboveNormal = 1, Highest = 2 };
 
+// The members may be called from several threads at once (a stop waiting for the worker while
+// another call joins it); Join calls are served one after the other.
 class Thread {
 public:
     Thread() = default;
@@ -33,7 +36,7 @@ public:
     // Waits for the body to return and releases the thread. Does nothing without a thread.
     // Called by the body on its own Thread, it lets the thread run to its end unjoined.
     void Join();
-    bool Joinable() const { return thread_.joinable(); }
+    bool Joinable() const;
 
     // Best effort: false when the system refused (raising a priority needs privileges) or the
     // body has already returned. A thread that has not begun yet takes the priority as it starts.
@@ -41,6 +44,7 @@ public:
 
 private:
     struct Shared;
+    mutable std::mutex mutex_;  // guards thread_ and shared_; held while joining
     std::thread thread_;
     std::shared_ptr<Shared> shared_;
 };

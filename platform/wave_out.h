@@ -83,7 +83,7 @@ public:
     // Stops the sound where it is; written buffers wait (new writes queue too). Returns once the
     // sound has stopped.
     virtual WaveResult Pause() = 0;
-    // Continues after Pause; does nothing when not paused.
+    // Continues after Pause, once the device has taken it up; does nothing when not paused.
     virtual WaveResult Restart() = 0;
     // Stops playback, drops what has not been played and reports every queued header done, in
     // order, before it returns. The device is then idle and not paused.

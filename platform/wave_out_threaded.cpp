@@ -88,13 +88,15 @@ WaveResult ThreadedWaveOut::Pause()
 
 WaveResult ThreadedWaveOut::Restart()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (closeWanted_)
         return WaveResult::Failed;
     if (pauseWanted_) {
         pauseWanted_ = false;
-        ++pauseRequested_;
+        const uint64_t request = ++pauseRequested_;
         wake_.notify_all();
+        if (!OnWorker())
+            carriedOut_.wait(lock, [&] { return pauseApplied_ >= request || workerEnded_; });
     }
     return WaveResult::Ok;
 }
