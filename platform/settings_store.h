@@ -21,7 +21,8 @@ public:
     // A store kept in the given file.
     explicit SettingsStore(std::string filePath) : filePath_(std::move(filePath)) {}
 
-    // The current user's store: UserConfigDirectory() + "settings.ini".
+    // The current user's store: UserConfigDirectory() + "settings.ini", as the environment
+    // gave it at the first call.
     static SettingsStore& User();
 
     // True and the value when the key holds it; false when missing or the file is unusable.
