@@ -563,7 +563,8 @@ void InsertPunctuationPause(EngineContext& ctx, int length) {
             len = (s == '.' || s == '!') ? 39 : s == ',' ? 10 : s == '?' ? 9 : s == '\\' ? 4 : s == ']' ? 12 : 8;
         }
         while (len >= 4 && ctx.freeNodeCount >= 3) {
-            if (split && len < kMaxPiece) {
+            // A remainder too short to split stays one piece, so no pause is under 2 frames.
+            if (split && len < kMaxPiece && len >= 6) {
                 piece(len / 3);
                 piece(len * 2 / 3);
                 split = false;

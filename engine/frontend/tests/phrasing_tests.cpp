@@ -204,4 +204,28 @@ TEST(Phrasing, ReusedNodesCarryNoStaleMarks) {
     EXPECT_EQ(Count(h, NodeKind::Segment, 't'), 1);  // a stale mark is no stop to restore
 }
 
+// Stage 3 hands its nodes on a few at a time: the result must not depend on where the windows end.
+TEST(Phrasing, NodesArrivingInPiecesGiveTheSameResult) {
+    const char* texts[] = {"&HE1LO&Wv1LD,&Tb1DA1.&HA1W&AR&Yb1?", "&KAT&DOt&HIZ&BIG&RED&HAT.",
+                           "&KA1T&TO1P!&SSS&ZZZ.", "&PAT&PAT&PAT&PAT&PAT&PAT&PAT&PAT&PAT&PAT."};
+    for (const char* text : texts) {
+        ProsodyHarness whole;
+        whole.CollectTranscription();
+        whole.Phonemes(text);
+        whole.Run();
+        for (size_t piece : {1u, 2u, 5u}) {
+            ProsodyHarness parts;
+            parts.CollectTranscription();
+            const std::string t = text;
+            for (size_t i = 0; i < t.size(); i += piece) {
+                parts.Phonemes(t.substr(i, piece).c_str());
+                parts.Run();
+            }
+            EXPECT_EQ(parts.Timing(), whole.Timing()) << text << " in pieces of " << piece;
+            EXPECT_EQ(PauseFrames(parts), PauseFrames(whole)) << text << " in pieces of " << piece;
+            EXPECT_EQ(parts.Transcription(), whole.Transcription()) << text << " in pieces of " << piece;
+        }
+    }
+}
+
 }  // namespace
