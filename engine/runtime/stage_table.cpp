@@ -2,6 +2,7 @@
 // that is not built yet is a stand-in here that keeps the pipeline flowing: stages 2 to 4 hand
 // every node on unchanged, stage 5 consumes its nodes without making frames, and the frame
 // functions do nothing. Each entry is one line, replaced when the stage's own function exists.
+#include "engine/frontend/text_rule_interpreter.h"
 #include "engine/runtime/command_executor.h"
 #include "engine/runtime/engine_context.h"
 #include "engine/runtime/node_pool.h"
@@ -66,7 +67,7 @@ void ResetWordKinds(EngineContext& ctx) { ctx.stageRecords[kWordRecord].kindMask
 void ResetTextRuleKinds(EngineContext& ctx) { ctx.stageRecords[kTextRuleRecord].kindMask = kTextRuleKinds; }
 
 constexpr PipelineStages kEngineStages = {
-    .runTextRules = PassTextRules,
+    .runTextRules = RunTextRules,
     .runWordStage = PassWordStage,
     .runProsodyStage = PassProsodyStage,
     .runOutputStage = RunOutputStage,
@@ -80,7 +81,7 @@ constexpr PipelineStages kEngineStages = {
     .resetOutputStage = ResetOutputStage,
     .resetProsodyStage = ResetProsodyKinds,
     .resetWordStage = ResetWordKinds,
-    .resetTextRules = ResetTextRuleKinds,
+    .resetTextRules = ResetTextRules,
 };
 
 }  // namespace
