@@ -1,0 +1,149 @@
+// The user lexicon: the table operations, the dictionary file and its warning, and the lifetime
+// of the shared table.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "engine/frontend/user_lexicon.h"
+#include "engine/runtime/engine_module.h"
+
+namespace {
+
+class UserLexiconTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreeUserLexicon();
+        SetUserLexiconWarningHook(&UserLexiconTest::CountWarning, this);
+    }
+    void TearDown() override {
+        SetUserLexiconWarningHook(nullptr, nullptr);
+        FreeUserLexicon();
+    }
+
+    static void CountWarning(void* self, const char* message) {
+        auto* t = static_cast<UserLexiconTest*>(self);
+        ++t->warnings;
+        t->lastWarning = message;
+        // The loader must not hold the dictionary lock while the warning is out.
+        bool free = false;
+        std::thread probe([&] {
+            free = UserLexiconLock().TryEnter();
+            if (free) UserLexiconLock().Leave();
+        });
+        probe.join();
+        t->lockFreeDuringWarning = free;
+    }
+
+    std::string WriteFile(const std::string& bytes) {
+        const std::string path = ::testing::TempDir() + "user_lexicon_test.dic";
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return path;
+    }
+
+    static std::string Entry(const std::string& word, const std::string& pronunciation) {
+        return word + std::string(1, '\0') + pronunciation + std::string(1, '\0');
+    }
+
+    int warnings = 0;
+    std::string lastWarning;
+    bool lockFreeDuringWarning = false;
+};
+
+}  // namespace
+
+TEST_F(UserLexiconTest, WordsAreStoredAndFoundInUpperCase) {
+    AddUserWord("hello", "He1LO");
+    EXPECT_EQ(FindUserWord("HELLO"), 0);
+    EXPECT_EQ(FindUserWord("Hello"), 0);
+    char word[kUserFieldMax + 1], pron[kUserFieldMax + 1];
+    ASSERT_TRUE(CopyUserLexiconEntry(0, word, pron));
+    EXPECT_STREQ(word, "HELLO");
+    EXPECT_STREQ(pron, "He1LO");
+    EXPECT_EQ(FindUserWord("HELL"), -1);
+}
+
+TEST_F(UserLexiconTest, ReplacingKeepsTheCountAndDeletingClosesTheGap) {
+    UserLexiconModified.store(0);
+    AddUserWord("bravo", "B");
+    AddUserWord("alpha", "A");
+    AddUserWord("charlie", "C");
+    EXPECT_EQ(UserLexiconModified.load(), 1u);
+    AddUserWord("Bravo", "Br");
+    EXPECT_EQ(UserLexiconCount(), 3);
+    char word[kUserFieldMax + 1], pron[kUserFieldMax + 1];
+    ASSERT_TRUE(CopyUserLexiconEntry(1, word, pron));
+    EXPECT_STREQ(pron, "Br");
+    DeleteUserWord("alpha");
+    DeleteUserWord("zulu");
+    EXPECT_EQ(UserLexiconCount(), 2);
+    EXPECT_EQ(FindUserWord("BRAVO"), 0);
+    EXPECT_EQ(FindUserWord("CHARLIE"), 1);
+}
+
+TEST_F(UserLexiconTest, AFullTableIgnoresAdditionsAndReplacements) {
+    std::string file;
+    for (int i = 0; i < UserLexiconCapacity + 1; ++i) {
+        std::string w;
+        for (int k = i; w.size() < 4; k /= 26) w += static_cast<char>('A' + k % 26);
+        file += Entry("W" + w, "a");
+    }
+    ASSERT_EQ(LoadUserLexiconFile(WriteFile(file).c_str()), 1u);
+    EXPECT_EQ(UserLexiconCount(), UserLexiconCapacity);
+    EXPECT_EQ(FindUserWord("WAAAA"), 0);
+    // The 5001st entry of the file (i = 5000) is not loaded.
+    std::string last;
+    for (int k = UserLexiconCapacity; last.size() < 4; k /= 26) last += static_cast<char>('A' + k % 26);
+    EXPECT_EQ(FindUserWord(("W" + last).c_str()), -1);
+    AddUserWord("new", "N");
+    AddUserWord("WAAAA", "o");
+    EXPECT_EQ(FindUserWord("NEW"), -1);
+    char word[kUserFieldMax + 1], pron[kUserFieldMax + 1];
+    ASSERT_TRUE(CopyUserLexiconEntry(FindUserWord("WAAAA"), word, pron));
+    EXPECT_STREQ(pron, "a");
+    EXPECT_EQ(warnings, 0);
+}
+
+TEST_F(UserLexiconTest, InvalidEntriesAreSkippedWithOneWarningPerLoad) {
+    const std::string file = Entry(std::string(40, 'L'), "a") + Entry("GOOD", "Gu1D") + Entry("BAD1", "a") +
+                             Entry("PUNCT", "a!") + Entry(std::string(39, 'M'), std::string(39, 'a')) +
+                             Entry("", "a") + "TRUNC" + std::string(1, '\0') + "a";
+    const std::string path = WriteFile(file);
+    ASSERT_EQ(LoadUserLexiconFile(path.c_str()), 1u);
+    EXPECT_EQ(UserLexiconCount(), 2);
+    EXPECT_GE(FindUserWord("GOOD"), 0);
+    EXPECT_GE(FindUserWord(std::string(39, 'M').c_str()), 0);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(lastWarning, "The dictionary " + path + " may be corrupted!\nInvalid entries will be ignored!");
+    EXPECT_TRUE(lockFreeDuringWarning);
+}
+
+TEST_F(UserLexiconTest, AMissingFileLeavesTheTableAndReloadEmptiesIt) {
+    AddUserWord("keep", "KE1P");
+    const std::string missing = ::testing::TempDir() + "no_such_dictionary.dic";
+    EXPECT_EQ(LoadUserLexiconFile(missing.c_str()), 0u);
+    EXPECT_EQ(UserLexiconCount(), 1);
+    ReloadUserLexicon(missing.c_str());
+    EXPECT_EQ(UserLexiconCount(), 0);
+}
+
+TEST_F(UserLexiconTest, ALoadReplacesTheTableInSortedOrder) {
+    AddUserWord("old", "O");
+    ASSERT_EQ(LoadUserLexiconFile(WriteFile(Entry("zeta", "Z") + Entry("Alpha", "A") + Entry("mid", "M")).c_str()), 1u);
+    EXPECT_EQ(FindUserWord("OLD"), -1);
+    EXPECT_EQ(FindUserWord("ALPHA"), 0);
+    EXPECT_EQ(FindUserWord("MID"), 1);
+    EXPECT_EQ(FindUserWord("ZETA"), 2);
+}
+
+TEST_F(UserLexiconTest, TheTableOutlivesTheLastInstanceWhileAUserHoldsIt) {
+    AddUserWord("held", "He1LD");
+    AcquireUserLexicon();
+    FreeUserLexicon();  // the last instance goes away while the manager is open
+    EXPECT_EQ(FindUserWord("HELD"), 0);
+    ReleaseUserLexicon();
+    EXPECT_EQ(UserLexiconCount(), 0);
+}

@@ -1,0 +1,137 @@
+// Stage 3: the lookup order, homographs by context, stress digits and marks, skimming, class-only
+// entries and letter names, through the word stage's runs.
+#include <gtest/gtest.h>
+
+#include "engine/frontend/main_lexicon.h"
+#include "engine/frontend/user_lexicon.h"
+#include "engine/frontend/word_stage.h"
+#include "engine/runtime/node_pool.h"
+#include "word_harness.h"
+
+namespace {
+
+class WordStageTest : public ::testing::Test {
+protected:
+    void SetUp() override { FreeUserLexicon(); }
+    void TearDown() override { FreeUserLexicon(); }
+
+    std::string Say(const std::string& text) {
+        WordHarness h;
+        h.Text(text);
+        h.Run();
+        return h.Rendered();
+    }
+};
+
+}  // namespace
+
+TEST_F(WordStageTest, WordsTakeTheLexiconPronunciationAndFunctionWordsLoseStress) {
+    EXPECT_EQ(Say("the cat sat on the mat."), "%xE &Ka1T &Sa1T %oN %xE &Ma1T.");
+}
+
+TEST_F(WordStageTest, TheUserDictionaryComesFirstAndIsFoundInUpperCase) {
+    AddUserWord("cat", "Do1G");
+    AddUserWord("zzyzx", "ZI1ZiKS");
+    EXPECT_EQ(Say("the Cat zzyzx."), "%xE &Do1G &ZI1ZiKS.");
+}
+
+TEST_F(WordStageTest, AUserPronunciationWithoutADigitStressesItsFirstFullVowel) {
+    AddUserWord("kat", "KaT");
+    AddUserWord("kut", "K@T");
+    AddUserWord("kit", "K@Ti2");
+    EXPECT_EQ(Say("kat kut kit."), "&Ka1T &K@1T &K@Ti1.");
+}
+
+TEST_F(WordStageTest, HomographsFollowThePreviousWord) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"the record.", "%xE &Re1K3D."},
+        {"to record.", "%Tb &RiKg1D."},
+        {"a present.", "%@ &PRe1ZnT."},
+        {"to present.", "%Tb &PREZe1NT."},
+        {"record.", "&RiKg1D."},          // no previous word: the verb
+        {"he read.", "%HE &Re1D."},        // past tense after he, she, it
+        {"i read.", "%I &RE1D."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Say(c.text), c.expected) << c.text;
+}
+
+TEST_F(WordStageTest, AStemFoundBeforeIngTakesTheVerbReading) {
+    WordHarness h;
+    EngineContext& c = h.ctx();
+    PipelineNode* the = h.Word("THE");
+    the->SetFunctionWordClass(1);
+    PipelineNode* marker = h.Word("RECORDING");
+    StageRecord& rec = h.record();
+    WordStageState& ws = c.wordStage;
+    ws.wordStart = the;
+    ws.nextStart = marker;
+    ws.nextFirstLetter = marker->next;
+    ws.nextEnd = rec.last;
+    rec.cursorA = marker->next;
+    rec.cursorB = rec.last->prev->prev->prev;  // the D before ING
+    c.currentRecord = &rec;
+    ASSERT_TRUE(LookupMainLexicon(c));
+    c.currentRecord = nullptr;
+    EXPECT_EQ(h.Rendered(), "<&><T><H><E> <&>RiKg1D<I><N><G>");
+}
+
+TEST_F(WordStageTest, StressDigitsOfAStageTwoPronunciationBecomeStress) {
+    WordHarness h;
+    h.Phonemes("&Do1L3");
+    h.Phonemes(".");
+    h.Run();
+    EXPECT_EQ(h.Rendered(), "&Do1L3.");
+}
+
+TEST_F(WordStageTest, EmphasisAndDeemphasisMarksChangeThePrimaryStress) {
+    EXPECT_EQ(Say("~cat `cat cat."), "&Ka\"T &Ka2T &Ka1T.");
+}
+
+TEST_F(WordStageTest, SkimLevelTwoSpeaksEverySecondContentWord) {
+    WordHarness h;
+    h.ctx().stageRecords[kWordRecord].skimLevel = 2;
+    h.Text("the cat sat on the mat with a dog.");
+    h.Run();
+    EXPECT_EQ(h.Rendered(), "&Sa1T &Dw1G.");
+}
+
+TEST_F(WordStageTest, AClassOnlyEntryKeepsItsClassAndFallsToTheLetterRules) {
+    WordHarness h;
+    PipelineNode* marker = h.Word("WHATSOEVER");
+    h.Phonemes(".");
+    h.Run();
+    EXPECT_EQ(marker->symbol, '%');
+    EXPECT_EQ(marker->arg, 13);
+    EXPECT_EQ(h.Rendered(), "%WHa1TSoeVeR.");  // the catch-all letter rules
+}
+
+TEST_F(WordStageTest, UnknownWordsFallToTheLetterRulesAndWordsLongerThanTheLexiconAreNotFound) {
+    EXPECT_EQ(Say("zqx."), "&ZKKS.");
+    // Longer than any key of the class lists and the lexicon: still pronounced, letter by letter.
+    const std::string longWord(120, 'b');
+    EXPECT_EQ(Say(longWord + "a."), "&" + longWord.substr(0, 120).replace(0, 120, std::string(120, 'B')) + "a1.");
+}
+
+TEST_F(WordStageTest, ALetterReadByItsNameTakesTheLettersName) {
+    WordHarness h;
+    h.ctx().textRules.numberWordSeen = 1;
+    PipelineNode* marker = h.Word("A");
+    h.Phonemes(".");
+    h.Run();
+    EXPECT_EQ(marker->caseMark, 2);
+    EXPECT_EQ(h.ctx().textRules.numberWordSeen, 0);
+    EXPECT_EQ(h.Rendered(), "&A1.");
+}
+
+TEST_F(WordStageTest, VowelsAreNumberedWithinTheirWord) {
+    WordHarness h;
+    h.Text("banana.");
+    h.Run();
+    std::string indexes;
+    for (const PipelineNode* n = h.ctx().activeStart.next; n != &h.ctx().activeEnd; n = n->next)
+        if (n->vowelIndex) indexes += static_cast<char>('0' + n->vowelIndex);
+    EXPECT_EQ(indexes, "123");
+}
