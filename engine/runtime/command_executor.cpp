@@ -65,8 +65,11 @@ int ApplyCommand(EngineContext& ctx, StageRecord& rec, Stage stage, PipelineNode
     const uint32_t value = (letter == 'i' || letter == 'z') ? node->value : (node->value & 0xFFu);
     const uint32_t arg = node->arg;
     switch (letter) {
-        case 'A': rec.optionsA = arg * 256 + value; break;
-        case 'N': rec.optionsN = arg * 256 + value; break;
+        // D and F carry the whole new bit set, as A and N do.
+        case 'A':
+        case 'D': rec.optionsA = arg * 256 + value; break;
+        case 'N':
+        case 'F': rec.optionsN = arg * 256 + value; break;
         case 'I': rec.inputMode = static_cast<int32_t>(value); break;
         case 'P': rec.phraseBoundary = static_cast<int32_t>(arg * 256 + value); break;
         case 'V': ApplyVoice(ctx, rec, stage, value); break;

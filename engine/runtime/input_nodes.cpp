@@ -38,8 +38,9 @@ bool AppendCommandNode(EngineContext& ctx) {
         node->value = bytes[0];
         node->arg = bytes[1];
         const uint32_t options = uint32_t{bytes[1]} * 256 + bytes[0];
-        if (letter == 'A') ctx.stage1OptionsA = options;
-        if (letter == 'N') ctx.stage1OptionsN = options;
+        // D and F carry the whole new bit set as A and N do.
+        if (letter == 'A' || letter == 'D') ctx.stage1OptionsA = options;
+        if (letter == 'N' || letter == 'F') ctx.stage1OptionsN = options;
     } else if (count >= 3) {
         const uint8_t tone = bytes[0];
         node->SetStress(tone & 3u);

@@ -76,6 +76,10 @@ TEST(CommandExecutor, SettingsOfEveryStage) {
         ExecuteAt(*ctx, index, Command(*ctx, 'N', 0xC1, 0x17));
         EXPECT_EQ(ctx->stageRecords[index].optionsA, 0x121u);
         EXPECT_EQ(ctx->stageRecords[index].optionsN, 0x17C1u);
+        ExecuteAt(*ctx, index, Command(*ctx, 'D', 0x01, 0x00));
+        ExecuteAt(*ctx, index, Command(*ctx, 'F', 0xC0, 0x07));
+        EXPECT_EQ(ctx->stageRecords[index].optionsA, 0x01u);
+        EXPECT_EQ(ctx->stageRecords[index].optionsN, 0x07C0u);
     }
 }
 

@@ -93,6 +93,16 @@ TEST(InputNodes, BracketsSwitchPhonemeInputOnlyWhenTheOptionsSaySo) {
     EXPECT_EQ(ctx->stage1OptionsN, 0x17C1u);
 }
 
+TEST(InputNodes, ClearedOptionsFromTheParserEndTheBracketSwitch) {
+    auto ctx = NewResetContext();
+    for (char c : std::string("\x1b[6A[x]\x1b[6D[y]")) FeedEscapeParser(*ctx, static_cast<uint8_t>(c));
+    while (BuildInputNodes(*ctx)) {}
+    EXPECT_EQ(ctx->stage1OptionsA, 0x41u);
+    const std::string nodes = DescribeNodes(*ctx);
+    EXPECT_EQ(nodes.substr(nodes.size() - 3), "[y]");
+    EXPECT_EQ(nodes.find("[x]"), std::string::npos);
+}
+
 TEST(InputNodes, TextThroughTheParserReachesStageOne) {
     auto ctx = NewResetContext();
     for (char c : std::string("hi \x1b[7i\x1b[200pyo")) FeedEscapeParser(*ctx, static_cast<uint8_t>(c));
