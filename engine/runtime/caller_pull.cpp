@@ -306,7 +306,10 @@ void TakeSuppliedBuffer(EngineInstance& instance, EngineContext& ctx) {
 
 enum class PullEnd { Stopped, StoppedWaiting, AllSpoken };
 
-PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, CurrentText& input) {
+// `waitingCallback` is the callback of the buffer last handed back: after a stop while waiting,
+// the caller may already be writing the pull fields for its next buffer.
+PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, CurrentText& input,
+                        PullCallback& waitingCallback) {
     bool jumpActive = false;
     uint16_t jumpType = 0;
     int32_t jumpCount = 0;
@@ -341,6 +344,7 @@ PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, CurrentTex
             StartText(ctx, input);
         } else if (ctx.outLength >= ctx.outCapacity) {
             const PullCallback callback = instance.pullCallback;
+            waitingCallback = callback;
             instance.bufferSuppliedEvent->Reset();
             instance.pullDelivered = ctx.outLength;
             instance.dataReadyEvent->Set();
@@ -400,11 +404,16 @@ void DataPullThreadProc(EngineInstance& instance) {
     StartText(ctx, input);
 
     for (;;) {
-        const PullEnd end = PullQueuedTexts(instance, ctx, input);
+        PullCallback waitingCallback = nullptr;
+        const PullEnd end = PullQueuedTexts(instance, ctx, input, waitingCallback);
         if (end != PullEnd::AllSpoken) {
             FlushNormaliser(ctx);
             DeleteNormaliserReader(ctx);
-            HandBackLast(instance, end == PullEnd::Stopped ? ctx.outLength : 0);
+            if (end == PullEnd::Stopped) {
+                HandBackLast(instance, ctx.outLength);
+            } else if (waitingCallback != nullptr) {
+                waitingCallback(instance.handle, 0, 1);
+            }
             if (mark.StopAskedFromCallback()) FinishStopAskedFromCallback(instance);
             EndPullWorker(instance, false);
             return;

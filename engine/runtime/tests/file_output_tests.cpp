@@ -101,7 +101,7 @@ TEST_F(FileOutputTest, EveryFormatAndTypeOnDeviceWithoutAudio) {
         const std::vector<uint8_t> raw = SaveToBytes(h, "Hello there.", TTS_FILE_RAW, &status);
         EXPECT_EQ(status, TTS_OK);
         ASSERT_FALSE(raw.empty());
-        EXPECT_NE(DecodeSymbols(raw, c.format).find("Hello there"), std::string::npos);
+        EXPECT_NE(DecodeSymbols(raw, c.format).find("hello there"), std::string::npos);
 
         const std::vector<uint8_t> riff = SaveToBytes(h, "Hello there.", TTS_FILE_RIFF_WAVE, &status);
         EXPECT_EQ(status, TTS_OK);

@@ -67,7 +67,10 @@ std::string DecodeSymbols(const uint8_t* data, uint32_t length, uint16_t outputF
     const std::string frames = DecodeFakeFrames(data, length, outputFormat, g_samplesPerFrame.load());
     const size_t perSegment = size_t(g_framesPerSegment.load());
     std::string symbols;
-    for (size_t i = 0; i < frames.size(); i += perSegment) symbols.push_back(frames[i]);
+    for (size_t i = 0; i < frames.size(); i += perSegment) {
+        const char c = frames[i];
+        symbols.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+    }
     return symbols;
 }
 

@@ -14,7 +14,7 @@
 void RunJobsOnFakePipeline(int32_t framesPerSegment = 3, int32_t samplesPerFrame = 4);
 
 // The symbols of fake samples, one per segment (frames of the same symbol in a row are merged
-// segment by segment).
+// segment by segment), in lower case: the token reader may change the case of words.
 std::string DecodeSymbols(const uint8_t* data, uint32_t length, uint16_t outputFormat);
 inline std::string DecodeSymbols(const std::vector<uint8_t>& bytes, uint16_t outputFormat) {
     return DecodeSymbols(bytes.data(), uint32_t(bytes.size()), outputFormat);

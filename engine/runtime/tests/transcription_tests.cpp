@@ -17,6 +17,12 @@
 
 namespace {
 
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
 class PhonemeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,7 +42,7 @@ TEST_F(PhonemeTest, SizeQueryThenWholeCopyOrTruncation) {
     ASSERT_NE(expected, nullptr);
     const std::string whole = expected;
     std::free(expected);
-    ASSERT_NE(whole.find("abc"), std::string::npos);
+    ASSERT_NE(Lower(whole).find("abc"), std::string::npos);
     EXPECT_EQ(needed, whole.size() + 1);
 
     std::string out(needed, '#');
@@ -74,7 +80,7 @@ TEST(SpokenTranscription, ClaimsTheBuffersAndGivesTheDeviceBack) {
     char* result = nullptr;
     ASSERT_EQ(SpeakAndTranscribe("word", &result, *instance), TTS_OK);
     ASSERT_NE(result, nullptr);
-    EXPECT_NE(std::string(result).find("word"), std::string::npos);
+    EXPECT_NE(Lower(result).find("word"), std::string::npos);
     std::free(result);
     EXPECT_NE(DecodeSymbols(platform::soft_wave::Captured(), TTS_FORMAT_LINEAR16).find("word"), std::string::npos);
     {

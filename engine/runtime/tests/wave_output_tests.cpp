@@ -75,8 +75,8 @@ TEST_F(WaveOutputTest, TwoTextsPlayInOrderThroughOneWorkerAndOneEndCallback) {
     ASSERT_EQ(tts_Speak(handle_, "Xyz uvw."), TTS_OK);
     WaitUntilIdle();
     const std::string heard = DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16);
-    const size_t first = heard.find("Abc def");
-    const size_t second = heard.find("Xyz uvw");
+    const size_t first = heard.find("abc def");
+    const size_t second = heard.find("xyz uvw");
     ASSERT_NE(first, std::string::npos) << heard;
     ASSERT_NE(second, std::string::npos) << heard;
     EXPECT_LT(first, second);
@@ -99,13 +99,13 @@ TEST_F(WaveOutputTest, FirstTextIsWhollyPlayedBeforeTheSecondStarts) {
     ASSERT_EQ(tts_Speak(handle_, "Xyz."), TTS_OK);
     platform::Sleep(20);
     EXPECT_EQ(soft::GetStats().writes, 1u);
-    EXPECT_EQ(DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).find("Xyz"), std::string::npos);
+    EXPECT_EQ(DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).find("xyz"), std::string::npos);
     soft::SetHoldCompletions(false);
     WaitUntilIdle();
     EXPECT_EQ(soft::GetStats().writes, 2u);
     EXPECT_EQ(soft::GetStats().opens, 1u);
     EXPECT_EQ(g_endCalls.load(), 1);
-    EXPECT_NE(DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).find("Xyz"), std::string::npos);
+    EXPECT_NE(DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).find("xyz"), std::string::npos);
 }
 
 TEST_F(WaveOutputTest, StopDuringSpeechClosesOnceAndEmptiesTheQueue) {
@@ -141,7 +141,7 @@ TEST_F(WaveOutputTest, PauseHoldsTheWorkerAndResumeContinues) {
     EXPECT_EQ(instance_->paused.load(), 0);
     WaitUntilIdle();
     EXPECT_EQ(g_endCalls.load(), 1);
-    EXPECT_NE(DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).find(text.substr(0, 40)), std::string::npos);
+    EXPECT_NE(DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).find(text.substr(0, 40)), std::string::npos) << DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).substr(0, 200);
 }
 
 // A pause that meets the end of a run: the device closes while paused, or a pause is left
@@ -160,7 +160,7 @@ TEST_F(WaveOutputTest, PauseAtTheEndOfARunDoesNotHangTheNextOne) {
     ASSERT_EQ(tts_Speak(handle_, "Def."), TTS_OK);
     WaitUntilIdle();
     EXPECT_EQ(g_endCalls.load(), 2);
-    EXPECT_NE(DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).find("Def"), std::string::npos);
+    EXPECT_NE(DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).find("def"), std::string::npos);
 }
 
 TEST_F(WaveOutputTest, NoEndCallbackWhileAnotherUserHoldsTheDevice) {
@@ -209,7 +209,7 @@ TEST_F(WaveOutputTest, StopFromTheWorkersOwnCallbackOnlyAsks) {
     EXPECT_FALSE(DeviceOpen());
     EXPECT_EQ(QueuedTexts(), 0u);
     EXPECT_EQ(g_endCalls.load(), 1);
-    EXPECT_EQ(DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).find("Never"), std::string::npos);
+    EXPECT_EQ(DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).find("never"), std::string::npos);
 }
 
 TEST(WaveOutputWithoutDevice, InterfaceRefusesDeviceFunctions) {
