@@ -224,4 +224,36 @@ TEST(OutputStage, ToneAmplitudeStaysAboveZeroAtFullAttenuation) {
     EXPECT_EQ(high.ctx->synth.soundFrame[kTrackF1], ToneParameterTable[9][kTrackF1]);
 }
 
+TEST(OutputStage, RandomSegmentStreamsStayInBoundsForEveryVoiceAndRate) {
+    // Every phoneme, F0 bytes from 0 to 255, all voices and attenuations, sounds in between: the
+    // renderer keeps the frame count and never overruns the ring (and, under the sanitizers,
+    // never reads outside a table).
+    const char symbols[] = "345@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz|~ ";
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 6; ++round) {
+        SegmentRenderer job(round % 2 ? 8000 : 11025, static_cast<uint16_t>(round % 4));
+        const int voice = static_cast<int>(next(10));
+        job.ctx->voice = static_cast<uint16_t>(voice);
+        job.ctx->stageRecords[kOutputRecord].voice = voice;
+        job.ctx->stageRecords[kOutputRecord].attenuation = static_cast<int32_t>(next(17));
+        std::vector<TimedSegment> segs = {{' ', 10, 50, 0}};
+        uint32_t sum = 10;
+        for (int i = 0; i < 60; ++i) {
+            const TimedSegment t{symbols[next(sizeof(symbols) - 1)], 1 + next(40), static_cast<uint8_t>(next(256)), 0};
+            segs.push_back(t);
+            sum += t.frames;
+        }
+        segs.push_back({' ', 20, 50, 2});
+        sum += 20;
+        job.Feed(segs);
+        job.Run();
+        EXPECT_FALSE(job.ringOverrun) << round;
+        EXPECT_EQ(job.FramesRendered(), sum) << round;
+    }
+}
+
 }  // namespace
