@@ -2,7 +2,9 @@
 // that is not built yet is a stand-in here that keeps the pipeline flowing: stages 2 to 4 hand
 // every node on unchanged, stage 5 consumes its nodes without making frames, and the frame
 // functions do nothing. Each entry is one line, replaced when the stage's own function exists.
+#include "engine/frontend/phrasing.h"
 #include "engine/frontend/text_rule_interpreter.h"
+#include "engine/frontend/word_stage.h"
 #include "engine/runtime/command_executor.h"
 #include "engine/runtime/engine_context.h"
 #include "engine/runtime/node_pool.h"
@@ -68,8 +70,8 @@ void ResetTextRuleKinds(EngineContext& ctx) { ctx.stageRecords[kTextRuleRecord].
 
 constexpr PipelineStages kEngineStages = {
     .runTextRules = RunTextRules,
-    .runWordStage = PassWordStage,
-    .runProsodyStage = PassProsodyStage,
+    .runWordStage = RunWordStage,
+    .runProsodyStage = RunProsodyStage,
     .runOutputStage = RunOutputStage,
     .operateFrameRing = OperateFrameRing,
     .computeFrameControls = ComputeFrameControls,
@@ -79,8 +81,8 @@ constexpr PipelineStages kEngineStages = {
     .resetSynthState = ResetSynthState,
     .resetFrameJitterState = ResetFrameJitterState,
     .resetOutputStage = ResetOutputStage,
-    .resetProsodyStage = ResetProsodyKinds,
-    .resetWordStage = ResetWordKinds,
+    .resetProsodyStage = ResetProsodyStage,
+    .resetWordStage = ResetWordStage,
     .resetTextRules = ResetTextRules,
 };
 
