@@ -245,6 +245,9 @@ TEST(Scheduler, EngineTableKeepsTextFlowingToTheDrain) {
     PutText(*ctx, "ab ");
     PutCommand(*ctx, 'i', {3});
     PutText(*ctx, "cd");
+    PutCommand(*ctx, 'i', {0});  // the end marker of every text
+    PutCommand(*ctx, 'C', {});
+    PutText(*ctx, "  ");
     int result = 0;
     for (int i = 0; i < 100000 && !(result & 1); ++i) {
         result = RunPipelineStep(*ctx);
