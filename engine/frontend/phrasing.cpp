@@ -85,10 +85,7 @@ bool TakeStressDigit(EngineContext& ctx, PipelineNode* d, bool transcribe) {
         if (!marker || Sym(marker) != '%') MarkStressedSyllable(ctx, vowel);
         if (transcribe && Has(vowel, pf::kVowel)) Transcribe(ctx, vowel->Stress() >= 2 ? '1' : '2');
     }
-    ProsodyState& p = ctx.prosody;
-    PipelineNode* before = d->prev;
     DeleteWindowNode(ctx, d);
-    if (!Rec(ctx).scan) p.scanResume = before;
     return true;
 }
 
@@ -299,9 +296,8 @@ int SegmentPhrase(EngineContext& ctx) {
         }
         PipelineNode* next = NextNode(ctx, n);
         if (!next) {
-            // The window ends inside the phrase: wait for more nodes after this one.
+            // The window ends inside the phrase: the next nodes handed in become the scan node.
             rec.scan = nullptr;
-            p.scanResume = n;
             break;
         }
         rec.scan = next;
@@ -613,14 +609,6 @@ bool RunProsodyStage(EngineContext& ctx) {
     BeginStageWindow(ctx, rec);
     p.stepsLeft = 2;
     if (!ctx.shortPhraseMode && ctx.pipelineStarved && rec.speedIndex < kFastSpeed) p.phraseLookahead = kStarvedLookahead;
-    if (!rec.scan && p.phraseState == 0 && p.scanResume) {
-        // More nodes arrived after a scan that reached the window's end.
-        PipelineNode* next = NextNode(ctx, p.scanResume);
-        if (next) {
-            rec.scan = next;
-            p.scanResume = nullptr;
-        }
-    }
     const int r = SegmentPhrase(ctx);
     if (r == 1 || r == 4) {
         p.carriedCount = p.phonemeCount / 4 + 4;

@@ -140,7 +140,6 @@ void DeleteWindowNode(EngineContext& ctx, PipelineNode* node) {
     ProsodyState& p = ctx.prosody;
     if (p.intonation.accentNode == node) p.intonation.accentNode = nullptr;
     if (p.transcribedUpTo == node) p.transcribedUpTo = after;
-    if (p.scanResume == node) p.scanResume = node->prev;
     if (p.lastNonPhoneme == node) p.lastNonPhoneme = nullptr;
     for (int i = 0; i < p.wordMarkerCount; ++i)
         if (p.wordMarkers[i] == node) p.wordMarkers[i] = nullptr;

@@ -107,7 +107,6 @@ struct ProsodyState {
     uint8_t phonemeSeen = 0;
     uint8_t boundariesPlaced = 0;
     PipelineNode* transcribedUpTo = nullptr;  // after a cut: nodes up to here are transcribed already
-    PipelineNode* scanResume = nullptr;       // the scan reached the window's end after this node
 
     int32_t randomPauseCounter = 0;
     PhonemeSnapshot snapshot;

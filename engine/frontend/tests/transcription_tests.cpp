@@ -39,4 +39,13 @@ TEST(Transcription, PhonemeInputGivesStressDigitsAfterVowelsAndNoBlanks) {
     EXPECT_EQ(Transcribe("\x1b[1I HE1LO Wv1N, Tb1?"), "&HE1LO&Wv1N,&Tb1?");
 }
 
+// The engine's own pipeline, sentence after sentence: every sentence's first word is kept, also
+// after the stage has run on an empty window between two sentences.
+TEST(Transcription, EverySentenceOfATextIsTranscribed) {
+    char* result = nullptr;
+    ASSERT_EQ(TranscribeSilently("\x1b[1I&KA1T. &DO1G. &PI1G? &HE1N.", &result), TTS_OK);
+    EXPECT_STREQ(result, "&KA1T.&DO1G.&PI1G?&HE1N.");
+    std::free(result);
+}
+
 }  // namespace
