@@ -619,10 +619,16 @@ RuleBlock Punctuation() {
     };
 }
 
-// An explicit-value notation after a phoneme symbol: scan on the opening mark.
+// An explicit-value notation after a phoneme symbol: scan on the opening mark. Only a mark
+// followed by a digit or ';' opens one; otherwise the mark is read as phoneme input itself (in
+// mode 2 '!' is the strong stress mark and '/' a code at the end).
 RuleBlock ExplicitValues(const std::string& name, char mark, RuleStmt read) {
     return {
         Label(name),
+        If(Advance(), {Prev(), Jump(name + "Open")}),
+        If(OneOf("0123456789;"), {Prev(), Jump(name + "Open")}),
+        Prev(), Prev(), ToPhonemes(), Jump("phonemeNext"),
+        Label(name + "Open"),
         Set(1, 0),
         Label(name + "Scan"),
         Inc(1),

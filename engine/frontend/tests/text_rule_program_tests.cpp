@@ -188,6 +188,8 @@ TEST(TextRuleProgram, PhonemeInput) {
     EXPECT_EQ(read("shiy", 2), "&sE");           // case-insensitive names
     EXPECT_EQ(read("kaet, &dAg.", 1), "&kaet, &dAg.");  // pause marks stay
     EXPECT_EQ(read("ka#t", 1), "&kat");           // not phoneme input: deleted
+    EXPECT_EQ(read("HH!AX", 2), "&d\"@");          // '!' before a letter is the strong stress mark
+    EXPECT_EQ(read("ka/t", 1), "&kat");           // a '/' that opens no notation goes
     (void)mode;
 }
 
