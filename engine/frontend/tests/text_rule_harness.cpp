@@ -51,6 +51,7 @@ std::string TextRuleHarness::HandedOn(bool commands) const {
     std::string out;
     bool inLetters = false;
     for (const PipelineNode* n = ctx->activeStart.next; n != &ctx->activeEnd && n != rec.first; n = n->next) {
+        if (n->Kind() == NodeKind::Command && !commands) continue;
         bool letter = n->Kind() == NodeKind::Letter;
         if (letter != inLetters) out += letter ? "<" : ">";
         inLetters = letter;
@@ -58,9 +59,7 @@ std::string TextRuleHarness::HandedOn(bool commands) const {
         switch (n->Kind()) {
         case NodeKind::Letter:
         case NodeKind::Phoneme: out += s; break;
-        case NodeKind::Command:
-            if (commands) out += std::string("{") + (s ? s : '0') + "}";
-            break;
+        case NodeKind::Command: out += std::string("{") + (s ? s : '0') + "}"; break;
         default: out += "?"; break;
         }
     }

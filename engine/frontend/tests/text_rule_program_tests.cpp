@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/frontend/tests/text_rule_harness.h"
+#include "engine/frontend/text_rule_interpreter.h"
+#include "engine/runtime/input_nodes.h"
 
 namespace {
 
@@ -234,6 +236,33 @@ TEST(TextRuleProgram, CommandsAreExecutedInPlace) {
     h.PutEnd();
     h.Run();
     EXPECT_EQ(h.HandedOn(true), "<&AB>{N}<&C&D>,{i}]{C}");
+}
+
+}  // namespace
+
+namespace {
+
+// Text through stage 1 as a job feeds it: bytes and forwarded commands in the CommandRing,
+// stage 1 appending nodes a few bytes at a time, stage 2 reading them as they come.
+std::string ThroughStageOne(const std::string& text) {
+    TextRuleHarness h;
+    EngineContext& ctx = *h.ctx;
+    auto put = [&](uint8_t b) { ctx.commandRing.Put(b); };
+    for (char c : text) put(static_cast<uint8_t>(c));
+    for (int b : {0x1B, int{'i'}, 1, 0, 0x1B, int{'C'}, 0, int{' '}, int{' '}}) put(static_cast<uint8_t>(b));
+    for (int i = 0; i < 1000; ++i) {
+        bool appended = BuildInputNodes(ctx);
+        bool handed = RunTextRules(ctx);
+        if (!appended && !handed) break;
+    }
+    EXPECT_EQ(h.Waiting(), "");
+    return h.HandedOn();
+}
+
+TEST(TextRuleProgram, TextFedThroughStageOne) {
+    EXPECT_EQ(ThroughStageOne("Dr. Smith paid $1.05 at 10:05 in 1997, didn't he?"),
+              "&DoKT3<&SMITH&PAID>&Wv1N&Do1L3%@ND&FI1V&Se1NTS<&AT>&Te1N&O1&FI1V<&IN>"
+              "&NI2NTE1N&NI1NDE&Se1V|N,<&DIDN@T&HE>?.]");
 }
 
 }  // namespace
