@@ -3,6 +3,8 @@
 // stage-5 window.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/runtime/engine_context.h"
 
 void AdjustOnsetAfterStop(EngineContext& ctx);            // 1
@@ -40,3 +42,4 @@ void ApplyConsonantRuleLowerJL(EngineContext& ctx);
 void ApplyConsonantRuleLowerS(EngineContext& ctx);
 void ApplyConsonantRuleLowerX(EngineContext& ctx);
 void ApplyConsonantRuleLowerZ(EngineContext& ctx);
+int32_t VowelReductionWeight(int32_t duration);  // Q15 pull of a vowel of `duration` frames

@@ -9,8 +9,6 @@
 
 namespace {
 
-#include "phonetic_rule_data.inc"
-
 using Procedure = void (*)(EngineContext&);
 constexpr Procedure kProcedures[17] = {
     nullptr,
@@ -53,9 +51,6 @@ bool ConditionOpHolds(EngineContext& ctx, const uint8_t*& b) {
 }
 
 }  // namespace
-
-const uint8_t (&RuleGroupMatrix)[59][64] = RuleGroupMatrixData;
-const RuleGroup (&RuleGroupTable)[kRuleGroupCount] = RuleGroupData;
 
 bool IsVowelSymbol(int8_t symbol) { return symbol != 0 && SymbolIn(symbol, "AIyfebEaOiv@3|owkrg4cuU5"); }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/synth/phonetic_rule_state.h"
+
 inline constexpr int kTrackCount = 22;
 inline constexpr int kRingFrames = 256;
 
@@ -62,12 +64,14 @@ struct RuleWords {
 };
 
 struct EngineContext;
+void ResetPhonemeTargets(EngineContext& ctx);
+void ApplyPhoneticRules(EngineContext& ctx);
 
 // Where the phonetic rules plug into segment preparation; null entries leave the table targets
 // and boundary values that stage 5 itself sets.
 struct PhoneticRuleHooks {
-    void (*resetPhonemeTargets)(EngineContext&) = nullptr;
-    void (*applyPhoneticRules)(EngineContext&) = nullptr;
+    void (*resetPhonemeTargets)(EngineContext&) = ResetPhonemeTargets;
+    void (*applyPhoneticRules)(EngineContext&) = ApplyPhoneticRules;
 };
 
 struct SynthCoefficientSet;
@@ -134,6 +138,7 @@ struct SynthState {
     int32_t vowelOffsetTargets[7] = {};
     int32_t releaseParams[3] = {};
     PhoneticRuleHooks rules;
+    PhoneticRuleState phonetic;
 
     // Frame controls.
     uint16_t frameControls[40] = {};
