@@ -45,7 +45,7 @@ void FlushNormaliser(EngineContext& ctx) {
     ctx.textRingDrained = 1;
     ctx.inputComplete = 1;
     ResetRings(ctx);
-    RunNormaliserReader(ctx, false);
+    FlushNormaliserReader(ctx);
     ResetRings(ctx);
     ctx.stage1Starved = 1;
 }

@@ -1,21 +1,30 @@
-// Token reader hooks of the input feeder. The token reader's own engineer fills these in: create
-// a NormaliserReader(0) with its owner set, copy the two flags and Reset/Run it, delete it.
+// The feeder's connection to the job's token reader: creating it with the job's context as its
+// owner, running it over the TextRing with the context's input flags, flushing and deleting it.
 #include "engine/runtime/normaliser_feed.h"
 
+#include <new>
+
+#include "engine/preproc/normaliser_reader.h"
 #include "engine/runtime/engine_context.h"
 
-// TOKEN READER SEAM: no token reader is linked in yet, so none is created.
 bool CreateNormaliserReader(EngineContext& ctx) {
+    ctx.reader = new (std::nothrow) NormaliserReader(0);
+    if (ctx.reader == nullptr) return false;
+    ctx.reader->owner = &ctx;
+    return true;
+}
+
+void DeleteNormaliserReader(EngineContext& ctx) {
+    delete ctx.reader;
     ctx.reader = nullptr;
-    return false;
 }
 
-// TOKEN READER SEAM: nothing can have been created.
-void DeleteNormaliserReader(EngineContext& ctx) { ctx.reader = nullptr; }
-
-// TOKEN READER SEAM: reader->endOfInput = textRingDrained; reader->inputComplete = inputComplete;
-// if (restart) reader->Reset(); reader->Run();
 void RunNormaliserReader(EngineContext& ctx, bool restart) {
-    (void)ctx;
-    (void)restart;
+    NormaliserReader& reader = *ctx.reader;
+    reader.endOfInput = ctx.textRingDrained;
+    reader.inputComplete = ctx.inputComplete;
+    if (restart) reader.Reset();
+    reader.Run();
 }
+
+void FlushNormaliserReader(EngineContext& ctx) { ctx.reader->FlushAll(); }

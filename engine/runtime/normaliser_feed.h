@@ -1,6 +1,5 @@
 // The feeder's connection to the job's token reader (NormaliserReader): creating it, running it
-// over the TextRing and deleting it. Until the token reader is linked in, no reader is created and
-// every job takes the plain feeder road.
+// over the TextRing, flushing and deleting it.
 #pragma once
 
 struct EngineContext;
@@ -13,3 +12,6 @@ void DeleteNormaliserReader(EngineContext& ctx);
 // Copies textRingDrained and inputComplete into the reader's end-of-input and input-complete
 // flags, resets the reader when restart is set, then runs it once. Needs ctx.reader.
 void RunNormaliserReader(EngineContext& ctx, bool restart);
+// Writes out and forgets everything the reader holds, whatever room the rings have, and ends
+// phoneme input (stop, restart, skip: the caller discards what reached the rings). Needs ctx.reader.
+void FlushNormaliserReader(EngineContext& ctx);
