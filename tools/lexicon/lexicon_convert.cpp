@@ -115,10 +115,12 @@ std::string ConvertPhones(const std::vector<Phone>& ph) {
                 v = '5', skipNext = true;
             else v = 'I';
         } else if (p.name == "AH") {
-            const Phone* after = at(i + 2);
+            // A syllabic L, M or N: no vowel follows in the word (cotton, little, buttons).
+            bool vowelLater = false;
+            for (size_t k = i + 2; k < ph.size(); ++k) vowelLater = vowelLater || IsVowelPhone(ph[k]);
             const bool syllabicConsonant = p.stress == 0 && prev && !IsVowelPhone(*prev) && next &&
                                            (next->name == "L" || next->name == "M" || next->name == "N") &&
-                                           (!after || !IsVowelPhone(*after));
+                                           !vowelLater;
             if (p.stress != 0) v = 'v';
             else if (syllabicConsonant) v = static_cast<char>(next->name == "L" ? 'l' : next->name == "M" ? 'm' : 'n'), skipNext = true;
             else if (wishes) v = '|';

@@ -1,0 +1,51 @@
+// The word stage inside the engine's whole pipeline: tts_Phoneme of typed text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/frontend/user_lexicon.h"
+#include "engine/runtime/tts.h"
+
+namespace {
+
+class WordPipelineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(TTS_RATE_11025, TTS_FORMAT_LINEAR16), &handle_), TTS_OK); }
+    void TearDown() override {
+        EXPECT_EQ(tts_Close(handle_), TTS_OK);
+        FreeUserLexicon();
+    }
+
+    std::string Phonemes(const char* text) {
+        uint32_t needed = 0;
+        EXPECT_EQ(tts_Phoneme(handle_, text, nullptr, 0, &needed), TTS_OK);
+        std::vector<char> out(needed + 1, '\0');
+        EXPECT_EQ(tts_Phoneme(handle_, text, out.data(), static_cast<int32_t>(out.size()), &needed), TTS_OK);
+        return std::string(out.data());
+    }
+
+    TtsHandle handle_ = 0;
+};
+
+}  // namespace
+
+TEST_F(WordPipelineTest, ASentenceTakesTheLexiconsPronunciationsWithFunctionWordsReduced) {
+    // cat K a T, sat S a T, mat M a T from the lexicon; the and on unstressed.
+    const std::string t = Phonemes("The cat sat on the mat.");
+    EXPECT_NE(t.find("Ka1T"), std::string::npos) << t;
+    EXPECT_NE(t.find("Sa1T"), std::string::npos) << t;
+    EXPECT_NE(t.find("Ma1T"), std::string::npos) << t;
+    EXPECT_EQ(t.find("xE1"), std::string::npos) << t;
+    EXPECT_EQ(t.find("o1N"), std::string::npos) << t;
+}
+
+TEST_F(WordPipelineTest, HomographsAndTheUserDictionaryReachTheTranscription) {
+    const std::string noun = Phonemes("Play the record.");
+    const std::string verb = Phonemes("I want to record it.");
+    EXPECT_NE(noun.find("Re1K3D"), std::string::npos) << noun;
+    EXPECT_NE(verb.find("RiKg1D"), std::string::npos) << verb;
+    AddUserWord("record", "Ro1K");
+    const std::string user = Phonemes("Play the record.");
+    EXPECT_NE(user.find("Ro1K"), std::string::npos) << user;
+}
