@@ -191,4 +191,19 @@ TEST_F(PhoneticRulesTest, RenderedStopsDifferByPlace) {
     EXPECT_NE(outs[1], outs[2]);
 }
 
+TEST_F(PhoneticRulesTest, EverySymbolRendersBetweenEachKindOfNeighbour) {
+    // Every group's procedures run on short and long segments without leaving the rings.
+    const char* alphabet = "45AEIOUabcefgikruwy3@ov|jlLWYRpdhHBPDTtJCGKQqVFxXZSzsMmNn~";
+    for (const char* c = alphabet; *c; ++c) {
+        for (char neighbour : {'a', 'T', 'S', 'N', 'R', ' '}) {
+            for (uint32_t frames : {1u, 9u}) {
+                SegmentRenderer r;
+                r.Feed({{neighbour, 6, 50}, {*c, frames, 50}, {neighbour, 6, 50}, {'i', 8, 50}});
+                r.Run();
+                EXPECT_FALSE(r.ringOverrun) << *c << " next to " << neighbour;
+            }
+        }
+    }
+}
+
 }  // namespace
