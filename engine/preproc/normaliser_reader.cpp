@@ -112,7 +112,9 @@ int NormaliserReader::ReadTokens() {
     return made;
 }
 
-TokenRecord* NormaliserReader::InsertTokenAfter(TokenRecord* where) {
+// Links a new record after `where` (or before it); with `where` null the list was empty and
+// the record becomes its only token.
+TokenRecord* NormaliserReader::LinkNewToken(TokenRecord* where, bool after) {
     auto* t = new (std::nothrow) TokenRecord();
     if (t == nullptr) return nullptr;
     ++count;
@@ -120,29 +122,18 @@ TokenRecord* NormaliserReader::InsertTokenAfter(TokenRecord* where) {
         head = tail = t;
         return t;
     }
-    t->prev = where;
-    t->next = where->next;
-    if (where->next != nullptr) where->next->prev = t;
-    where->next = t;
-    if (tail == where) tail = t;
+    TokenRecord* prev = after ? where : where->prev;
+    TokenRecord* next = after ? where->next : where;
+    t->prev = prev;
+    t->next = next;
+    if (prev != nullptr) prev->next = t; else head = t;
+    if (next != nullptr) next->prev = t; else tail = t;
     return t;
 }
 
-TokenRecord* NormaliserReader::InsertTokenBefore(TokenRecord* where) {
-    auto* t = new (std::nothrow) TokenRecord();
-    if (t == nullptr) return nullptr;
-    ++count;
-    if (where == nullptr) {
-        head = tail = t;
-        return t;
-    }
-    t->next = where;
-    t->prev = where->prev;
-    if (where->prev != nullptr) where->prev->next = t;
-    where->prev = t;
-    if (head == where) head = t;
-    return t;
-}
+TokenRecord* NormaliserReader::InsertTokenAfter(TokenRecord* where) { return LinkNewToken(where, true); }
+
+TokenRecord* NormaliserReader::InsertTokenBefore(TokenRecord* where) { return LinkNewToken(where, false); }
 
 int NormaliserReader::InsertTextToken(TokenRecord* where, const char* text, int direction) {
     TokenRecord* t = direction == -1 ? InsertTokenBefore(where) : InsertTokenAfter(where);

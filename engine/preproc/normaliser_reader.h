@@ -86,6 +86,7 @@ public:
     bool headAtLineStart = true;
 
 private:
+    TokenRecord* LinkNewToken(TokenRecord* where, bool after);
     bool WriteToken(TokenRecord* token, bool waitForRoom);
     void EmitByte(uint8_t c);
     bool OutputRoomFor(uint32_t bytes) const;
