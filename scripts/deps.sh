@@ -12,4 +12,4 @@ sv_install_packages() {
 }
 
 SV_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libasound2-dev libgtest-dev)
-SV_APP_PACKAGES=(qt6-base-dev libgl-dev alsa-utils)
+SV_APP_PACKAGES=(qt6-base-dev libgl-dev)
