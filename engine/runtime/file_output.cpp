@@ -125,17 +125,11 @@ int64_t SynthesizeToFile(int fd, const char* text, uint8_t* buffer, const Engine
 
     const uint32_t length = uint32_t(std::strlen(text));
     uint32_t position = 0;
-    ctx.inputComplete = 0;
-    SplitInputText(ctx, text, length, &position);
-    FeedText(ctx, true);
+    BeginInputText(ctx, text, length, &position);
 
     int64_t total = 0;
     for (;;) {
-        if (!ctx.inputComplete && ctx.textRing.FreeSpace() > kSplitFreeSpace) {
-            SplitInputText(ctx, text, length, &position);
-        } else if (ctx.stage1Starved && !ctx.textRingDrained) {
-            FeedText(ctx, false);
-        }
+        ContinueInputText(ctx, text, length, &position);
         const int step = RunPipelineStep(ctx);
         const bool ended = (step & 1) != 0;
         if (ctx.outLength >= ctx.outCapacity || (ended && ctx.outLength > 0)) {

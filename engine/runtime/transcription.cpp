@@ -53,15 +53,9 @@ TtsStatus TranscribeSilently(const char* text, char** result) {
 
     const uint32_t length = uint32_t(std::strlen(text));
     uint32_t position = 0;
-    ctx.inputComplete = 0;
-    SplitInputText(ctx, text, length, &position);
-    FeedText(ctx, true);
+    BeginInputText(ctx, text, length, &position);
     for (;;) {
-        if (!ctx.inputComplete && ctx.textRing.FreeSpace() > kSplitFreeSpace) {
-            SplitInputText(ctx, text, length, &position);
-        } else if (ctx.stage1Starved && !ctx.textRingDrained) {
-            FeedText(ctx, false);
-        }
+        ContinueInputText(ctx, text, length, &position);
         const int step = RunPipelineStep(ctx);
         if ((step & 1) != 0 && ctx.textRingDrained && ctx.inputComplete) break;
     }
