@@ -1,7 +1,5 @@
 // Entry points of the word stage that belong to the affix, letter-to-sound and phonological rules.
-// Until those rules are built, word_stage_seams.cpp gives each a small stand-in: no affix is
-// stripped, each letter becomes one phoneme by a fixed table, function words lose their stress
-// by class and speed, and no allophone rule runs. The real rules replace the definitions there.
+// affix_stripping.cpp, letter_to_sound.cpp and phonological_rules.cpp define them.
 #pragma once
 
 #include "engine/runtime/engine_context.h"

@@ -24,6 +24,8 @@ void SetBoundaryTargets(EngineContext& ctx);              // 14
 void AdjustSegmentLength(EngineContext& ctx);             // 15
 void ApplyConsonantRule(EngineContext& ctx);              // 16
 
+void ApplySegmentPairCases(EngineContext& ctx);  // last step of procedure 10
+
 void WriteAspirationOnset(EngineContext& ctx);
 void ClassifyVowelPlace(EngineContext& ctx);
 void GetNasalFormants(EngineContext& ctx, int32_t out[7]);

@@ -149,20 +149,12 @@ void AdjustSegmentLength(EngineContext& ctx) {
     if (IsStopOrNasal(k.c)) k.R(kTrackAH).rightLength = 5;
 }
 
-void ApplyVowelFormantRules(EngineContext& ctx) {
-    if (auto f = ctx.synth.phonetic.extensions.applyVowelFormantRules) f(ctx);
-}
-
-void SetBoundaryTargets(EngineContext& ctx) {
-    if (auto f = ctx.synth.phonetic.extensions.setBoundaryTargets) f(ctx);
-}
-
 void RunCombinedTargetRules(EngineContext& ctx) {
     AdjustGainsAndFormantTargets(ctx);
     SetVelarFormantTargets(ctx);
     ApplyVowelFormantRules(ctx);
     SetBoundaryTargets(ctx);
-    if (auto f = ctx.synth.phonetic.extensions.applySegmentPairCases) f(ctx);
+    ApplySegmentPairCases(ctx);
 
     RuleContext k(ctx);
     if (!(k.c == 'T' && k.n == '3')) {

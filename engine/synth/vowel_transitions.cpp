@@ -6,6 +6,7 @@
 #include "engine/synth/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules.h"
 #include "engine/synth/rule_context.h"
+#include "engine/synth/vowel_tables.h"
 
 namespace {
 
@@ -42,16 +43,13 @@ void ApplyConsonantVowelTransitions(EngineContext& ctx) {
     RuleContext k(ctx);
     SynthState& s = k.s;
     s.phonetic.vowelTablesUsed = 0;
-    const PhoneticRuleExtensions& ext = s.phonetic.extensions;
-    if (ext.findVowelIndex && ext.buildVowelFormantTracks) {
-        const int index = ext.findVowelIndex(ctx);
-        if (index >= 0) {
-            if (IsVowelPhoneme(k.p)) s.rule.aspirationFrames = 127;
-            s.phonetic.vowelTablesUsed = ext.buildVowelFormantTracks(ctx, index) ? 1 : 0;
-            if (s.phonetic.vowelTablesUsed) {
-                s.rule.aspirationFrames = 127;
-                return;
-            }
+    const int index = FindVowelIndex(ctx);
+    if (index >= 0) {
+        if (IsVowelPhoneme(k.p)) s.rule.aspirationFrames = 127;
+        s.phonetic.vowelTablesUsed = BuildVowelFormantTracks(ctx, index) ? 1 : 0;
+        if (s.phonetic.vowelTablesUsed) {
+            s.rule.aspirationFrames = 127;
+            return;
         }
     }
     int32_t* offset = s.vowelOffsetTargets;  // F1..F4, B1..B3

@@ -1,6 +1,7 @@
-// Stand-ins for the affix, letter-to-sound and phonological rules of the word stage (see the
-// header). MarkStressedSyllable and TagVowelsWithWordClass are whole; the others are the least
-// that keeps words pronounced and function words unstressed.
+// The word rules of stage 3: stressed-syllable marks, function-word stress and vowel reduction,
+// word-class tags on vowels, and the allophone rules. MarkStressedSyllable and
+// TagVowelsWithWordClass are whole; the others are the least that keeps function words
+// unstressed until the phonological rules are built.
 #include "engine/frontend/word_stage_seams.h"
 
 #include "engine/frontend/word_nodes.h"
@@ -8,9 +9,6 @@
 #include "engine/runtime/phoneme_features.h"
 
 namespace {
-
-// The catch-all phoneme of each letter, 'A'..'Z'.
-constexpr char kLetterPhoneme[27] = "aBKDeFGHiJKLMNoPKRSTvVWKYZ";
 
 bool IsVowelNode(const PipelineNode* n) { return n && PhonemeHasFeature(n->symbol, PhonemeFeature::vowel); }
 
@@ -22,41 +20,6 @@ bool IsReducingClass(unsigned c) {
 }
 
 }  // namespace
-
-bool StripAffixesAndLookUp(EngineContext&) { return false; }
-
-void ApplyLetterToSoundRules(EngineContext& ctx) {
-    WordStageState& ws = ctx.wordStage;
-    if (!ws.nextFirstLetter) return;
-    bool stressed = false;
-    PipelineNode* firstVowel = nullptr;
-    for (PipelineNode* n = ws.nextFirstLetter; n;) {
-        const bool atEnd = n == ws.nextEnd;
-        PipelineNode* following = atEnd ? nullptr : NextNode(ctx, n);
-        if (n->Kind() == NodeKind::Letter) {
-            const int letter = n->symbol - 'A';
-            if (letter < 0 || letter >= 26) {
-                // Not a letter with a sound of its own (an apostrophe): dropped.
-                if (n == ws.nextFirstLetter) ws.nextFirstLetter = following;
-                if (atEnd) ws.nextEnd = n->prev;
-                FreeNode(ctx, n, 1);
-                n = following;
-                continue;
-            }
-            n->SetKind(NodeKind::Phoneme);
-            n->symbol = kLetterPhoneme[letter];
-            n->caseMark = 0;
-            if (n->symbol == 'K' && letter == 'X' - 'A') {
-                PipelineNode* s = AllocNode(ctx, n, 1, NodeKind::Phoneme, 'S');
-                if (s && atEnd) ws.nextEnd = s;
-            }
-        }
-        if (n->Stress()) stressed = true;
-        if (!firstVowel && IsSyllabicNode(n)) firstVowel = n;
-        n = following;
-    }
-    if (!stressed && firstVowel) firstVowel->SetStress(PrimaryStressLevel(ctx));
-}
 
 void MarkStressedSyllable(EngineContext&, PipelineNode* vowel) {
     if (!vowel) return;
