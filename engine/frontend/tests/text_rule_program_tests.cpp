@@ -65,7 +65,9 @@ TEST(TextRuleProgram, HyphenatedWordsMarkTheirSecondWordStart) {
     EXPECT_EQ(h.Read("well-known"), "<&WELL&KNOWN>]");
     int markers = 0;
     for (const PipelineNode* n = h.ctx->activeStart.next; n != &h.ctx->activeEnd; n = n->next)
-        if (n->symbol == '&' && ++markers == 2) EXPECT_EQ(n->origSymbol, '-');
+        if (n->symbol == '&' && ++markers == 2) {
+            EXPECT_EQ(n->origSymbol, '-');
+        }
     EXPECT_EQ(markers, 2);
 }
 

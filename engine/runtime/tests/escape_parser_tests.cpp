@@ -31,9 +31,8 @@ Bytes DrainCommandRing(EngineContext& ctx) {
 std::string E(const std::string& body) { return std::string("\x1b[") + body; }
 
 Bytes Cmd(char letter, Bytes args) {
-    Bytes out{kEsc, static_cast<uint8_t>(letter), static_cast<uint8_t>(args.size())};
-    out.insert(out.end(), args.begin(), args.end());
-    return out;
+    args.insert(args.begin(), {kEsc, static_cast<uint8_t>(letter), static_cast<uint8_t>(args.size())});
+    return args;
 }
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
