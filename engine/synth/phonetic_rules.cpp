@@ -37,7 +37,7 @@ bool ConditionOpHolds(EngineContext& ctx, const uint8_t*& b) {
         return k < 11 && ctx.synth.ruleFlags[k] == (c & 1u);
     }
     if (c < 16) {
-        const uint8_t f = *b++;
+        const uint8_t f = *b++ & 127u;  // plane f / 8 (0..15), bit f mod 8; planes past the table read 0
         const int8_t symbol = GetContextSymbol(ctx, c);
         const bool has = (PhonemeFeatureByte(f / 8, symbol) >> (f % 8)) & 1u;
         return has == ((c & 1u) != 0);
