@@ -29,6 +29,9 @@ void ApplySegmentPairCases(EngineContext& ctx);  // last step of procedure 10
 void WriteAspirationOnset(EngineContext& ctx);
 void ClassifyVowelPlace(EngineContext& ctx);
 void GetNasalFormants(EngineContext& ctx, int32_t out[7]);
+// Procedure 4 for a vowel that the vowel tables do not write: loci, reduction and the two-leg
+// formant tracks.
+void WriteVowelTransitions(EngineContext& ctx);
 
 void ApplyConsonantRuleB(EngineContext& ctx);
 void ApplyConsonantRuleD(EngineContext& ctx);

@@ -19,6 +19,12 @@ int ConsonantPlace(int8_t s) {
 }
 constexpr int32_t PlaceCurveTable[8] = {0, 6, 8, 8, 10, 10, 10, 8};
 
+constexpr uint32_t kAOption5 = 1u << 4;  // short aspiration
+
+// AF level filled after B D G J q before the reduced vowel p: the level the full voice onset
+// uses after these stops.
+constexpr int32_t kVoicedStopOnsetFrication = 60;
+
 void SetFormantRightLengths(RuleContext& k, int32_t length) {
     for (int t = kTrackF1; t <= kTrackFNZ; ++t) k.R(t).rightLength = length;
     k.R(kTrackF1).rightLength = length / 2 + 1;
@@ -61,22 +67,24 @@ void WriteAspirationOnset(EngineContext& ctx) {
     bool skipToFour = false;
     if (IsStopSymbol(k.p)) {
         const bool ptk = SymbolIn(k.p, "PTK");
-        if (ctx.stageRecords[kOutputRecord].optionsA & (1u << 5)) w.aspirationFrames = 2;
+        if (ctx.stageRecords[kOutputRecord].optionsA & kAOption5) w.aspirationFrames = 2;
         if (SymbolIn(k.p, "DNSTZnqt") && (k.c == '3' || k.c == 'R')) w.aspirationLevel += 9;
         if (ptk) {
             int32_t level = s.trackValue[kTrackAH];
             if (!(k.p == 'P' && k.c == 'y')) level -= k.c == 'p' ? 6 : 2;
             w.aspirationLevel = AtLeast(level, 0);
         } else if (k.c == 'p') {
-            // The frication filled before a reduced vowel after B D G J q: the level step 7 uses.
             const int32_t frames = AtLeast(AtMost(w.aspirationFrames, k.R(kTrackAF).length), 0);
-            FillAndAdvance(k, kTrackAF, frames, 60);
+            FillAndAdvance(k, kTrackAF, frames, kVoicedStopOnsetFrication);
         }
-        w.aspirationFrames = AtMost(w.aspirationFrames, k.duration > 3 ? k.duration - 3 : 1);
+        // The onset leaves the segment three frames of voice; a segment of three frames keeps
+        // one frame of onset, a shorter one none.
+        const int32_t limit = k.duration - 3;
+        w.aspirationFrames = AtMost(w.aspirationFrames, limit == 0 ? 1 : limit);
         const bool full = (k.p == 'K' && SymbolIn(k.c, "rgc")) ||
                           (k.PStressed() && (IsSyllabicSymbol(k.c) || PhonemeCategory(k.c) == 4));
         if (full) {
-            int32_t v = 60;
+            int32_t v = kVoicedStopOnsetFrication;
             if (ptk) {
                 v = AtLeast(s.trackValue[kTrackAF] - 2, 0);
                 if (k.p == 'K' && SymbolIn(k.c, "ibuUL")) v = s.trackValue[kTrackAF];
@@ -103,9 +111,9 @@ void WriteAspirationOnset(EngineContext& ctx) {
                               w.aspirationLevel - s.trackValue[kTrackAH]);
         }
     }
-    int32_t frames = AtMost(AtMost(w.aspirationFrames, k.R(kTrackAH).length), k.R(kTrackAV).length);
-    if (frames <= 0) return;
+    const int32_t frames = AtMost(AtMost(w.aspirationFrames, k.R(kTrackAH).length), k.R(kTrackAV).length);
     w.aspirationFrames = frames;
+    if (frames <= 0) return;
     TrackRing& av = s.rings[kTrackAV];
     const int32_t avPos = s.trackWrite[kTrackAV];
     if (k.c == 'R' && (k.p == 'z' || k.p == 'V')) {
@@ -146,6 +154,7 @@ void ApplyLiquidGlideCoarticulation(EngineContext& ctx) {
     if (!IsVowelPhoneme(k.c)) s.rule.aspirationFrames = 127;
     if ((IsStopSymbol(k.p) || IsFricativeSymbol(k.p)) && k.p != 's')
         k.R(kTrackAF).length = AtLeast(k.R(kTrackAF).length - s.phonetic.fricationExtension, 0);
+    s.phonetic.fricationExtension = 0;  // taken off once: it belongs to the segment before this one
     if (!IsVowelSymbol(k.c)) {
         if (SymbolIn(k.p, "LRWYhjl")) {
             const int32_t len = (k.p == 'Y' && SymbolIn(k.c, "OUWbchuwy")) ? 11 : 7;
@@ -202,12 +211,14 @@ void SetVoicingAmplitudeTargets(EngineContext& ctx) {
     if (SymbolIn(k.c, "CJYsz")) {
         k.R(kTrackAF).rightLength = 6;
         if (k.c == 's') {
-            const bool shorter = (SymbolIn(k.AfterC(), "|@") && k.AfterN() == 'N') ||
+            const PipelineNode* after = k.AfterCNode();
+            const bool shorter = (after && SymbolIn(NodeSymbol(after), "|@") && NodeSymbol(after->next) == 'N') ||
                                  !(SymbolIn(k.n, "4AEUaeik|") || IsRoundedSymbol(k.n));
             if (shorter) k.R(kTrackAF).rightLength = 4;
         }
         if ((k.c == 'C' || k.c == 'J') && !IsVoicedSymbol(k.p)) av.steadyTarget = 0;
     }
+    s.phonetic.fricationExtension = 0;
     if (IsSonorantSymbol(k.n)) {
         int32_t ext = k.nDuration < 3 ? AtLeast(k.nDuration - 1, 0) : 2;
         if (IsStopSymbol(k.c) || k.c == 'S' || (k.c == 'X' && k.n == 'R')) ext = 0;
