@@ -599,6 +599,31 @@ TEST_F(PhoneticProceduresTest, VowelsWithoutSecondTarget) {
     EXPECT_EQ(R(kTrackAV).steadyTarget, 57);
 }
 
+TEST_F(PhoneticProceduresTest, VowelWrittenByTheTablesIsFinished) {
+    // Whatever contexts the vowel tables hold: a vowel they write keeps its targets and has no
+    // aspiration; one they do not write takes the transitions.
+    int written = 0;
+    for (char vowel : {'a', 'i', 'E', 'O', 'u', 'A'}) {
+        for (const char* five : {"_T?a_", "_K?T_", "_a?N_", "_S?l_", "_B?__"}) {
+            char buffer[6];
+            std::strcpy(buffer, five);
+            buffer[2] = vowel;
+            Window(buffer, 20, "..S..");
+            S().rule.aspirationFrames = 4;
+            const int32_t f2 = R(kTrackF2).steadyTarget;
+            ApplyConsonantVowelTransitions(*job->ctx);
+            if (S().phonetic.vowelTablesUsed) {
+                ++written;
+                EXPECT_EQ(S().rule.aspirationFrames, 127) << buffer;
+                EXPECT_EQ(R(kTrackF2).steadyTarget, f2) << buffer;  // no reduction, no loci
+            } else {
+                EXPECT_NE(R(kTrackF2).mode, 7) << buffer;  // set up for the write after the rules
+            }
+        }
+    }
+    if (written == 0) GTEST_SKIP() << "the vowel tables hold none of these contexts";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Coarticulation weights by segment class.
 
