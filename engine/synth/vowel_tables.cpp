@@ -359,6 +359,11 @@ int32_t WriteFormantTrackSegment(SynthState& s, const FormantSegment& seg, const
     TrackCursor cur(s.rings[k], s.trackWrite[k], AtLeast(r.length, 0));
     int32_t pts[4];
     for (int i = 0; i < 4; ++i) pts[i] = seg.points[i];
+    // Short vowels (unless after a liquid or glide): each point meets its neighbour half-way.
+    if (v.frames < 8 && !IsLiquidGlide(v.previous)) {
+        const int32_t orig[4] = {pts[0], pts[1], pts[2], pts[3]};
+        for (int i = 0; i < 4; ++i) pts[i] = (orig[i] + orig[i < 3 ? i + 1 : 2]) / 2;
+    }
     WriteAspirationTransition(s, cur, k, v, pts[0]);
     const int32_t from = v.aspiration > 0 ? pts[0] : BoundaryByte(s, k);
 
@@ -370,11 +375,6 @@ int32_t WriteFormantTrackSegment(SynthState& s, const FormantSegment& seg, const
     for (int i = 2; i >= 0; --i) t[i] = AtMost(t[i], t[i + 1] - 1);
     t[0] = AtLeast(t[0], 0);
     for (int i = 1; i < 4; ++i) t[i] = AtLeast(t[i], t[i - 1]);
-
-    if (v.frames < 8 && !IsLiquidGlide(v.previous)) {
-        const int32_t orig[4] = {pts[0], pts[1], pts[2], pts[3]};
-        for (int i = 0; i < 4; ++i) pts[i] = (orig[i] + orig[i < 3 ? i + 1 : 2]) / 2;
-    }
 
     const int32_t first = t[0] + 1;  // frames 0 .. t1
     const int32_t ramp = AtMost(first, 20);

@@ -358,11 +358,20 @@ TEST_F(VowelTrackTest, AspirationFramesLeadIntoTheFirstPoint) {
     EXPECT_EQ(S().records[kTrackF2].leftTarget, 61 * 8 + 500);
 }
 
-TEST_F(VowelTrackTest, OpenF1LowersVoicingAndOneFrameVowelsWriteOneFrame) {
+TEST_F(VowelTrackTest, OpenF1LowersVoicingShortVowelsSmoothAndOneFrameVowelsWriteOneFrame) {
     Window(" Bet ", 20);
     const int32_t av = S().records[kTrackAV].steadyTarget;
     ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kE));  // F1 offset 652 Hz
     EXPECT_EQ(S().records[kTrackAV].steadyTarget, av - 3);
+
+    // Six frames: points 32, 42, 52, 62 meet their neighbours half-way (37, 47, 57, 57); times
+    // forced into order from the end give frames 0, 0, 1, 2.
+    Window(" BeT ", 6);
+    ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kE));
+    EXPECT_EQ(Frame(kTrackF1, 0), 37);
+    EXPECT_EQ(Frame(kTrackF1, 1), 57);
+    EXPECT_EQ(Frame(kTrackF1, 2), 57);
+    EXPECT_EQ(Frame(kTrackF1, 5), 111);
 
     Window(" BeT ", 1);
     ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kE));
