@@ -1,0 +1,180 @@
+// Letter-to-sound walk: rule choice by left letters and flag words, stress by the syllable count
+// and the rules' weights, the second pass over suffix letters, the reduction of U after K and R,
+// the rule compiler's checks, and the invariants of the packed rule table.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/frontend/letter_to_sound.h"
+#include "engine/runtime/phoneme_features.h"
+#include "letter_rule_source.h"
+#include "lts_runner.h"
+
+namespace {
+
+// A small hand-written rule set: the catch-all of every letter, CAKE through the E rule "KAC", a
+// silent final E, final A and O carrying weight 1, and -ING after a stem with suffix class 3.
+// The vowel rules' results carry no carried bits, which would clear the consonant count the
+// stress rule reads; the A catch-all's keeps the vowel to its right from reduction (word 2 bit 3).
+constexpr const char* kRules = R"(
+E CAK - R=# KAK
+E - - R=# -
+A - - R=# w1:@ 0x2,0x0
+O - - R=# w1:O 0x2,0x0
+G N - f2:0x100 ~
+@ - - - -
+A - - - a 0x2,0x8
+B - - - B
+C - - - K
+D - - - D
+E - - - e 0x2,0x0
+F - - - F
+G - - - G
+H - - - H
+I - - - i 0x2,0x0
+J - - - J
+K - - - K
+L - - - L
+M - - - M
+N - - - N
+O - - - o 0x2,0x0
+P - - - P
+Q - - - K
+R - - - R
+S - - - S
+T - - - T
+U - - - U 0x2,0x0
+V - - - V
+W - - - W
+X - - - KS
+Y - - - i
+Z - - - Z
+[ - - - [
+)";
+
+class LetterToSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(rules.Compile(kRules)) << rules.errors().front(); }
+    std::string Say(const std::string& letters) {
+        LtsWord w;
+        w.letters = letters;
+        return runner.Pronounce(rules.Set(), w);
+    }
+    letter_rules::CompiledRules rules;
+    LtsRunner runner;
+};
+
+TEST_F(LetterToSoundTest, LeftLettersAndCatchAlls) {
+    // CAKE: the E rule consumes K A C and outputs all three sounds.
+    EXPECT_EQ(Say("CAKE"), "KA1K");
+    // Without vowel letters the catch-alls still give phonemes (no doubled consonant).
+    EXPECT_EQ(Say("HMM"), "HM");
+    EXPECT_EQ(Say("PSST"), "PST");
+    // The apostrophe letter is silent; a symbol outside the lists is dropped.
+    EXPECT_EQ(StripStress(Say("CAT@S")), "KaTS");
+}
+
+TEST_F(LetterToSoundTest, StressFromTheSyllableCountAndWeights) {
+    const struct {
+        const char* word;
+        int primaryVowel;
+    } cases[] = {
+        {"CAPITAL", 0}, {"PELICAN", 0},  // single consonant after the penultimate vowel
+        {"REMEMBER", 1}, {"AGENDA", 1},  // two counted consonants there
+        {"CANADA", 1}, {"POTATO", 1},    // final A and O rules carry weight 1
+        {"CAT", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrimaryVowelIndex(Say(c.word)), c.primaryVowel) << c.word << " " << Say(c.word);
+}
+
+TEST_F(LetterToSoundTest, UnstressedVowelsAreReduced) {
+    // CAPITAL: the final A reduces once the vowel to its left is known; the I keeps its vowel
+    // because the rule of the A left of it says so (result word 2 bit 3).
+    EXPECT_EQ(StripStress(Say("CAPITAL")), "KaPiT@L");
+    EXPECT_EQ(StripStress(Say("PELICAN")), "PeL|K@N");
+}
+
+TEST_F(LetterToSoundTest, UAfterKTakesAGlideAfterROnlyB) {
+    EXPECT_EQ(Say("MAKUT"), "Ma1KYbT");
+    EXPECT_EQ(Say("MARUT"), "Ma1RbT");
+}
+
+TEST_F(LetterToSoundTest, SecondPassConvertsSuffixLettersWithTheSuffixClass) {
+    LtsWord w;
+    w.stemPhonemes = "Jv1MP";
+    w.suffixLetters = "[ING";
+    w.suffixClass = 3;
+    const std::string withClass = runner.Pronounce(rules.Set(), w);
+    EXPECT_EQ(withClass, "Jv1MP[i~");
+    w.suffixClass = 0;
+    EXPECT_EQ(runner.Pronounce(rules.Set(), w), "Jv1MP[|NG");  // before G the I is reduced
+}
+
+TEST(LetterRuleCompiler, RejectsBadSource) {
+    const struct {
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"A - - - a\n", "has no rules"},             // not every list has rules
+        {"A - - - #\n", "not a phoneme"},            // output outside the alphabet
+        {"A - run:ABCDEF - a\n", "at most 5"},       // pattern too long
+        {"A - zap:B - a\n", "unknown pattern item"},
+        {"A - - R=1 a\n", "not a letter"},
+        {"A - - - w5:a\n", "weight"},
+    };
+    for (const auto& c : cases) {
+        letter_rules::CompiledRules r;
+        EXPECT_FALSE(r.Compile(c.source)) << c.source;
+        bool found = false;
+        for (const std::string& e : r.errors()) found = found || e.find(c.message) != std::string::npos;
+        EXPECT_TRUE(found) << c.source << " -> " << (r.errors().empty() ? "" : r.errors().front());
+    }
+    // A list whose last rule has a condition is not closed by a catch-all.
+    std::string src = kRules;
+    src += "A - - R=B a\n";
+    letter_rules::CompiledRules r;
+    EXPECT_FALSE(r.Compile(src));
+}
+
+TEST(LetterRuleTableData, PackedTableMatchesTheSourceAndKeepsItsInvariants) {
+    std::ifstream in(SV_LETTER_RULES_TXT);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    letter_rules::CompiledRules source;
+    ASSERT_TRUE(source.Compile(text.str())) << source.errors().front();
+    for (int i = 0; i < kLetterRuleLists; ++i) {
+        const LetterRuleList& list = LetterRuleTable.lists[i];
+        ASSERT_EQ(list.count, source.rules(i).size()) << "list " << char('@' + i);
+        ASSERT_GT(list.count, 0u);
+        const LetterRule& last = list.rules[list.count - 1];
+        EXPECT_STREQ(last.leftLetters, "");
+        EXPECT_EQ(last.context[0], 0);
+        EXPECT_EQ(last.conditionFlags[0] | last.conditionFlags[1], 0u);
+        for (uint32_t k = 0; k < list.count; ++k) {
+            const LetterRule& r = list.rules[k];
+            EXPECT_EQ(std::string(r.output), source.rules(i)[k].output);
+            EXPECT_EQ((r.resultFlags[0] | r.resultFlags[1]) & kFlagsNeverStored, 0u);
+            const char* o = r.output;
+            while (*o && IsLetterOutputControl(*o)) ++o;
+            for (; *o; ++o) EXPECT_TRUE(*o == '[' || IsPhonemeCode(static_cast<int8_t>(*o))) << *o;
+        }
+    }
+}
+
+TEST(LetterRuleTableData, EveryLetterAloneAndEveryPairIsPronounced) {
+    // Whatever the data, the walk converts every letter: no Letter node is left behind.
+    LtsRunner runner;
+    for (char a = 'A'; a <= 'Z'; ++a) {
+        for (char b = 'A'; b <= 'Z'; ++b) {
+            LtsWord w;
+            w.letters = std::string(1, a) + b + "[" + a;
+            const std::string out = runner.Pronounce(LetterRuleTable, w);
+            EXPECT_EQ(out.find('?'), std::string::npos) << w.letters << " -> " << out;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,437 @@
+// The letter-rule source compiler (see letter_rule_source.h and README.md).
+#include "letter_rule_source.h"
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "engine/frontend/context_pattern.h"
+#include "engine/runtime/phoneme_features.h"
+
+namespace letter_rules {
+
+namespace {
+
+constexpr char kLetterOrder[] = "AEIOUYBCDFGHJKLMNPQRSTVWXZ";
+constexpr int kLetterBits[26] = {1, 2, 4, 5, 7, 8, 9, 10, 11, 12, 16, 17, 18,
+                                 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+
+bool IsVowelLetter(char c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
+
+bool HasVowelPhoneme(const std::string& phonemes) {
+    for (char c : phonemes)
+        if (PhonemeHasFeature(static_cast<int8_t>(c), PhonemeFeature::syllabic)) return true;
+    return false;
+}
+
+bool IsOutputSymbol(char c) { return c == '[' || (c != ' ' && IsPhonemeCode(static_cast<int8_t>(c))); }
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s) {
+        if (c == sep) {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out.push_back(cur);
+    return out;
+}
+
+// Symbols of a pattern item: characters, or {V} {C} {B} {n} for feature classes.
+bool ParseSymbols(const std::string& s, std::vector<uint8_t>& out, std::string& error) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '{') {
+            out.push_back(static_cast<uint8_t>(s[i]));
+            continue;
+        }
+        const size_t close = s.find('}', i);
+        if (close == std::string::npos) {
+            error = "unclosed class in '" + s + "'";
+            return false;
+        }
+        const std::string name = s.substr(i + 1, close - i - 1);
+        i = close;
+        if (name == "V") out.push_back(PatternClassByte(2, 0x02));
+        else if (name == "C") out.push_back(PatternClassByte(1, 0x20));
+        else if (name == "B") out.push_back(PatternClassByte(0, 0x08));
+        else {
+            char* end = nullptr;
+            const long k = std::strtol(name.c_str(), &end, 10);
+            if (name.empty() || *end || k < 0 || k >= kPhonemeClassCount) {
+                error = "unknown class {" + name + "}";
+                return false;
+            }
+            out.push_back(static_cast<uint8_t>(0x80 | k));
+        }
+    }
+    return true;
+}
+
+bool ParseHex(const std::string& s, uint32_t& v) {
+    char* end = nullptr;
+    const unsigned long x = std::strtoul(s.c_str(), &end, 0);
+    if (s.empty() || *end) return false;
+    v = static_cast<uint32_t>(x);
+    return true;
+}
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    char buf[8];
+    for (char c : s) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u > 126 || c == '"' || c == '\\' || c == '?') {
+            std::snprintf(buf, sizeof buf, "\\%03o", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+uint32_t RightLetterBit(char letter) {
+    for (int i = 0; i < 26; ++i)
+        if (kLetterOrder[i] == letter) return 1u << kLetterBits[i];
+    return 0;
+}
+
+uint32_t SecondRightCode(char letter) {
+    const char* symbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZ#";
+    int index = -1;
+    for (int i = 0; symbols[i]; ++i)
+        if (symbols[i] == letter) index = i;
+    if (index < 0) return 0;
+    int k = 0;
+    for (int a = 0; a < 8; ++a)
+        for (int b = a + 1; b < 8; ++b)
+            if (k++ == index) return (1u << (16 + a)) | (1u << (16 + b));
+    return 0;
+}
+
+char ConditionRightLetter(const uint32_t condition[2]) {
+    if ((condition[0] | condition[1]) & kFlagsNeverStored) return 0;
+    if (condition[0] & kFlags1NothingRight) return '#';
+    char found = 0;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        if (!(condition[0] & RightLetterBit(c))) continue;
+        if (found) return 0;
+        found = c;
+    }
+    return found;
+}
+
+void SchemeResult(const std::string& letters, const std::string& phonemes, char rightLetter, bool keepVowels,
+                  uint32_t out[2]) {
+    out[0] = letters.empty() ? kFlags1NothingRight : RightLetterBit(letters[0]);
+    if (!out[0]) out[0] = kFlags1NothingRight;  // '@' and '[': the letter left of them sees a word end
+    out[1] = letters.size() == 1 ? SecondRightCode(rightLetter) : SecondRightCode(letters[1]);
+    if (out[0] == kFlags1NothingRight) return;
+    const bool vowelOut = HasVowelPhoneme(phonemes);
+    for (char c : letters) {
+        if (!IsVowelLetter(c) && !(c == 'Y' && vowelOut)) continue;
+        if (c == 'E' && !vowelOut) out[0] |= kStickySilentE;
+        else if (c == 'E' || c == 'I' || c == 'Y') out[0] |= kStickyFrontVowel;
+        else out[0] |= kStickyBackVowel;
+        break;
+    }
+    if (keepVowels && vowelOut) out[0] |= kResult1KeepVowel;
+}
+
+bool CompilePattern(const std::string& text, std::string& bytes, std::string& error) {
+    bytes.clear();
+    if (text != "-") {
+        for (const std::string& item : Split(text, ';')) {
+            const size_t colon = item.find(':');
+            const std::string name = item.substr(0, colon);
+            std::vector<uint8_t> syms;
+            if (colon != std::string::npos && !ParseSymbols(item.substr(colon + 1), syms, error)) return false;
+            uint8_t control = 0;
+            const bool walkItem = name == "cc" || name == "first" || name == "notfirst" || name == "double" ||
+                                  name == "onevowel" || name == "notonevowel";
+            if (walkItem != syms.empty()) {
+                error = "item '" + item + "': " + (walkItem ? "takes no symbols" : "needs symbols");
+                return false;
+            }
+            if (name == "is") control = 0x01;
+            else if (name == "in") control = 0x05;
+            else if (name == "not") control = 0x09;
+            else if (name == "notall") control = 0x0D;
+            else if (name == "run" || name == "notrun") {
+                // Written in reading order; stored nearest first.
+                std::vector<uint8_t> rev(syms.rbegin(), syms.rend());
+                syms = rev;
+                const int n = static_cast<int>(syms.size());
+                if (n == 1) control = name == "run" ? 0x01 : 0x09;
+                else if (n <= 5) control = static_cast<uint8_t>((name == "run" ? 0x10 : 0x1C) + n - 2);
+                else {
+                    error = "a run of " + std::to_string(n) + " symbols (at most 5)";
+                    return false;
+                }
+            } else if (name == "cc") control = 0x20;
+            else if (name == "first") control = 0x40;
+            else if (name == "notfirst") control = 0x60;
+            else if (name == "double") control = 0x80;
+            else if (name == "onevowel") control = 0xA0;
+            else if (name == "notonevowel") control = 0xC0;
+            else {
+                error = "unknown pattern item '" + name + "'";
+                return false;
+            }
+            bytes += static_cast<char>(control);
+            for (uint8_t b : syms) bytes += static_cast<char>(b);
+            bytes += '\0';
+        }
+    }
+    bytes += '\0';
+    if (!IsWellFormedContextPattern(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()))) {
+        error = "pattern '" + text + "' is not well formed";
+        return false;
+    }
+    return true;
+}
+
+bool CompileCondition(const std::string& text, uint32_t out[2], std::string& error) {
+    out[0] = out[1] = 0;
+    if (text == "-") return true;
+    auto letterBits = [&](const std::string& s, uint32_t& bits) {
+        bits = 0;
+        for (char c : s) {
+            const uint32_t b = c == '#' ? kFlags1NothingRight : RightLetterBit(c);
+            if (!b) {
+                error = std::string("not a letter: '") + c + "'";
+                return false;
+            }
+            bits |= b;
+        }
+        return true;
+    };
+    if (text.rfind("R~", 0) == 0 || text.rfind("R^", 0) == 0) {
+        uint32_t bits = 0;
+        if (!letterBits(text.substr(2), bits)) return false;
+        if (text[1] == '~') {
+            out[0] = bits;
+            out[1] = kFlagsNeverStored;
+        } else {
+            out[0] = bits | kFlagsNeverStored;
+        }
+        return true;
+    }
+    const size_t comma = text.find(',');
+    if (text.rfind("0x", 0) == 0 && comma != std::string::npos) {
+        if (!ParseHex(text.substr(0, comma), out[0]) || !ParseHex(text.substr(comma + 1), out[1])) {
+            error = "bad flag words '" + text + "'";
+            return false;
+        }
+        return true;
+    }
+    for (const std::string& term : Split(text, '&')) {
+        uint32_t v = 0;
+        if (term.rfind("R=", 0) == 0) {
+            if (!letterBits(term.substr(2), v)) return false;
+            out[0] |= v;
+        } else if (term.rfind("T=", 0) == 0 && term.size() == 3 && SecondRightCode(term[2])) {
+            out[1] |= SecondRightCode(term[2]);
+        } else if (term == "s13") out[0] |= kStickySilentE;
+        else if (term == "s6") out[0] |= kStickyFrontVowel;
+        else if (term == "s3") out[0] |= kStickyBackVowel;
+        else if (term == "stressed") out[0] |= kFlags1StressedRight;
+        else if (term.rfind("f1:", 0) == 0 && ParseHex(term.substr(3), v)) out[0] |= v;
+        else if (term.rfind("f2:", 0) == 0 && ParseHex(term.substr(3), v)) out[1] |= v;
+        else {
+            error = "unknown condition term '" + term + "'";
+            return false;
+        }
+    }
+    if ((out[0] | out[1]) & kFlagsNeverStored) {
+        error = "bit 15 in an all-bits condition";
+        return false;
+    }
+    return true;
+}
+
+bool CompileOutput(const std::string& text, std::string& bytes, std::string& phonemes, std::string& error) {
+    bytes.clear();
+    phonemes.clear();
+    std::string rest = text;
+    if (rest.rfind("m:", 0) == 0) {
+        bytes += static_cast<char>(kLetterOutputMergeBoundary);
+        rest = rest.substr(2);
+    }
+    if (rest.rfind("w", 0) == 0 && rest.find(':') != std::string::npos) {
+        const size_t colon = rest.find(':');
+        const int w = std::atoi(rest.substr(1, colon - 1).c_str());
+        if (w < -3 || w > 2 || w == 0) {
+            error = "weight must be -3..-1 or 1..2";
+            return false;
+        }
+        bytes += static_cast<char>(static_cast<int8_t>(w));
+        rest = rest.substr(colon + 1);
+    }
+    if (rest == "-") rest.clear();
+    for (char c : rest) {
+        if (!IsOutputSymbol(c)) {
+            error = std::string("not a phoneme: '") + c + "'";
+            return false;
+        }
+    }
+    phonemes = rest;
+    bytes.append(rest.rbegin(), rest.rend());
+    return true;
+}
+
+void CompiledRules::Error(int line, const std::string& msg) {
+    errors_.push_back("line " + std::to_string(line) + ": " + msg);
+}
+
+bool CompiledRules::ParseLine(const std::string& raw, int number) {
+    std::istringstream in(raw);
+    std::vector<std::string> f;
+    for (std::string w; in >> w;) f.push_back(w);
+    if (f.empty()) return true;
+    if (f[0] == "%keep-vowels") {
+        keepVowels_ = true;
+        return true;
+    }
+    if (f.size() != 5 && f.size() != 6) {
+        Error(number, "expected LETTER LEFT CONTEXT CONDITION OUTPUT [RESULT]");
+        return false;
+    }
+    SourceRule r;
+    r.line = number;
+    if (f[0].size() != 1 || f[0][0] < '@' || f[0][0] > '[') {
+        Error(number, "rule letter must be @, A..Z or [");
+        return false;
+    }
+    r.letter = f[0][0];
+    if (f[1] != "-") {
+        for (char c : f[1]) {
+            if (c < '@' || c > '[') {
+                Error(number, "left letters must be @, A..Z or [");
+                return false;
+            }
+        }
+        r.left = f[1];
+    }
+    std::string error, phonemes;
+    if (!CompilePattern(f[2], r.context, error) || !CompileCondition(f[3], r.condition, error) ||
+        !CompileOutput(f[4], r.output, phonemes, error)) {
+        Error(number, error);
+        return false;
+    }
+    if (f.size() == 6) {
+        const size_t comma = f[5].find(',');
+        if (comma == std::string::npos || !ParseHex(f[5].substr(0, comma), r.result[0]) ||
+            !ParseHex(f[5].substr(comma + 1), r.result[1])) {
+            Error(number, "result must be two words: 0x...,0x...");
+            return false;
+        }
+    } else {
+        SchemeResult(r.left + r.letter, phonemes, ConditionRightLetter(r.condition), keepVowels_, r.result);
+    }
+    lists_[r.letter - '@'].push_back(std::move(r));
+    return true;
+}
+
+bool CompiledRules::Compile(const std::string& text) {
+    for (auto& l : lists_) l.clear();
+    errors_.clear();
+    keepVowels_ = false;
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        ParseLine(line, number);
+    }
+    for (int i = 0; i < kLetterRuleLists; ++i) {
+        const char name = static_cast<char>('@' + i);
+        if (lists_[i].empty()) {
+            errors_.push_back(std::string("list ") + name + " has no rules");
+            continue;
+        }
+        const SourceRule& last = lists_[i].back();
+        if (!last.left.empty() || last.context.size() != 1 || last.condition[0] || last.condition[1])
+            errors_.push_back(std::string("list ") + name + " does not end with a catch-all (line " +
+                              std::to_string(last.line) + ")");
+    }
+    return errors_.empty();
+}
+
+size_t CompiledRules::RuleCount() const {
+    size_t n = 0;
+    for (const auto& l : lists_) n += l.size();
+    return n;
+}
+
+const LetterRuleSet& CompiledRules::Set() {
+    strings_.clear();
+    words_.clear();
+    for (int i = 0; i < kLetterRuleLists; ++i) {
+        built_[i].clear();
+        for (const SourceRule& r : lists_[i]) {
+            std::string leftNearestFirst(r.left.rbegin(), r.left.rend());
+            const char* left = strings_.emplace_back(leftNearestFirst).c_str();
+            const char* out = strings_.emplace_back(r.output).c_str();
+            const uint8_t* ctx = reinterpret_cast<const uint8_t*>(strings_.emplace_back(r.context).data());
+            const uint32_t* cond = words_.emplace_back(std::vector<uint32_t>{r.condition[0], r.condition[1]}).data();
+            const uint32_t* res = words_.emplace_back(std::vector<uint32_t>{r.result[0], r.result[1]}).data();
+            built_[i].push_back(LetterRule{left, out, ctx, cond, res});
+        }
+        set_.lists[i] = LetterRuleList{built_[i].data(), static_cast<uint32_t>(built_[i].size())};
+    }
+    return set_;
+}
+
+void CompiledRules::WriteCpp(std::ostream& out) const {
+    out << "// Generated by sv_letter_rules_compile from letter_rules.txt. Do not edit.\n"
+           "#include \"engine/frontend/letter_to_sound.h\"\n\nnamespace {\n\n";
+    // Shared flag pairs and patterns.
+    std::map<std::pair<uint32_t, uint32_t>, int> pairs;
+    std::map<std::string, int> patterns;
+    for (const auto& l : lists_) {
+        for (const SourceRule& r : l) {
+            pairs.emplace(std::make_pair(r.condition[0], r.condition[1]), 0);
+            pairs.emplace(std::make_pair(r.result[0], r.result[1]), 0);
+            patterns.emplace(r.context, 0);
+        }
+    }
+    int k = 0;
+    out << "constexpr uint32_t kFlagPairs[][2] = {\n";
+    for (auto& [p, idx] : pairs) {
+        idx = k++;
+        out << "    {0x" << std::hex << p.first << "u, 0x" << p.second << std::dec << "u},\n";
+    }
+    out << "};\n\n";
+    k = 0;
+    for (auto& [p, idx] : patterns) {
+        idx = k++;
+        out << "constexpr uint8_t kPattern" << idx << "[] = {";
+        for (char c : p) out << static_cast<int>(static_cast<uint8_t>(c)) << ",";
+        out << "};\n";
+    }
+    out << "\n";
+    for (int i = 0; i < kLetterRuleLists; ++i) {
+        out << "constexpr LetterRule kList" << i << "[] = {\n";
+        for (const SourceRule& r : lists_[i]) {
+            const std::string left(r.left.rbegin(), r.left.rend());
+            out << "    {\"" << Escape(left) << "\", \"" << Escape(r.output) << "\", kPattern" << patterns.at(r.context)
+                << ", kFlagPairs[" << pairs.at({r.condition[0], r.condition[1]}) << "], kFlagPairs["
+                << pairs.at({r.result[0], r.result[1]}) << "]},\n";
+        }
+        out << "};\n";
+    }
+    out << "\n}  // namespace\n\nconst LetterRuleSet LetterRuleTable = {{\n";
+    for (int i = 0; i < kLetterRuleLists; ++i)
+        out << "    {kList" << i << ", " << lists_[i].size() << "},\n";
+    out << "}};\n";
+}
+
+}  // namespace letter_rules

@@ -1,0 +1,81 @@
+// The readable letter-rule source and its compiler: parses the rule language (README.md), checks
+// it (phoneme symbols, well-formed patterns, a catch-all ending every list), computes the result
+// flag words of the flag scheme, and holds the compiled rules both as a LetterRuleSet the engine
+// code can run and as the C++ source of the packed LetterRuleTable.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/frontend/letter_to_sound.h"
+
+namespace letter_rules {
+
+// The flag scheme: the flags1 bit that names the letter just converted to the right (the leftmost
+// letter a rule consumes), and the carried bits that describe the nearest vowel letter to the
+// right across consonants.
+uint32_t RightLetterBit(char letter);  // 'A'..'Z', '@', '['; 0 for others
+inline constexpr uint32_t kStickySilentE = 0x2000;
+inline constexpr uint32_t kStickyFrontVowel = 0x0040;  // E I Y sounded
+inline constexpr uint32_t kStickyBackVowel = 0x0008;   // A O U
+
+// flags2 names the letter right of the letter just converted (two to the right of the next one)
+// by a two-of-eight code in bits 16..23, so that an all-bits test of one code never matches
+// another: A..Z and '#' (the word end).
+uint32_t SecondRightCode(char letter);
+
+// The automatic result words of a rule that consumes `letters` (reading order) and outputs
+// `phonemes` (reading order); `rightLetter` is the letter its condition names to its right ('#'
+// the word end, 0 when the condition names none); keepVowels adds the no-candidate bit to rules
+// with a vowel.
+void SchemeResult(const std::string& letters, const std::string& phonemes, char rightLetter, bool keepVowels,
+                  uint32_t out[2]);
+// The single right letter an all-bits condition names ('#' for the word end), else 0.
+char ConditionRightLetter(const uint32_t condition[2]);
+
+struct SourceRule {
+    char letter = 0;
+    std::string left;        // reading order
+    std::string context;     // compiled pattern bytes (with the final zero)
+    uint32_t condition[2] = {0, 0};
+    std::string output;      // control bytes, then phonemes in reverse order
+    uint32_t result[2] = {0, 0};
+    int line = 0;
+};
+
+class CompiledRules {
+public:
+    // Parses and checks the source text; false with messages in errors().
+    bool Compile(const std::string& text);
+    const std::vector<std::string>& errors() const { return errors_; }
+    const std::vector<SourceRule>& rules(int list) const { return lists_[list]; }
+    size_t RuleCount() const;
+
+    // A view the engine walk can run (valid while this object lives and is not recompiled).
+    const LetterRuleSet& Set();
+    // The C++ source defining LetterRuleTable.
+    void WriteCpp(std::ostream& out) const;
+
+private:
+    bool ParseLine(const std::string& line, int number);
+    void Error(int line, const std::string& msg);
+
+    std::vector<SourceRule> lists_[kLetterRuleLists];
+    std::vector<std::string> errors_;
+    bool keepVowels_ = false;
+    // Storage behind Set().
+    std::vector<LetterRule> built_[kLetterRuleLists];
+    std::deque<std::string> strings_;
+    std::deque<std::vector<uint32_t>> words_;
+    LetterRuleSet set_{};
+};
+
+// Pattern, condition and output notations (exposed for tests and the derivation tool).
+bool CompilePattern(const std::string& text, std::string& bytes, std::string& error);
+bool CompileCondition(const std::string& text, uint32_t out[2], std::string& error);
+bool CompileOutput(const std::string& text, std::string& bytes, std::string& phonemes, std::string& error);
+
+}  // namespace letter_rules

@@ -1,0 +1,371 @@
+// sv_letter_rules_derive: derives letter-to-sound rules from the pronouncing dictionary.
+//
+//   sv_letter_rules_derive main_lexicon.tsv header.txt > letter_rules.txt
+//
+// 1. Every training word (the held-out sample is skipped) is aligned letter by letter with its
+//    phonemes: each letter takes zero, one or two phonemes; the letter/phoneme-chunk
+//    probabilities are estimated by expectation maximisation over all alignments, then each word
+//    takes its most probable one.
+// 2. The walk is replayed right to left on the aligned words, giving each letter the facts a rule
+//    can test: the flag words left by the rule of the letter to its right (which letter that was,
+//    and the carried bits naming the nearest vowel letter beyond it) and the letters to its left.
+// 3. Per letter, a decision tree over those facts (right letter, first left letter, carried bits,
+//    further left letters) is grown and written as a rule list, most specific first: a node
+//    becomes a rule only where its most frequent output differs from what the rules after it
+//    would give. Siblings by carried bits are ordered so that a weaker test never captures words
+//    meant for a stronger one. The root of each tree is the list's catch-all.
+// The header file (hand-written rules and directives) is copied first; its rules precede the
+// derived ones of the same letter.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/runtime/phoneme_features.h"
+#include "letter_rule_source.h"
+#include "lexicon_words.h"
+
+namespace {
+
+constexpr int kMaxChunk = 2;
+constexpr int kSymbols = 28;  // '@'..'['
+
+int LetterIndex(char c) { return c - '@'; }
+
+struct Chunk {
+    std::string phonemes;
+    bool operator<(const Chunk& o) const { return phonemes < o.phonemes; }
+};
+
+using ChunkTable = std::vector<std::map<std::string, double>>;
+
+double Prob(const ChunkTable& t, char letter, const std::string& chunk, bool first) {
+    const auto& m = t[LetterIndex(letter)];
+    if (first) return chunk.size() == 1 ? 1.0 : 0.05;
+    auto it = m.find(chunk);
+    return it == m.end() ? 1e-6 : it->second;
+}
+
+// Soft counts of one word by forward-backward.
+void Accumulate(const ChunkTable& t, const LexiconWord& w, bool first, ChunkTable& counts) {
+    const int n = static_cast<int>(w.letters.size());
+    const int m = static_cast<int>(w.phonemes.size());
+    if (m > kMaxChunk * n) return;
+    std::vector<double> a((n + 1) * (m + 1), 0.0), b((n + 1) * (m + 1), 0.0);
+    auto at = [&](std::vector<double>& v, int i, int j) -> double& { return v[i * (m + 1) + j]; };
+    at(a, 0, 0) = 1;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= m; ++j) {
+            const double v = at(a, i, j);
+            if (v == 0) continue;
+            for (int k = 0; k <= kMaxChunk && j + k <= m; ++k)
+                at(a, i + 1, j + k) += v * Prob(t, w.letters[i], w.phonemes.substr(j, k), first);
+        }
+    const double z = at(a, n, m);
+    if (z <= 0) return;
+    at(b, n, m) = 1;
+    for (int i = n - 1; i >= 0; --i)
+        for (int j = m; j >= 0; --j) {
+            double s = 0;
+            for (int k = 0; k <= kMaxChunk && j + k <= m; ++k)
+                s += Prob(t, w.letters[i], w.phonemes.substr(j, k), first) * at(b, i + 1, j + k);
+            at(b, i, j) = s;
+        }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= m; ++j) {
+            const double v = at(a, i, j);
+            if (v == 0) continue;
+            for (int k = 0; k <= kMaxChunk && j + k <= m; ++k) {
+                const std::string c = w.phonemes.substr(j, k);
+                const double p = v * Prob(t, w.letters[i], c, first) * at(b, i + 1, j + k) / z;
+                if (p > 1e-9) counts[LetterIndex(w.letters[i])][c] += p;
+            }
+        }
+}
+
+// The most probable alignment: chunk per letter; false when none.
+bool Viterbi(const ChunkTable& t, const LexiconWord& w, std::vector<std::string>& chunks) {
+    const int n = static_cast<int>(w.letters.size());
+    const int m = static_cast<int>(w.phonemes.size());
+    if (m > kMaxChunk * n) return false;
+    std::vector<double> s((n + 1) * (m + 1), -1e300);
+    std::vector<int> back((n + 1) * (m + 1), -1);
+    s[0] = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= m; ++j) {
+            const double v = s[i * (m + 1) + j];
+            if (v <= -1e299) continue;
+            for (int k = 0; k <= kMaxChunk && j + k <= m; ++k) {
+                const double p = std::log(Prob(t, w.letters[i], w.phonemes.substr(j, k), false));
+                double& dst = s[(i + 1) * (m + 1) + j + k];
+                if (v + p > dst) {
+                    dst = v + p;
+                    back[(i + 1) * (m + 1) + j + k] = k;
+                }
+            }
+        }
+    if (s[n * (m + 1) + m] <= -1e299) return false;
+    chunks.assign(n, "");
+    int j = m;
+    for (int i = n; i > 0; --i) {
+        const int k = back[i * (m + 1) + j];
+        chunks[i - 1] = w.phonemes.substr(j - k, k);
+        j -= k;
+    }
+    return true;
+}
+
+// One letter occurrence with the facts its rule can test.
+constexpr int kFeatures = 7;  // right letter, L1, second right letter, carried bits, L2, L3, L4
+constexpr int kStickyDepth = 3;
+struct Sample {
+    char f[kFeatures];  // 0 = absent
+    int output;
+};
+
+struct Node {
+    std::map<char, std::unique_ptr<Node>> children;
+    std::map<int, int> counts;
+    int total = 0;
+};
+
+int Majority(const Node& n) {
+    int best = -1, bestCount = -1;
+    for (const auto& [o, c] : n.counts)
+        if (c > bestCount) best = o, bestCount = c;
+    return best;
+}
+
+int CountOf(const Node& n, int output) {
+    auto it = n.counts.find(output);
+    return it == n.counts.end() ? 0 : it->second;
+}
+
+void Grow(Node& node, std::vector<const Sample*>& samples, int depth) {
+    for (const Sample* s : samples) node.counts[s->output]++;
+    node.total = static_cast<int>(samples.size());
+    if (depth >= kFeatures || node.counts.size() <= 1) return;
+    std::map<char, std::vector<const Sample*>> parts;
+    for (const Sample* s : samples)
+        if (s->f[depth]) parts[s->f[depth]].push_back(s);
+    for (auto& [v, part] : parts) {
+        auto child = std::make_unique<Node>();
+        Grow(*child, part, depth + 1);
+        node.children[v] = std::move(child);
+    }
+}
+
+int Popcount(char bits) { return __builtin_popcount(static_cast<unsigned char>(bits)); }
+
+struct Options {
+    int minGain = 2;
+};
+
+struct Emitted {
+    std::vector<std::string> rules;
+};
+
+std::string RuleText(char letter, const std::vector<char>& path, const std::string& output) {
+    // path: values of features 0..depth-1
+    std::string cond = "-";
+    std::string ctx = "-";
+    std::string left;  // L1, L2, ... nearest first
+    for (size_t d = 0; d < path.size(); ++d) {
+        const char v = path[d];
+        if (d == 0) cond = std::string("R=") + v;
+        else if (d == 2) {
+            if (v != '*') cond += std::string("&T=") + v;
+        } else if (d == kStickyDepth) {
+            if (v & 1) cond += "&s13";
+            if (v & 2) cond += "&s6";
+            if (v & 4) cond += "&s3";
+        } else {
+            left += v;
+        }
+    }
+    if (!left.empty()) {
+        ctx = "run:";
+        for (auto it = left.rbegin(); it != left.rend(); ++it) ctx += *it == '#' ? std::string("{B}") : std::string(1, *it);
+    }
+    std::ostringstream o;
+    o << letter << " - " << ctx << " " << cond << " " << (output.empty() ? "-" : output);
+    return o.str();
+}
+
+// Rules of a subtree in match order; `inherited` is the output the words would get without it.
+void Emit(const Node& node, int depth, std::vector<char>& path, int inherited, bool root, char letter,
+          const std::vector<std::string>& outputs, const Options& opt, std::vector<std::string>& out) {
+    const int best = Majority(node);
+    const bool self = root || depth == 1 || (best != inherited && CountOf(node, best) - CountOf(node, inherited) >= opt.minGain);
+    const int effective = self ? best : inherited;
+    // Children in match order: for the carried bits, more bits first.
+    std::vector<std::pair<char, const Node*>> kids;
+    for (const auto& [v, c] : node.children) kids.emplace_back(v, c.get());
+    if (depth == kStickyDepth)
+        std::stable_sort(kids.begin(), kids.end(),
+                         [](const auto& a, const auto& b) { return Popcount(a.first) > Popcount(b.first); });
+    std::vector<std::vector<std::string>> blocks(kids.size());
+    for (size_t k = 0; k < kids.size(); ++k) {
+        path.push_back(kids[k].first);
+        Emit(*kids[k].second, depth + 1, path, effective, false, letter, outputs, opt, blocks[k]);
+        path.pop_back();
+    }
+    if (depth == kStickyDepth) {
+        // A sibling with fewer carried bits would match these words too: shield them.
+        for (size_t k = 0; k < kids.size(); ++k) {
+            bool weakerEmits = false;
+            const unsigned char v = static_cast<unsigned char>(kids[k].first);
+            for (size_t u = k + 1; u < kids.size(); ++u) {
+                const unsigned char bu = static_cast<unsigned char>(kids[u].first);
+                if ((bu & v) == bu && bu != v && !blocks[u].empty()) weakerEmits = true;
+            }
+            if (!weakerEmits) continue;
+            path.push_back(kids[k].first);
+            const std::string shield = RuleText(letter, path, outputs[effective]);
+            path.pop_back();
+            // The block ends with the child's own rule when it made one; add the shield otherwise.
+            const Node& child = *kids[k].second;
+            const int childBest = Majority(child);
+            const bool childSelf =
+                childBest != effective && CountOf(child, childBest) - CountOf(child, effective) >= opt.minGain;
+            if (!childSelf) blocks[k].push_back(shield);
+        }
+    }
+    for (auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
+    if (self) out.push_back(RuleText(letter, path, outputs[best]));
+}
+
+// Carried bits as a feature value: 1 silent E, 2 front vowel, 4 back vowel; +8 so it is never 0.
+char StickyValue(uint32_t flags1) {
+    int v = 0;
+    if (flags1 & letter_rules::kStickySilentE) v |= 1;
+    if (flags1 & letter_rules::kStickyFrontVowel) v |= 2;
+    if (flags1 & letter_rules::kStickyBackVowel) v |= 4;
+    return static_cast<char>(v | 8);
+}
+
+char RightLetterOf(uint32_t flags1) {
+    if (flags1 == kFlags1NothingRight) return '#';
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (flags1 & letter_rules::RightLetterBit(c)) return c;
+    return '#';
+}
+
+char SecondRightOf(uint32_t flags2) {
+    for (const char* c = "ABCDEFGHIJKLMNOPQRSTUVWXYZ#"; *c; ++c) {
+        const uint32_t code = letter_rules::SecondRightCode(*c);
+        if ((flags2 & code) == code) return *c;
+    }
+    return '?';
+}
+
+bool HasVowel(const std::string& s) {
+    for (char c : s)
+        if (PhonemeHasFeature(static_cast<int8_t>(c), PhonemeFeature::syllabic)) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: sv_letter_rules_derive main_lexicon.tsv header.txt [minGain] > letter_rules.txt\n";
+        return 2;
+    }
+    Options opt;
+    if (argc > 3) opt.minGain = std::atoi(argv[3]);
+    std::vector<LexiconWord> all;
+    if (!ReadLexiconWords(argv[1], all)) {
+        std::cerr << "cannot read " << argv[1] << "\n";
+        return 1;
+    }
+    std::vector<LexiconWord> train;
+    for (auto& w : all)
+        if (!IsHeldOutWord(w.letters)) train.push_back(w);
+    std::cerr << "training words: " << train.size() << " (held out: " << all.size() - train.size() << ")\n";
+
+    ChunkTable table(kSymbols);
+    for (int it = 0; it < 5; ++it) {
+        ChunkTable counts(kSymbols);
+        for (const auto& w : train) Accumulate(table, w, it == 0, counts);
+        for (int l = 0; l < kSymbols; ++l) {
+            double sum = 0;
+            for (auto& [c, v] : counts[l]) sum += v;
+            table[l].clear();
+            for (auto& [c, v] : counts[l])
+                if (v / sum > 1e-5) table[l][c] = v / sum;
+        }
+    }
+
+    // Replay the walk on each aligned word.
+    std::vector<std::string> outputs;
+    std::map<std::string, int> outputIds;
+    std::vector<std::vector<Sample>> samples(kSymbols);
+    int aligned = 0;
+    for (const auto& w : train) {
+        std::vector<std::string> chunks;
+        if (!Viterbi(table, w, chunks)) continue;
+        ++aligned;
+        const int n = static_cast<int>(w.letters.size());
+        uint32_t flags1 = kFlags1NothingRight;
+        uint32_t flags2 = 0;
+        for (int i = n - 1; i >= 0; --i) {
+            Sample s{};
+            s.f[0] = RightLetterOf(flags1 & ~kFlags1StressedRight);
+            s.f[2] = s.f[0] == '#' ? '*' : SecondRightOf(flags2);
+            s.f[kStickyDepth] = StickyValue(flags1);
+            int slot[4] = {1, 4, 5, 6};
+            for (int k = 0; k < 4; ++k) {
+                const int j = i - 1 - k;
+                if (j < -1) break;
+                s.f[slot[k]] = j < 0 ? '#' : w.letters[j];
+                if (j < 0) break;
+            }
+            auto [it, inserted] = outputIds.emplace(chunks[i], static_cast<int>(outputs.size()));
+            if (inserted) outputs.push_back(chunks[i]);
+            s.output = it->second;
+            samples[LetterIndex(w.letters[i])].push_back(s);
+            // The flags the rule of this letter leaves for the letter to its left.
+            uint32_t r[2];
+            letter_rules::SchemeResult(std::string(1, w.letters[i]), chunks[i], s.f[0], false, r);
+            flags2 = r[1];
+            uint32_t carried = flags1 & kFlags1Carried;
+            if (HasVowel(chunks[i])) carried = 0;
+            flags1 = r[0] == kFlags1NothingRight ? kFlags1NothingRight : (r[0] | carried);
+        }
+    }
+    std::cerr << "aligned: " << aligned << "\n";
+
+    std::ifstream header(argv[2]);
+    std::stringstream head;
+    head << header.rdbuf();
+    std::cout << head.str();
+    std::cout << "\n# ---- Derived by sv_letter_rules_derive (minimum gain " << opt.minGain << ") ----\n";
+    size_t total = 0;
+    for (int l = 0; l < kSymbols; ++l) {
+        const char letter = static_cast<char>('@' + l);
+        std::vector<std::string> rules;
+        if (samples[l].empty()) {
+            rules.push_back(std::string(1, letter) + " - - - " + (letter == '[' ? "[" : "-"));
+        } else {
+            Node root;
+            std::vector<const Sample*> ptrs;
+            for (const Sample& s : samples[l]) ptrs.push_back(&s);
+            Grow(root, ptrs, 0);
+            std::vector<char> path;
+            Emit(root, 0, path, -1, true, letter, outputs, opt, rules);
+        }
+        std::cout << "\n# " << letter << ": " << rules.size() << " rules\n";
+        for (const auto& r : rules) std::cout << r << "\n";
+        total += rules.size();
+    }
+    std::cerr << "rules: " << total << "\n";
+    return 0;
+}
