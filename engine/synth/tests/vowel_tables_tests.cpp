@@ -1,0 +1,524 @@
+// The per-vowel context tables on a small hand-packed fixture vowel: context ranks, the unpacking
+// of bit-packed records, exception rows, the alternate retry, tables that point outside
+// themselves, the direct writing of a vowel's tracks and the onset targets of a consonant; and the
+// invariants of the shipped records.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/runtime/node_pool.h"
+#include "engine/synth/parameter_tracks.h"
+#include "engine/synth/phoneme_targets.h"
+#include "engine/synth/segment_renderer.h"
+#include "engine/synth/vowel_tables.h"
+
+namespace {
+
+constexpr int kE = 11;       // table index of 'e'
+constexpr int kSchwa = 0;    // '@'
+constexpr int B = 0, D = 2, K = 7, P = 11, S = 14, T = 15, t = 29, Blank = 33;
+
+int Bit(int prev, int next) { return next + 34 * prev; }
+
+// Packs fields from the most significant bit on, as the tables store them.
+struct BitPacker {
+    std::vector<uint8_t> bytes;
+    size_t bit = 0;
+    explicit BitPacker(size_t n) : bytes(n, 0) {}
+    void Put(uint32_t v, int width) {
+        for (int i = width - 1; i >= 0; --i, ++bit)
+            if ((v >> i) & 1u) bytes[bit / 8] |= static_cast<uint8_t>(0x80u >> (bit % 8));
+    }
+};
+
+struct RecordSpec {
+    uint32_t index[4];
+    uint8_t onset[4];
+    uint8_t offset[4];
+    uint8_t bwStart[3], bwMiddle[3], bwEnd[3];  // raw fields: 6, 5 and 5 bits
+    uint8_t exception;
+};
+
+// Codebook sizes 5, 9, 3, 2: index widths 3, 4, 2, 1, so the indexes cross a byte boundary.
+constexpr int kSizes[4] = {5, 9, 3, 2};
+constexpr int kWidths[4] = {3, 4, 2, 1};
+
+std::vector<uint8_t> PackRecord(const RecordSpec& r) {
+    BitPacker idx(4);
+    for (int k = 0; k < 4; ++k) idx.Put(r.index[k], kWidths[k]);
+    std::vector<uint8_t> out = idx.bytes;
+    for (uint8_t v : r.onset) out.push_back(v);
+    for (uint8_t v : r.offset) out.push_back(v);
+    BitPacker bw(6);
+    for (uint8_t v : r.bwStart) bw.Put(v, 6);
+    for (uint8_t v : r.bwMiddle) bw.Put(v, 5);
+    for (uint8_t v : r.bwEnd) bw.Put(v, 5);
+    out.insert(out.end(), bw.bytes.begin(), bw.bytes.end());
+    out.push_back(r.exception);
+    return out;
+}
+
+// Codebook row i of formant k: points base + i, base + i + 10, ... and times a..d = k+1 .. k+4.
+uint8_t PointOf(int k, int row, int point) { return static_cast<uint8_t>(40 * k + 3 * row + 10 * point + 20); }
+
+struct Fixture {
+    std::vector<uint8_t> bitmap = std::vector<uint8_t>(kVowelContextBitmapBytes, 0);
+    std::vector<uint8_t> records;
+    std::vector<uint8_t> header;
+    std::vector<uint8_t> codebooks[4];
+    std::vector<uint8_t> exceptions;
+    std::vector<uint8_t> schwaBitmap = std::vector<uint8_t>(kVowelContextBitmapBytes, 0);
+    std::vector<uint8_t> schwaRecords;
+    VowelTableSet set{};
+
+    // Records in rank order: B_T, B_t, B_blank, D_T (exception row 1), K_K (exception row 2, which
+    // does not exist), T_P (an F1 index outside its codebook); then one exception record.
+    std::vector<RecordSpec> specs = {
+        {{4, 8, 2, 1}, {101, 102, 103, 104}, {111, 112, 113, 114}, {63, 1, 25}, {31, 0, 10}, {5, 17, 31}, 0},
+        {{0, 0, 0, 0}, {120, 121, 122, 123}, {163, 131, 132, 133}, {10, 10, 10}, {10, 10, 10}, {10, 10, 10}, 0},
+        {{1, 1, 1, 1}, {140, 141, 142, 143}, {150, 151, 152, 153}, {10, 10, 10}, {10, 10, 10}, {10, 10, 10}, 0},
+        {{1, 2, 1, 0}, {60, 61, 62, 63}, {70, 71, 72, 73}, {12, 12, 12}, {8, 8, 8}, {8, 8, 8}, 1},
+        {{2, 3, 1, 1}, {80, 81, 82, 83}, {90, 91, 92, 93}, {12, 12, 12}, {8, 8, 8}, {8, 8, 8}, 2},
+        {{7, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, 0},
+        {{3, 5, 0, 1}, {201, 202, 203, 204}, {211, 212, 213, 214}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}, 0},
+    };
+
+    Fixture() {
+        for (int b : {Bit(B, T), Bit(B, t), Bit(B, Blank), Bit(D, T), Bit(K, K), Bit(T, P)})
+            bitmap[b / 8] |= static_cast<uint8_t>(1u << (b % 8));
+        for (const RecordSpec& r : specs) {
+            const auto bytes = PackRecord(r);
+            records.insert(records.end(), bytes.begin(), bytes.end());
+        }
+        header = {4, 0, kSizes[0], 0, kSizes[1], 0, kSizes[2], kSizes[3], 1, 2};
+        for (int k = 0; k < 4; ++k)
+            for (int row = 0; row < kSizes[k]; ++row) {
+                for (int p = 0; p < 4; ++p) codebooks[k].push_back(PointOf(k, row, p));
+                codebooks[k].push_back(static_cast<uint8_t>((k + 1) << 4 | (k + 2)));
+                codebooks[k].push_back(static_cast<uint8_t>((k + 3) << 4 | (k + 4)));
+            }
+        // Row 1: compares the node after the next; K marks the exception, P is named as none.
+        exceptions = {0x01, 'K' + 128, 'P'};
+        // The schwa: one record for B_T.
+        schwaBitmap[Bit(B, T) / 8] |= static_cast<uint8_t>(1u << (Bit(B, T) % 8));
+        schwaRecords = {100, 120, 150, 200, 0x21, 0x43, 110, 130, 160, 210, 90, 110, 140, 220, 40, 50, 60, 0};
+        Link();
+    }
+    void Link() {
+        VowelFormantTables& e = set.vowel[kE];
+        e.contextBitmap = bitmap;
+        e.records = records;
+        e.header = header;
+        for (int k = 0; k < 4; ++k) e.codebooks[k] = codebooks[k];
+        e.exceptionList = exceptions;
+        set.vowel[kSchwa].contextBitmap = schwaBitmap;
+        set.vowel[kSchwa].records = schwaRecords;
+    }
+};
+
+VowelLookupContext Context(int8_t prev, int8_t next, int8_t farPrev = ' ', int8_t farNext = ' ', int v = kE) {
+    VowelLookupContext c;
+    c.vowelIndex = v;
+    c.previous = prev;
+    c.next = next;
+    c.farPrevious = farPrev;
+    c.farNext = farNext;
+    return c;
+}
+
+TEST(VowelTables, IndexesAndContextClasses) {
+    EXPECT_EQ(FindVowelIndex('@'), 0);
+    EXPECT_EQ(FindVowelIndex('e'), kE);
+    EXPECT_EQ(FindVowelIndex('c'), 23);
+    EXPECT_EQ(FindVowelIndex('p'), -1);  // the reduced vowel has no tables
+    EXPECT_EQ(FindVowelIndex('T'), -1);
+    EXPECT_EQ(VowelContextClass('H'), 5);
+    EXPECT_EQ(VowelContextClass('d'), 5);
+    EXPECT_EQ(VowelContextClass('~'), 32);
+    EXPECT_EQ(VowelContextClass(' '), 33);
+    EXPECT_EQ(VowelContextClass('e'), -1);  // vowels have no class
+    EXPECT_EQ(VowelContextClass(static_cast<int8_t>(-5)), -1);
+}
+
+TEST(VowelTables, RanksCountTheSetBitsBeforeTheContext) {
+    Fixture f;
+    struct Case {
+        int prev, next, rank;
+    } cases[] = {{B, T, 0}, {B, t, 1}, {B, Blank, 2}, {D, T, 3}, {K, K, 4}, {T, P, 5},
+                 {B, D, -1}, {T, T, -1}, {Blank, Blank, -1}, {34, 0, -1}, {0, -1, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FindContextEntryRank(f.set, c.next, c.prev, kE), c.rank) << c.prev << " " << c.next;
+    EXPECT_EQ(CountContextEntries(f.set, kE, 2), 1);  // bit 15 in byte 1
+    EXPECT_EQ(CountContextEntries(f.set, kE, 145), 6);
+    EXPECT_EQ(CountContextEntries(f.set, kE, 1000), 6);
+    EXPECT_EQ(CountContextEntries(f.set, kE, -3), 0);
+    EXPECT_EQ(CountContextEntries(f.set, 5, 145), 0);  // a vowel without tables
+    EXPECT_EQ(FindContextEntryRank(f.set, T, B, 5), -1);
+}
+
+TEST(VowelTables, RecordsUnpackFromTheMostSignificantBit) {
+    Fixture f;
+    VowelFormantRecord r;
+    ASSERT_TRUE(UnpackVowelRecord(f.set, kE, 0, r));
+    EXPECT_FALSE(r.schwa);
+    const uint32_t want[4] = {4, 8, 2, 1};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(r.codebookIndex[k], want[k]);
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(r.points[k][p], PointOf(k, want[k], p));
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(r.times[k][n], k + 1 + n);
+        EXPECT_EQ(r.onset[k], 101 + k);
+        EXPECT_EQ(r.offset[k], 111 + k);
+    }
+    // Start fields 63, 1, 25 (x 8 Hz); middle 31, 0, 10 and end 5, 17, 31 (x 12 Hz).
+    EXPECT_EQ(r.bandwidthStart[0], 504);
+    EXPECT_EQ(r.bandwidthStart[1], 8);
+    EXPECT_EQ(r.bandwidthStart[2], 200);
+    EXPECT_EQ(r.bandwidthMiddle[0], 372);
+    EXPECT_EQ(r.bandwidthMiddle[1], 0);
+    EXPECT_EQ(r.bandwidthMiddle[2], 120);
+    EXPECT_EQ(r.bandwidthEnd[0], 60);
+    EXPECT_EQ(r.bandwidthEnd[1], 204);
+    EXPECT_EQ(r.bandwidthEnd[2], 372);
+    EXPECT_EQ(r.exceptionByte, 0);
+
+    ASSERT_TRUE(UnpackVowelRecord(f.set, kSchwa, 0, r));
+    EXPECT_TRUE(r.schwa);
+    const uint8_t nibbles[4] = {2, 1, 4, 3};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(r.points[k][0], f.schwaRecords[k]);
+        EXPECT_EQ(r.times[k][0], nibbles[k]);
+        EXPECT_EQ(r.onset[k], f.schwaRecords[6 + k]);
+        EXPECT_EQ(r.offset[k], f.schwaRecords[10 + k]);
+    }
+    EXPECT_EQ(r.bandwidthEnd[2], 120);
+}
+
+TEST(VowelTables, ExceptionRowsChooseByTheFarNeighbour) {
+    Fixture f;
+    struct Case {
+        int e;
+        int8_t farPrev, farNext;
+        int rowLength, rank;
+    } cases[] = {
+        {1, ' ', 'K', 2, 6},    // marked: the exception record after the six context records
+        {1, ' ', 'P', 2, -1},   // named as no exception
+        {1, ' ', 'S', 2, -1},   // not in the row
+        {1, 'K', 'S', 2, -1},   // bit 0 set: the node after the next is compared
+        {0, ' ', 'K', 2, -1},   // no exception byte
+        {1, ' ', 'K', 0, -1},   // no row length
+        {2, ' ', 'K', 2, -1},   // beyond the rows the header counts
+        {255, ' ', 'K', 2, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindExceptionEntry(f.set, c.e, kE, c.farPrev, c.farNext, c.rowLength), c.rank) << c.e << c.farNext;
+
+    // A row of the previous neighbour: bit 0 clear, extra record number 3.
+    f.exceptions = {0x06, 'S' + 128, 'K'};
+    f.Link();
+    EXPECT_EQ(FindExceptionEntry(f.set, 1, kE, 'S', 'K', 2), 9);
+    EXPECT_EQ(FindExceptionEntry(f.set, 1, kE, 'K', 'S', 2), -1);
+    // The header counts more rows than the list holds.
+    f.header[8] = 3;
+    f.Link();
+    EXPECT_EQ(FindExceptionEntry(f.set, 2, kE, 'S', 'K', 2), -1);
+
+    Fixture g;
+    VowelFormantRecord r;
+    ASSERT_TRUE(FindVowelRecord(g.set, Context('D', 'T', ' ', 'K'), r));
+    EXPECT_EQ(r.onset[0], 201);  // the exception record
+    EXPECT_EQ(r.codebookIndex[1], 5);
+    ASSERT_TRUE(FindVowelRecord(g.set, Context('D', 'T', 'K', 'P'), r));
+    EXPECT_EQ(r.onset[0], 60);  // the context's own record
+    ASSERT_TRUE(FindVowelRecord(g.set, Context('K', 'K', ' ', 'K'), r));
+    EXPECT_EQ(r.onset[0], 80);  // its exception row does not exist
+}
+
+TEST(VowelTables, AlternatesOfTheNextThenThePreviousNeighbour) {
+    Fixture f;
+    struct Case {
+        int8_t prev, next;
+        bool found;
+        uint8_t onsetF1;
+    } cases[] = {
+        {'B', 'D', true, 120},  // no B_D: the alternate t of the next neighbour gives B_t
+        {'t', 'T', true, 60},   // no t_T: the alternate D of the previous neighbour gives D_T
+        {'B', 'S', false, 0},   // no alternate
+        {'B', 'x', false, 0},   // x and X have no records either
+        {'P', 'T', false, 0},   // a previous neighbour without an alternate
+    };
+    for (const Case& c : cases) {
+        VowelFormantRecord r;
+        EXPECT_EQ(FindVowelRecord(f.set, Context(c.prev, c.next), r), c.found) << c.prev << c.next;
+        if (c.found) {
+            EXPECT_EQ(r.onset[0], c.onsetF1) << c.prev << c.next;
+        }
+    }
+}
+
+TEST(VowelTables, IndexesAndRanksOutsideTheirTablesAreNoRecord) {
+    Fixture f;
+    VowelFormantRecord r;
+    EXPECT_FALSE(UnpackVowelRecord(f.set, kE, 5, r));  // F1 index 7 of a five-row codebook
+    EXPECT_FALSE(FindVowelRecord(f.set, Context('T', 'P'), r));
+    EXPECT_FALSE(UnpackVowelRecord(f.set, kE, 7, r));   // past the last record
+    EXPECT_FALSE(UnpackVowelRecord(f.set, kE, -1, r));
+    EXPECT_FALSE(UnpackVowelRecord(f.set, 5, 0, r));     // a vowel without tables
+
+    // A codebook shorter than its header says bounds the indexes too.
+    f.codebooks[1].resize(6 * 8);
+    f.Link();
+    EXPECT_FALSE(UnpackVowelRecord(f.set, kE, 0, r));  // F2 index 8
+    EXPECT_TRUE(UnpackVowelRecord(f.set, kE, 3, r));
+
+    // Records cut short: the exception record, then D_T itself, lie beyond the record count.
+    Fixture g;
+    g.set.vowel[kE].records = std::span<const uint8_t>(g.records).first(6 * 19);
+    EXPECT_FALSE(FindVowelRecord(g.set, Context('D', 'T', ' ', 'K'), r));
+    g.set.vowel[kE].records = std::span<const uint8_t>(g.records).first(3 * 19 + 18);
+    EXPECT_FALSE(FindVowelRecord(g.set, Context('D', 'T'), r));
+    EXPECT_TRUE(FindVowelRecord(g.set, Context('B', 'T'), r));
+}
+
+class VowelTrackTest : public ::testing::Test {
+protected:
+    PipelineNode* Node(char symbol, uint32_t value, bool stressed) {
+        EngineContext& c = *job.ctx;
+        PipelineNode* n = AllocNode(c, &c.activeEnd, 0, NodeKind::Segment, static_cast<int8_t>(symbol));
+        n->value = value;
+        n->arg = 50;
+        n->SetStressedSyllable(stressed);
+        return n;
+    }
+    // Builds prev2 p c n next2 and points stage 5's window at p, c, n; the ring frames of the
+    // current segment hold 0xEE.
+    void Window(const char* five, uint32_t currentFrames = 20) {
+        PipelineNode* nodes[5];
+        for (int i = 0; i < 5; ++i) nodes[i] = Node(five[i], i == 2 ? currentFrames : 10, i == 2);
+        StageRecord& rec = job.ctx->stageRecords[kOutputRecord];
+        rec.first = nodes[0];
+        rec.handoff = nodes[1];
+        rec.current = nodes[2];
+        rec.scan = nodes[3];
+        rec.last = job.ctx->activeEnd.prev;
+        SetPhonemeTargets(*job.ctx);
+        S().rule.aspirationFrames = 127;  // what a voiced previous segment leaves
+        for (auto& ring : S().rings) std::memset(ring, 0xEE, sizeof ring);
+    }
+    SynthState& S() { return job.ctx->synth; }
+    uint8_t Frame(int track, int i) { return S().rings[track][(S().trackWrite[track] + i) & 255]; }
+    SegmentRenderer job;
+    Fixture f;
+};
+
+TEST_F(VowelTrackTest, RecordWritesPointsAtTheirTimesAndEndsOnTheOffset) {
+    Window(" BeT ", 20);
+    const int32_t start[kTrackCount] = {S().trackWrite[kTrackF1], S().trackWrite[kTrackF2], S().trackWrite[kTrackF3],
+                                        S().trackWrite[kTrackF4], S().trackWrite[kTrackB1]};
+    const int32_t av = S().records[kTrackAV].steadyTarget;
+    ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kE));
+    EXPECT_EQ(S().phonetic.vowelFrames, 20);
+    // N = 19; times of F1 (a..d = 1..4): 2, 5, 11, 14.
+    EXPECT_EQ(Frame(kTrackF1, 2), PointOf(0, 4, 0));
+    EXPECT_EQ(Frame(kTrackF1, 5), PointOf(0, 4, 1));
+    EXPECT_EQ(Frame(kTrackF1, 11), PointOf(0, 4, 2));
+    EXPECT_EQ(Frame(kTrackF1, 14), PointOf(0, 4, 3));
+    EXPECT_EQ(Frame(kTrackF1, 19), 111);  // the offset
+    EXPECT_EQ(Frame(kTrackF1, 20), 0xEE);  // nothing past the segment
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Frame(kTrackF1 + k, 19), 111 + k);
+    // The formant records only join the frames to the previous segment; the write positions stay
+    // at the vowel's start. The bandwidth tracks moved on over the whole vowel.
+    EXPECT_EQ(S().trackWrite[kTrackF1], start[0]);
+    EXPECT_EQ(S().records[kTrackF1].length, 20);
+    EXPECT_EQ(S().records[kTrackF1].mode, 1);  // after B: F1 keeps its left transition
+    EXPECT_EQ(S().records[kTrackF2].mode, 1);  // frames written directly: the right target is the onset
+    EXPECT_EQ(S().records[kTrackF2].rightTarget, 102 * 8 + 500);
+    EXPECT_EQ(S().records[kTrackF1].rightTarget, 101 * 4);
+    EXPECT_EQ(S().records[kTrackF1].steadyTarget, 111 * 4);
+    EXPECT_EQ(S().trackValue[kTrackF2], 112 * 8 + 500);
+    EXPECT_EQ(S().trackWrite[kTrackB1], start[4] + 20);
+    EXPECT_EQ(S().records[kTrackB1].length, 0);
+    EXPECT_EQ(S().records[kTrackB1].mode, 0);
+    EXPECT_EQ(S().records[kTrackB1].steadyTarget, 60);  // end bandwidth 60 Hz
+    EXPECT_EQ(S().rings[kTrackB2][(start[4] + 19) & 255], 100);  // end 204 Hz, at most 200, halved
+    EXPECT_EQ(S().records[kTrackAV].steadyTarget, av);  // no F1 of 651 Hz or more
+}
+
+TEST_F(VowelTrackTest, AspirationFramesLeadIntoTheFirstPoint) {
+    Window(" DeT ", 20);
+    S().rule.aspirationFrames = 5;
+    ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kE));
+    EXPECT_EQ(S().phonetic.vowelFrames, 15);
+    // Five shaped frames from the boundary; then N = 14 and F1 times 2, 3, 8, 10 after them.
+    EXPECT_NE(Frame(kTrackF1, 0), PointOf(0, 1, 0));
+    EXPECT_EQ(Frame(kTrackF1, 5 + 2), PointOf(0, 1, 0));
+    EXPECT_EQ(Frame(kTrackF1, 5 + 3), PointOf(0, 1, 1));
+    EXPECT_EQ(Frame(kTrackF1, 19), 70);
+    EXPECT_EQ(S().records[kTrackF2].mode, 0);  // not after a direct write with aspiration 127
+    EXPECT_EQ(S().records[kTrackF2].leftTarget, 61 * 8 + 500);
+}
+
+TEST_F(VowelTrackTest, OpenF1LowersVoicingShortVowelsSmoothAndOneFrameVowelsWriteOneFrame) {
+    Window(" Bet ", 20);
+    const int32_t av = S().records[kTrackAV].steadyTarget;
+    ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kE));  // F1 offset 652 Hz
+    EXPECT_EQ(S().records[kTrackAV].steadyTarget, av - 3);
+
+    // Six frames: points 32, 42, 52, 62 meet their neighbours half-way (37, 47, 57, 57); times
+    // forced into order from the end give frames 0, 0, 1, 2.
+    Window(" BeT ", 6);
+    ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kE));
+    EXPECT_EQ(Frame(kTrackF1, 0), 37);
+    EXPECT_EQ(Frame(kTrackF1, 1), 57);
+    EXPECT_EQ(Frame(kTrackF1, 2), 57);
+    EXPECT_EQ(Frame(kTrackF1, 5), 111);
+
+    Window(" BeT ", 1);
+    ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kE));
+    for (int k = kTrackF1; k <= kTrackF4; ++k) {
+        EXPECT_NE(Frame(k, 0), 0xEE) << k;
+        EXPECT_EQ(Frame(k, 1), 0xEE) << k;
+    }
+    EXPECT_EQ(S().records[kTrackB3].length, 0);
+}
+
+TEST_F(VowelTrackTest, NoRecordLeavesTracksAndTargetsUnchanged) {
+    for (const char* five : {" BeS ", " TeP ", " BeK "}) {
+        Window(five, 20);
+        auto before = std::make_unique<SynthState>(S());
+        EXPECT_FALSE(BuildVowelFormantTracks(*job.ctx, f.set, kE)) << five;
+        EXPECT_EQ(std::memcmp(before->rings, S().rings, sizeof S().rings), 0) << five;
+        EXPECT_EQ(std::memcmp(before->trackWrite, S().trackWrite, sizeof S().trackWrite), 0) << five;
+        for (int t = 0; t < kTrackCount; ++t) {
+            EXPECT_EQ(before->records[t].mode, S().records[t].mode) << five << t;
+            EXPECT_EQ(before->records[t].steadyTarget, S().records[t].steadyTarget) << five << t;
+            EXPECT_EQ(before->records[t].length, S().records[t].length) << five << t;
+            EXPECT_EQ(before->trackValue[t], S().trackValue[t]) << five << t;
+        }
+    }
+}
+
+TEST_F(VowelTrackTest, SchwaRecordWritesBoundaryOnsetValueOffset) {
+    Window(" B@T ", 20);
+    const uint8_t boundary = static_cast<uint8_t>(EncodeParameter(kTrackF1, S().trackValue[kTrackF1]));
+    ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kSchwa));
+    EXPECT_EQ(Frame(kTrackF1, 0), boundary);
+    // F1 nibble 2: time ((2 + 3) * 5 * 19 + 50) / 100 = 5 frames from the onset 110 to the value 100.
+    EXPECT_EQ(Frame(kTrackF1, 5), 100);
+    EXPECT_EQ(Frame(kTrackF1, 19), 90);  // the offset
+    EXPECT_EQ(S().records[kTrackF1].steadyTarget, 90 * 4);
+    EXPECT_EQ(S().rings[kTrackB1][(S().trackWrite[kTrackB1] - 1) & 255], 40);  // B1 byte 40 (80 Hz), held
+}
+
+TEST_F(VowelTrackTest, ConsonantBeforeAVowelTakesItsOnsets) {
+    Window("  BeT", 8);  // c = B, n = e, the segment after it T
+    ASSERT_TRUE(SetVowelOnsetTargets(*job.ctx, f.set, kE));
+    EXPECT_EQ(S().records[kTrackF1].steadyTarget, 101 * 4);
+    EXPECT_EQ(S().records[kTrackF2].steadyTarget, 102 * 8 + 500);
+    EXPECT_EQ(S().records[kTrackF4].steadyTarget, 104 * 16);
+
+    Window("  SeT", 8);
+    const int32_t f2 = S().records[kTrackF2].steadyTarget;
+    EXPECT_FALSE(SetVowelOnsetTargets(*job.ctx, f.set, kE));
+    EXPECT_EQ(S().records[kTrackF2].steadyTarget, f2);
+}
+
+// Builds a node list from `symbols` (% and & are word marks, ^ a word mark in capitals) and
+// looks up the vowel at position `at` between its neighbouring segments.
+VowelLookupContext Rewrite(const char* symbols, int at, bool stressed = true) {
+    SegmentRenderer job;
+    EngineContext& c = *job.ctx;
+    std::vector<PipelineNode*> nodes;
+    for (const char* q = symbols; *q; ++q) {
+        const bool mark = *q == '%' || *q == '&' || *q == '^';
+        PipelineNode* n = AllocNode(c, &c.activeEnd, 0, mark ? NodeKind::Phoneme : NodeKind::Segment,
+                                    static_cast<int8_t>(*q == '^' ? '&' : *q));
+        n->caseMark = *q == '^' ? 1 : 0;
+        nodes.push_back(n);
+    }
+    PipelineNode* vowel = nodes[at];
+    vowel->SetStressedSyllable(stressed);
+    PipelineNode* prev = vowel->prev;
+    while (prev && prev->Kind() != NodeKind::Segment) prev = prev->prev;
+    PipelineNode* next = vowel->next;
+    while (next && next->Kind() != NodeKind::Segment) next = next->next;
+    return BuildVowelLookupContext(prev, vowel, next, FindVowelIndex(vowel->symbol));
+}
+
+TEST(VowelTables, NeighboursAreRewrittenBeforeTheLookup) {
+    struct Case {
+        const char* symbols;
+        int at;
+        bool stressed;
+        char previous, next;
+    } cases[] = {
+        {"BaeT", 2, true, 'Y', 'T'},    // a vowel before: its off-glide
+        {"BOeT", 2, true, 'W', 'T'},
+        {"BreT", 2, true, 'R', 'T'},
+        {"B@eT", 2, true, ' ', 'T'},
+        {"BneT", 2, true, 'N', 'T'},    // syllabic n counts as N
+        {"B3aT", 1, true, 'B', 'R'},    // a vowel after: by the current vowel
+        {"BbaT", 1, true, 'B', 'W'},
+        {"BvaT", 1, true, 'B', ' '},
+        {"BeaT", 1, true, 'B', 'Y'},
+        {"BA&BT", 1, true, 'B', ' '},   // A I y before a word mark
+        {"BA&RT", 1, true, 'B', 'R'},
+        {"BI&BT", 1, false, 'B', 'B'},
+        {"Ben", 1, true, 'B', 'N'},
+        {"Be&NT", 1, true, 'B', ' '},   // stressed, before a word mark and N
+        {"Be&NT", 1, false, 'B', 'N'},
+        {"B^eT", 2, true, ' ', 'T'},    // a word in capitals: no neighbour across its marks
+        {"Be^T", 1, true, 'B', ' '},
+        {"F&AT", 2, true, ' ', 'T'},    // a fricative before a word mark
+        {"S&AT", 2, true, 'S', 'T'},
+        {"s&3T", 2, true, 's', 'T'},
+        {"F&AT", 2, false, 'F', 'T'},
+        {"F&eT", 2, true, ' ', 'T'},
+        {"B&vN", 2, true, ' ', 'N'},    // v between a content-word mark and N
+        {"B%vN", 2, true, 'B', 'N'},
+        {"B@q ", 1, false, 'B', 'T'},   // unstressed schwa before q and a blank
+        {"B@qB", 1, false, 'B', 'q'},
+    };
+    for (const Case& c : cases) {
+        const VowelLookupContext lc = Rewrite(c.symbols, c.at, c.stressed);
+        EXPECT_EQ(lc.previous, c.previous) << c.symbols << " " << c.stressed;
+        EXPECT_EQ(lc.next, c.next) << c.symbols << " " << c.stressed;
+    }
+    EXPECT_TRUE(Rewrite("BaeT", 2).previousIsVowel);
+    EXPECT_FALSE(Rewrite("BneT", 2).previousIsVowel);
+    EXPECT_EQ(Rewrite("ZEY@", 1).vowelIndex, FindVowelIndex('i'));  // E after Z before Y and @
+    const VowelLookupContext far = Rewrite("KBeTP", 2);
+    EXPECT_EQ(far.farPrevious, 'K');
+    EXPECT_EQ(far.farNext, 'P');
+}
+
+TEST(ShippedVowelTables, HvdRecordsOnlyWithSteadyPointsAndOffsetsTowardsD) {
+    const VowelTableSet& tables = ShippedVowelTables();
+    for (char v : std::string("EieaowvubAIOfy3rg5k4c@|")) {
+        const int index = FindVowelIndex(static_cast<int8_t>(v));
+        ASSERT_GE(index, 0);
+        VowelFormantRecord r;
+        const bool hvd = std::string("Eieaowvub").find(v) != std::string::npos;
+        EXPECT_EQ(FindVowelRecord(tables, Context('H', 'D', ' ', ' ', index), r), hvd) << v;
+        EXPECT_FALSE(FindVowelRecord(tables, Context('B', 'T', ' ', ' ', index), r)) << v;
+        if (!hvd) {
+            EXPECT_EQ(CountContextEntries(tables, index, 145), 0) << v;
+            continue;
+        }
+        EXPECT_EQ(CountContextEntries(tables, index, 145), 1) << v;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(r.onset[k], r.points[k][0]) << v << k;
+            EXPECT_EQ(r.points[k][3], r.points[k][0]) << v << k;
+        }
+        const int f1 = ScaleParameter(kTrackF1, r.points[0][0]);
+        const int f2 = ScaleParameter(kTrackF2, r.points[1][0]);
+        const int f2End = ScaleParameter(kTrackF2, r.offset[1]);
+        EXPECT_GE(f1, 300) << v;
+        EXPECT_LE(f1, 800) << v;
+        EXPECT_GT(f2, f1 + 200) << v;
+        EXPECT_LE(std::abs(f2End - 1796), std::abs(f2 - 1796)) << v;  // towards the D locus
+        EXPECT_LT(ScaleParameter(kTrackF1, r.offset[0]), f1) << v;
+    }
+}
+
+}  // namespace
