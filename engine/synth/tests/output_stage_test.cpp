@@ -103,7 +103,9 @@ TEST(OutputStage, OverlongSegmentIsCutToWhatTheRingHolds) {
     SegmentRenderer job;
     job.Feed({{' ', 10, 50, 0}, {'a', 300, 50, 0}, {' ', 20, 50, 2}});
     job.Run();
-    EXPECT_EQ(job.FramesRendered(), 10u + uint32_t(kMaxSegmentFrames) + 20u);
+    // Stage 5 cuts the segment to what the ring holds, and the vowel formant rules hold every
+    // track's record to 60 frames.
+    EXPECT_EQ(job.FramesRendered(), 10u + 60u + 20u);
     EXPECT_FALSE(job.ringOverrun);
 }
 

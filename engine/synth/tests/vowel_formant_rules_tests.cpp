@@ -1,0 +1,389 @@
+// The vowel formant rules and the liquid and glide courses: row choice, the course writer, the
+// onsets before R and L, R after a vowel and at a word start, the glottal onset of F0, the length
+// limit, and the low F3 of R against L.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/runtime/node_pool.h"
+#include "engine/runtime/phoneme_features.h"
+#include "engine/synth/liquid_trajectories.h"
+#include "engine/synth/parameter_tracks.h"
+#include "engine/synth/phoneme_targets.h"
+#include "engine/synth/phonetic_procedures.h"
+#include "engine/synth/segment_renderer.h"
+
+namespace {
+
+bool IsMark(char s) { return s == '%' || s == '&' || s == '['; }
+
+class VowelFormantRulesTest : public ::testing::Test {
+protected:
+    // Builds the nodes of `text` and points stage 5's window at the segment at `current`, with
+    // the nearest segments (not marks) on either side as p and n. Every segment has `frames`
+    // frames; the boundary values are those of a neutral vowel.
+    void Window(const char* text, int current, uint32_t frames = 10) {
+        job = std::make_unique<SegmentRenderer>();
+        EngineContext& c = *job->ctx;
+        const int count = static_cast<int>(std::strlen(text));
+        PipelineNode* nodes[16] = {};
+        for (int i = 0; i < count; ++i) {
+            nodes[i] = AllocNode(c, &c.activeEnd, 0, NodeKind::Segment, static_cast<int8_t>(text[i]));
+            nodes[i]->value = frames;
+            nodes[i]->arg = 50;
+        }
+        int p = current - 1;
+        while (p >= 0 && IsMark(text[p])) --p;
+        int n = current + 1;
+        while (n < count && IsMark(text[n])) ++n;
+        StageRecord& rec = c.stageRecords[kOutputRecord];
+        rec.first = nodes[0];
+        rec.handoff = p >= 0 ? nodes[p] : nullptr;
+        rec.current = nodes[current];
+        rec.scan = n < count ? nodes[n] : nullptr;
+        rec.last = c.activeEnd.prev;
+        cur = nodes[current];
+        int before = p - 1;
+        while (before >= 0 && IsMark(text[before])) --before;
+        S().previousSymbol = before >= 0 ? static_cast<int8_t>(text[before]) : static_cast<int8_t>(' ');
+        SetPhonemeTargets(c);
+        const int32_t values[kTrackCount] = {60, 0, 0, 60, 60, 60, 60, 60, 0, 500, 1500, 2500, 3500,
+                                             80, 100, 150, 248, 120, 0, 0, 0, 0};
+        for (int t = 0; t < kTrackCount; ++t) {
+            S().trackValue[t] = values[t];
+            R(t).leftTarget = R(t).rightTarget = values[t];
+        }
+        S().rule.aspirationFrames = 0;
+        S().phonetic.vowelTablesUsed = 0;
+    }
+    SynthState& S() { return job->ctx->synth; }
+    ParameterRecord& R(int t) { return S().records[t]; }
+    int32_t Frame(int t, int32_t i) { return ScaleParameter(t, S().rings[t][(S().trackWrite[t] + i) & 255]); }
+    std::unique_ptr<SegmentRenderer> job;
+    PipelineNode* cur = nullptr;
+};
+
+TEST(LiquidTrajectoryRows, RowChoiceBySymbolPair) {
+    struct Case {
+        const TrajectoryTable* table;
+        char a, b;
+        int formant;
+        TrajectoryRow row;
+    };
+    const Case cases[] = {
+        {&RTrajectoryTable, 'K', 'w', 0, {0, 0, 1, 50, 520, 489, -40}},
+        {&RTrajectoryTable, 'K', 'a', 0, {0, 0, 1, 0, 350, 0, -20}},
+        {&RTrajectoryTable, 'P', 'a', 1, {0, 0, 1, 0, 1071, 0, -100}},
+        {&RTrajectoryTable, 'P', 'i', 2, {0, 0, 1, 0, 2010, 0, -30}},
+        {&RTrajectoryTable, 'Q', 'a', 0, {0, 0, 1, 0, 290, 0, -20}},   // no row lists Q: the default
+        {&RTrajectoryTable, 'P', 'a', 3, {0, 0, 1, 0, 2894, 0, -100}},
+        {&LTrajectoryTable, 'G', 'c', 0, {0, 0, 0, 50, 276, 271, 301}},
+        {&LTrajectoryTable, 'T', 'a', 2, {0, 0, 0, 0, 2547, 0, 2606}},
+        {&YTrajectoryTable, 'E', 'E', 0, {1, 1, 1, 50, -16, -32, -10}},
+        {&YTrajectoryTable, 'A', 'a', 1, {1, 1, 1, 75, 28, 136, 61}},   // A lists no Y row
+    };
+    for (const Case& k : cases) {
+        int32_t rows[4];
+        SelectTrajectoryRows(rows, k.a, k.b, *k.table);
+        const TrajectoryRow& r = k.table->formant[k.formant].entries[rows[k.formant]].row;
+        const std::string at = std::string(1, k.a) + k.b + " F" + std::to_string(k.formant + 1);
+        EXPECT_EQ(r.kind0, k.row.kind0) << at;
+        EXPECT_EQ(r.percent, k.row.percent) << at;
+        EXPECT_EQ(r.value0, k.row.value0) << at;
+        EXPECT_EQ(r.value1, k.row.value1) << at;
+        EXPECT_EQ(r.value2, k.row.value2) << at;
+    }
+    // A blank or a zero b matches nothing.
+    int32_t rows[4];
+    SelectTrajectoryRows(rows, 'K', 0, RTrajectoryTable);
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(rows[f], RTrajectoryTable.formant[f].count);
+}
+
+TEST(LiquidTrajectoryRows, TablesAreWellFormed) {
+    const TrajectoryTable* tables[] = {&RTrajectoryTable, &LTrajectoryTable, &YTrajectoryTable};
+    auto check = [](const TrajectoryRow& r) {
+        for (int32_t kind : {r.kind0, r.kind1, r.kind2}) EXPECT_TRUE(kind >= 0 && kind <= 2);
+        EXPECT_TRUE(r.percent >= 0 && r.percent <= 100);
+        if (r.value1 != 0 && r.kind1 == 0) {
+            EXPECT_GT(r.percent, 0);
+        }
+    };
+    int rows = 0;
+    for (const TrajectoryTable* table : tables) {
+        for (int f = 0; f < 4; ++f) {
+            const TrajectoryRows& list = table->formant[f];
+            ASSERT_NE(list.entries, nullptr);
+            for (int32_t i = 0; i <= list.count; ++i, ++rows) {
+                const TrajectoryEntry& e = list.entries[i];
+                check(e.row);
+                // Only the default row has no condition; every condition names phonemes.
+                EXPECT_EQ(e.pairs[0].first == 0, i == list.count) << f << " " << i;
+                for (const TrajectoryPair& pair : e.pairs) {
+                    if (pair.first == 0) break;
+                    EXPECT_TRUE(IsPhonemeCode(pair.first));
+                    for (const char* q = pair.following; *q; ++q) EXPECT_TRUE(IsPhonemeCode(*q)) << *q;
+                }
+            }
+        }
+    }
+    for (const FixedTrajectoryRows& list : RColouredVowelRows) {
+        for (int32_t i = 0; i < list.count; ++i, ++rows) check(list.rows[i]);
+    }
+    for (const FixedTrajectoryRows& list : InitialRRows) {
+        for (int32_t i = 0; i < list.count; ++i, ++rows) check(list.rows[i]);
+    }
+    EXPECT_EQ(RColouredVowelRows[0].count, 1);
+    EXPECT_EQ(RColouredVowelRows[1].count, 2);
+    EXPECT_EQ(RColouredVowelRows[2].count, 2);
+    EXPECT_EQ(InitialRRows[0].count, 1);
+    EXPECT_EQ(InitialRRows[1].count, 5);
+    EXPECT_EQ(InitialRRows[2].count, 4);
+    EXPECT_EQ(InitialRRows[3].count, 4);
+    EXPECT_EQ(rows, 63);
+}
+
+TEST_F(VowelFormantRulesTest, CourseWriter) {
+    // No middle point: one straight line from start to end, then the end held.
+    Window("aRa", 1, 30);
+    const int32_t start = S().trackWrite[kTrackF2];
+    WriteConsonantFormantTrack(*job->ctx, 0, 0, 100, 40, kTrackF2, true);
+    const uint8_t* ring = S().rings[kTrackF2];
+    EXPECT_EQ(ring[start & 255], 100);
+    EXPECT_EQ(ring[(start + 1) & 255], 97);   // 100 + (1 * -60) / 20
+    EXPECT_EQ(ring[(start + 20) & 255], 40);  // the end after at most 20 frames
+    for (int i = 21; i < 30; ++i) EXPECT_EQ(ring[(start + i) & 255], 40) << i;
+    EXPECT_EQ(S().phonetic.vowelFrames, 30);
+
+    // A middle point at frame 5 of 11.
+    Window("aRa", 1, 11);
+    WriteConsonantFormantTrack(*job->ctx, 70, 5, 100, 40, kTrackF2, false);
+    ring = S().rings[kTrackF2];
+    const int32_t p = S().trackWrite[kTrackF2];
+    const int expected[11] = {100, 93, 85, 78, 70, 65, 60, 55, 50, 45, 40};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(ring[(p + i) & 255], expected[i]) << i;
+
+    // Aspiration frames first; a single one moves the segment on by one frame.
+    Window("TRa", 1, 8);
+    S().rule.aspirationFrames = 1;
+    const int32_t before = S().trackWrite[kTrackF3];
+    const int32_t length = R(kTrackF3).length;
+    WriteConsonantFormantTrack(*job->ctx, 0, 0, 120, 80, kTrackF3, true);
+    EXPECT_EQ(S().trackWrite[kTrackF3], before + 1);
+    EXPECT_EQ(R(kTrackF3).length, length - 1);
+    EXPECT_EQ(S().phonetic.vowelFrames, 7);
+    EXPECT_EQ(S().rings[kTrackF3][(before + 1) & 255], 120);
+    EXPECT_EQ(S().rings[kTrackF3][(before + 7) & 255], 80);
+
+    // A one-frame segment gets its start frame and no ramp.
+    Window("aRa", 1, 1);
+    const int32_t q = S().trackWrite[kTrackF1];
+    S().rings[kTrackF1][(q + 1) & 255] = 77;
+    WriteConsonantFormantTrack(*job->ctx, 0, 0, 90, 50, kTrackF1, true);
+    EXPECT_EQ(S().rings[kTrackF1][q & 255], 90);
+    EXPECT_EQ(S().rings[kTrackF1][(q + 1) & 255], 77);
+}
+
+TEST_F(VowelFormantRulesTest, GlottalOnsetStartsF0WithThreeFrames) {
+    struct Case {
+        int32_t target;  // F0 target in Hz
+        int32_t previous;
+    };
+    const Case cases[] = {{200, 120}, {120, 0}, {96, 150}};
+    for (const Case& k : cases) {
+        Window(" Ta ", 2, 12);
+        cur->SetMark(true);
+        S().trackValue[kTrackF0] = k.previous;
+        R(kTrackF0).steadyTarget = k.target;
+        S().trackWeight[kTrackF0] = 32766;  // the boundary target is the steady one
+        const int32_t start = S().trackWrite[kTrackF0];
+        const int32_t length = R(kTrackF0).length;
+        ApplyVowelFormantRules(*job->ctx);
+        const int32_t rt = R(kTrackF0).rightTarget;
+        EXPECT_NEAR(rt, k.target, 1);
+        const uint8_t* ring = S().rings[kTrackF0];
+        EXPECT_EQ(ScaleParameter(kTrackF0, ring[start & 255]), 40) << k.target;
+        EXPECT_EQ(ring[(start + 1) & 255], (rt - rt / 4) / 2) << k.target;
+        EXPECT_EQ(ring[(start + 2) & 255], rt / 2) << k.target;
+        EXPECT_EQ(S().trackWrite[kTrackF0], start + 3);
+        EXPECT_EQ(R(kTrackF0).length, length - 3);
+        EXPECT_EQ(S().trackValue[kTrackF0], rt);
+    }
+}
+
+TEST_F(VowelFormantRulesTest, FinalConsonantBeforeWordInitialR) {
+    struct Case {
+        const char* text;
+        int32_t f[4];
+    };
+    const Case cases[] = {
+        {"aK&Ra", {488, 1800, 2400, 2780}},
+        {"aG&Ra", {300, 1000, 1800, 2780}},
+        {"aX%Ra", {300, 1500, 2500, 2780}},
+        {"aS&Ra", {300, 1916, 2500, 2780}},
+    };
+    for (const Case& k : cases) {
+        Window(k.text, 1);
+        ApplyVowelFormantRules(*job->ctx);
+        for (int f = 0; f < 4; ++f) EXPECT_EQ(R(kTrackF1 + f).steadyTarget, k.f[f]) << k.text << " F" << f + 1;
+    }
+}
+
+TEST_F(VowelFormantRulesTest, ConsonantBeforeLiquidTakesTheCourseStart) {
+    struct Case {
+        const char* text;
+        int32_t f[4];
+    };
+    const Case cases[] = {
+        {" KRw", {520, 1250, 2100, 2894}},   // the given K row before w
+        {" TRa", {350, 1400, 2000, 3300}},
+        {" zRa", {250, 1650, 2000, 3300}},
+        {"JzRa", {250, 1350, 1900, 3300}},   // z after J reads as D
+        {" GLu", {276, 1200, 2300, 3400}},
+        {" PLi", {300, 1000, 2400, 3400}},
+    };
+    for (const Case& k : cases) {
+        Window(k.text, 1);
+        ApplyVowelFormantRules(*job->ctx);
+        for (int f = 0; f < 4; ++f) EXPECT_EQ(R(kTrackF1 + f).steadyTarget, k.f[f]) << k.text << " F" << f + 1;
+    }
+}
+
+TEST_F(VowelFormantRulesTest, RAfterAVowel) {
+    struct Case {
+        char vowel;
+        int32_t middleF2;  // Hz at the middle point
+        bool relativeF3;   // F3 row 0: relative to the boundary
+    };
+    const Case cases[] = {{'A', 1200, false}, {'a', 1100, false}, {'3', 1100, true}, {'|', 1100, true}};
+    for (const Case& k : cases) {
+        const char text[] = {' ', k.vowel, 'R', 'a', 0};
+        Window(text, 2, 12);
+        const int32_t f4 = S().trackValue[kTrackF4];
+        ApplyVowelFormantRules(*job->ctx);
+        // F4 holds the boundary value.
+        EXPECT_EQ(R(kTrackF4).mode, 4) << k.vowel;
+        EXPECT_EQ(R(kTrackF4).steadyTarget, f4) << k.vowel;
+        for (int t = kTrackF1; t <= kTrackF3; ++t) EXPECT_EQ(R(t).mode, 1) << k.vowel;
+        for (int t = kTrackB1; t <= kTrackB3; ++t) EXPECT_EQ(R(t).mode, 20) << k.vowel;
+        // F1 starts 20 Hz under the boundary and its left target is that start.
+        EXPECT_EQ(R(kTrackF1).leftTarget, 480) << k.vowel;
+        EXPECT_EQ(Frame(kTrackF1, 0), 480) << k.vowel;
+        EXPECT_NEAR(Frame(kTrackF2, 5), k.middleF2, 60) << k.vowel;
+        const int32_t f3Start = k.relativeF3 ? 2450 : 2400;
+        EXPECT_EQ(R(kTrackF3).leftTarget, f3Start) << k.vowel;
+        EXPECT_LE(Frame(kTrackF3, 11), 1300) << k.vowel;
+    }
+}
+
+TEST_F(VowelFormantRulesTest, RKeepsALowThirdFormant) {
+    // The lowest F3 over R, after each consonant, at a word start and after a vowel, against L.
+    struct Case {
+        const char* text;
+        int current;
+        int32_t highest;  // the lowest frame is at or below this
+        int32_t lowest;   // and above this
+    };
+    const Case cases[] = {
+        {" PRa", 2, 1600, 1100}, {" TRa", 2, 1600, 1100}, {" KRa", 2, 1600, 1100}, {" BRi", 2, 1600, 1100},
+        {" DRu", 2, 1600, 1100}, {" GRo", 2, 1600, 1100}, {" FRE", 2, 1600, 1100}, {" XRa", 2, 1600, 1100},
+        {" &Ra", 2, 1600, 1100}, {"aK&Ra", 3, 1600, 1100}, {" aRa", 2, 1600, 1100},
+        {" PLa", 2, 2950, 2200}, {" KLu", 2, 2950, 2200},
+    };
+    for (const Case& k : cases) {
+        Window(k.text, k.current, 10);
+        ApplyVowelFormantRules(*job->ctx);
+        int32_t low = 99999;
+        for (int i = 0; i < 10; ++i) low = std::min(low, Frame(kTrackF3, i));
+        EXPECT_LE(low, k.highest) << k.text;
+        EXPECT_GT(low, k.lowest) << k.text;
+    }
+}
+
+TEST_F(VowelFormantRulesTest, InitialRRowsByTheConsonantBefore) {
+    struct Case {
+        const char* text;
+        int current;
+        int32_t f3Start, f4Start;
+    };
+    const Case cases[] = {
+        {"aG&Ra", 3, 1792, 2768},  // 1800 Hz in F3's 16 Hz steps
+        {"aP&Ra", 3, 2000, 3600},
+        {"a~&Ra", 3, 1488, 2640},
+        {"aR&Ra", 3, 1488, 3008},
+    };
+    for (const Case& k : cases) {
+        Window(k.text, k.current, 10);
+        ApplyVowelFormantRules(*job->ctx);
+        EXPECT_EQ(Frame(kTrackF3, 0), k.f3Start) << k.text;
+        EXPECT_EQ(Frame(kTrackF4, 0), k.f4Start) << k.text;
+        EXPECT_EQ(R(kTrackF4).mode, 1) << k.text;
+    }
+}
+
+TEST_F(VowelFormantRulesTest, LengthsStayWithinSixtyFramesOnEveryTrack) {
+    const char* texts[] = {" aTa", " Ta ", " aRa", " aNa"};
+    for (const char* text : texts) {
+        Window(text, 2, 150);
+        ApplyVowelFormantRules(*job->ctx);
+        for (int t = 0; t < kTrackCount; ++t) {
+            EXPECT_LE(R(t).length, 60) << text << " " << t;
+            if (t != kTrackF0) {
+                EXPECT_EQ(R(t).length, R(kTrackAV).length) << text << " " << t;
+            }
+        }
+    }
+}
+
+TEST_F(VowelFormantRulesTest, PairCases) {
+    struct Case {
+        const char* text;
+        int current;
+        int track;
+        int32_t ParameterRecord::*field;
+        int32_t value;
+    };
+    using P = ParameterRecord;
+    const Case cases[] = {
+        {" Kra", 1, kTrackF2, &P::steadyTarget, 1080},    // K before r
+        {" Kga", 1, kTrackAF, &P::steadyTarget, 65},
+        {" Kra", 1, kTrackF4, &P::steadyTarget, 2896},
+        {"aF a", 1, kTrackF1, &P::steadyTarget, 290},
+        {"aK| ", 1, kTrackF3, &P::steadyTarget, 2240},
+        {"aTWa", 2, kTrackF2, &P::leftTarget, 1200},      // W after T
+        {"aTWa", 2, kTrackF4, &P::rightLength, 3},
+        {" Na ", 1, kTrackF2, &P::steadyTarget, 876},     // N after a pause before a vowel
+        {" Na ", 1, kTrackF2, &P::mode, 4},
+        {"aNT ", 1, kTrackF1, &P::steadyTarget, 400},     // N after a vowel: F1 100 Hz under the boundary
+        {"aNT ", 1, kTrackF1, &P::rightLength, 5},
+        {"aTa ", 1, kTrackF1, &P::mode, 6},               // a stop holds F1 at the boundary
+        {"aTa ", 1, kTrackF1, &P::rightTarget, 500},
+        {"aSa ", 1, kTrackF2, &P::leftLength, 6},         // S after a vowel
+        {"aVa ", 1, kTrackAV, &P::rightLength, 4},
+        {"MaT ", 1, kTrackFNZ, &P::mode, 4},              // a stressless vowel after M
+        {"aMa ", 2, kTrackF1, &P::mode, 20},              // after M after a vowel
+        {"aCsT", 2, kTrackF1, &P::mode, 4},               // s of C before a stop: F1..F4 held
+        {"ata ", 1, kTrackF1, &P::steadyTarget, 470},     // a flap: about the mean of its neighbours
+        {"TE  ", 1, kTrackF0, &P::steadyTarget, 62},      // a stressless final vowel
+    };
+    for (const Case& k : cases) {
+        Window(k.text, k.current, 10);
+        if (k.track == kTrackF0) R(kTrackF0).steadyTarget = 40;
+        ApplyVowelFormantRules(*job->ctx);
+        EXPECT_EQ(R(k.track).*k.field, k.value) << k.text << " track " << k.track;
+    }
+}
+
+TEST_F(VowelFormantRulesTest, GlideBetweenVowelsRampsF1) {
+    Window(" aYa", 2, 8);
+    S().trackValue[kTrackF1] = 600;
+    ApplyVowelFormantRules(*job->ctx);
+    EXPECT_EQ(R(kTrackF1).mode, 0);
+    const int32_t target = R(kTrackF1).steadyTarget / 4;
+    EXPECT_EQ(S().rings[kTrackF1][(S().trackWrite[kTrackF1] + 8) & 255], target);
+    EXPECT_GT(Frame(kTrackF2, 4), Frame(kTrackF2, 0));  // F2 rises towards the glide
+}
+
+}  // namespace
