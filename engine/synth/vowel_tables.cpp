@@ -216,13 +216,25 @@ int FindContextEntryRank(const VowelTableSet& tables, int nextClass, int previou
     return CountContextEntries(tables, vowelIndex, bit / 8) + std::popcount(upTo) - 1;
 }
 
+namespace {
+
+// Whether exception row `exceptionByte` (1-based) of `rowLength` symbols lies inside the vowel's
+// exception list and the rows its header counts.
+bool ExceptionRowExists(const VowelTableSet& tables, int exceptionByte, int vowelIndex, int rowLength) {
+    if (exceptionByte <= 0 || rowLength < 1 || vowelIndex < 0 || vowelIndex >= kTableVowelCount) return false;
+    const VowelFormantTables& t = tables.vowel[vowelIndex];
+    if (t.header.size() >= kVowelCodebookHeaderBytes && exceptionByte > t.header[8]) return false;
+    const size_t start = static_cast<size_t>(exceptionByte - 1) * static_cast<size_t>(rowLength + 1);
+    return start + static_cast<size_t>(rowLength) + 1 <= t.exceptionList.size();
+}
+
+}  // namespace
+
 int FindExceptionEntry(const VowelTableSet& tables, int exceptionByte, int vowelIndex, int8_t farPrevious,
                        int8_t farNext, int rowLength) {
-    if (exceptionByte <= 0 || rowLength < 1 || vowelIndex < 0 || vowelIndex >= kTableVowelCount) return -1;
+    if (!ExceptionRowExists(tables, exceptionByte, vowelIndex, rowLength)) return -1;
     const VowelFormantTables& t = tables.vowel[vowelIndex];
-    if (t.header.size() >= kVowelCodebookHeaderBytes && exceptionByte > t.header[8]) return -1;
     const size_t start = static_cast<size_t>(exceptionByte - 1) * static_cast<size_t>(rowLength + 1);
-    if (start + static_cast<size_t>(rowLength) + 1 > t.exceptionList.size()) return -1;
     const auto row = t.exceptionList.subspan(start, static_cast<size_t>(rowLength) + 1);
     const int symbol = static_cast<uint8_t>((row[0] & 1) ? farNext : farPrevious);
     for (int i = 1; i <= rowLength; ++i) {
@@ -344,6 +356,8 @@ bool FindVowelRecord(const VowelTableSet& tables, const VowelLookupContext& lc, 
     if (out.exceptionByte != 0) {
         const auto& header = tables.vowel[v].header;
         const int rowLength = header.size() >= kVowelCodebookHeaderBytes ? header[9] : 0;
+        // An exception byte naming a row the tables do not hold makes the record unusable.
+        if (!ExceptionRowExists(tables, out.exceptionByte, v, rowLength)) return false;
         const int exception = FindExceptionEntry(tables, out.exceptionByte, v, lc.farPrevious, lc.farNext, rowLength);
         if (exception >= 0) return UnpackVowelRecord(tables, v, exception, out);
     }

@@ -230,8 +230,6 @@ TEST(VowelTables, ExceptionRowsChooseByTheFarNeighbour) {
     EXPECT_EQ(r.codebookIndex[1], 5);
     ASSERT_TRUE(FindVowelRecord(g.set, Context('D', 'T', 'K', 'P'), r));
     EXPECT_EQ(r.onset[0], 60);  // the context's own record
-    ASSERT_TRUE(FindVowelRecord(g.set, Context('K', 'K', ' ', 'K'), r));
-    EXPECT_EQ(r.onset[0], 80);  // its exception row does not exist
 }
 
 TEST(VowelTables, AlternatesOfTheNextThenThePreviousNeighbour) {
@@ -264,6 +262,10 @@ TEST(VowelTables, IndexesAndRanksOutsideTheirTablesAreNoRecord) {
     EXPECT_FALSE(UnpackVowelRecord(f.set, kE, 7, r));   // past the last record
     EXPECT_FALSE(UnpackVowelRecord(f.set, kE, -1, r));
     EXPECT_FALSE(UnpackVowelRecord(f.set, 5, 0, r));     // a vowel without tables
+    // K_K names exception row 2 of a list with one row: no record, whatever the neighbours.
+    EXPECT_TRUE(UnpackVowelRecord(f.set, kE, 4, r));
+    EXPECT_FALSE(FindVowelRecord(f.set, Context('K', 'K', ' ', 'K'), r));
+    EXPECT_FALSE(FindVowelRecord(f.set, Context('K', 'K', ' ', 'P'), r));
 
     // A codebook shorter than its header says bounds the indexes too.
     f.codebooks[1].resize(6 * 8);
@@ -383,7 +385,7 @@ TEST_F(VowelTrackTest, OpenF1LowersVoicingShortVowelsSmoothAndOneFrameVowelsWrit
 }
 
 TEST_F(VowelTrackTest, NoRecordLeavesTracksAndTargetsUnchanged) {
-    for (const char* five : {" BeS ", " TeP ", " BeK "}) {
+    for (const char* five : {" BeS ", " TeP ", " BeK ", " KeK "}) {
         Window(five, 20);
         auto before = std::make_unique<SynthState>(S());
         EXPECT_FALSE(BuildVowelFormantTracks(*job.ctx, f.set, kE)) << five;
