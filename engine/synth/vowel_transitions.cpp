@@ -147,7 +147,8 @@ void WriteFullVowel(RuleContext& k) {
     RuleWords& w = s.rule;
     const int32_t l1 = k.R(kTrackF1).length;
     // A segment of no frames keeps the table's offset time rather than dividing by its length.
-    if (k.duration > 0) w.vowelOffsetTime = (w.vowelOffsetTime * l1 / k.duration + w.vowelOffsetTime) / 2;
+    if (k.duration > 0)
+        w.vowelOffsetTime = static_cast<int32_t>((int64_t{w.vowelOffsetTime} * l1 / k.duration + w.vowelOffsetTime) / 2);
     const int index = PhonemeIndex(k.c);
     w.vowelTransitionFrames = (index >= 0 && index < 19) ? ScaleQ15(l1, VowelTransitionShare[index]) : 0;
     int32_t nasal[7];

@@ -192,8 +192,12 @@ TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
         EXPECT_EQ(S().trackWrite[kTrackAF], kStart + k.afFrames) << what;
         for (int i = 0; i < k.afFrames; ++i) EXPECT_EQ(Ring(kTrackAF, kStart + i), k.afLevel) << what;
         EXPECT_EQ(S().trackWrite[kTrackF0], kStart + k.f0Frames) << what;
-        if (k.f0Frames > 0) EXPECT_EQ(S().trackValue[kTrackF0], 120) << what;
-        if (k.written > 0) EXPECT_EQ(R(kTrackAV).mode, 6) << what;
+        if (k.f0Frames > 0) {
+            EXPECT_EQ(S().trackValue[kTrackF0], 120) << what;
+        }
+        if (k.written > 0) {
+            EXPECT_EQ(R(kTrackAV).mode, 6) << what;
+        }
     }
 }
 
@@ -248,6 +252,45 @@ TEST_F(PhoneticProceduresTest, TransitionLengthsByPlace) {
     }
 }
 
+TEST_F(PhoneticProceduresTest, SourceAndTransitionRules) {
+    enum Field { kSteady, kRightTarget };
+    struct Case {
+        const char* five;
+        const char* stress;
+        void (*procedure)(EngineContext&);
+        Field field;
+        int track;
+        int32_t expected;
+    };
+    // Boundary values are 100 + track.
+    const Case cases[] = {
+        {"_KO__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA4, 105},  // burst held
+        {"_KO__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackAB, 108},
+        {"_TO__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA4, 60},   // not after T
+        {"_Pp__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackAV, 0},
+        {"_PR__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackAB, 0},
+        {"_aia_", "...S.", ApplyLiquidGlideCoarticulation, kSteady, kTrackAV, 58},  // before a stressed vowel
+        {"_aia_", "..S..", ApplyLiquidGlideCoarticulation, kSteady, kTrackAV, 62},  // stressed after an unstressed
+        {"_aHg_", ".....", SetVoicingGainsAndShapes, kSteady, kTrackAH, 55},
+        {"_RK__", ".....", SetVelarFormantTargets, kSteady, kTrackF2, 1700},
+        {"_RK__", ".....", SetVelarFormantTargets, kSteady, kTrackF3, 1900},
+        {"_ydb_", ".....", SetVelarFormantTargets, kSteady, kTrackF1, 182},
+        {"_aJa_", ".....", SetVelarFormantTargets, kSteady, kTrackAF, 64},
+        {"_TBa_", ".....", SetVoicingAmplitudeTargets, kSteady, kTrackAV, 50},  // B before a vowel
+        {"_TBT_", ".....", SetVoicingAmplitudeTargets, kSteady, kTrackAV, 0},   // unvoiced on both sides
+        {"_aBT_", ".....", SetVoicingAmplitudeTargets, kSteady, kTrackAV, 50},  // after a voiced segment
+        {"_aBT_", ".....", SetVoicingAmplitudeTargets, kSteady, kTrackA3, 0},
+        {"aDa__", ".....", SetTransitionShapesByCategory, kRightTarget, kTrackAV, 52},  // voiced both sides
+    };
+    for (const Case& k : cases) {
+        Window(k.five, 10, k.stress);
+        for (int t = 0; t < kTrackCount; ++t) S().trackValue[t] = 100 + t;
+        k.procedure(*job->ctx);
+        const int32_t got = k.field == kSteady ? R(k.track).steadyTarget : R(k.track).rightTarget;
+        EXPECT_EQ(got, k.expected) << k.five << " " << k.stress << " track " << k.track;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Closures and releases.
 
@@ -291,7 +334,9 @@ TEST_F(PhoneticProceduresTest, ClosureAndRelease) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(S().trackWrite[i], kStart + k.closure[i]) << what << " track " << i;
             EXPECT_EQ(R(i).length, static_cast<int32_t>(k.frames) - k.closure[i]) << what << " track " << i;
-            if (k.release[i] != 127 || i != 0) EXPECT_EQ(R(i).steadyTarget, k.level[i]) << what << " track " << i;
+            if (k.release[i] != 127 || i != 0) {
+                EXPECT_EQ(R(i).steadyTarget, k.level[i]) << what << " track " << i;
+            }
             // Frames past the closure are left for the release.
             EXPECT_EQ(Ring(i, kStart + k.closure[i]), 99) << what << " track " << i;
         }
@@ -558,6 +603,31 @@ TEST_F(PhoneticProceduresTest, VowelsWithoutSecondTarget) {
     Window("_TOT_", 20);
     WriteVowelTransitions(*job->ctx);
     EXPECT_EQ(R(kTrackAV).steadyTarget, 57);
+}
+
+TEST_F(PhoneticProceduresTest, VowelWrittenByTheTablesIsFinished) {
+    // Whatever contexts the vowel tables hold: a vowel they write keeps its targets and has no
+    // aspiration; one they do not write takes the transitions.
+    int written = 0;
+    for (char vowel : {'a', 'i', 'E', 'O', 'u', 'A'}) {
+        for (const char* five : {"_T?a_", "_K?T_", "_a?N_", "_S?l_", "_B?__"}) {
+            char buffer[6];
+            std::strcpy(buffer, five);
+            buffer[2] = vowel;
+            Window(buffer, 20, "..S..");
+            S().rule.aspirationFrames = 4;
+            const int32_t f2 = R(kTrackF2).steadyTarget;
+            ApplyConsonantVowelTransitions(*job->ctx);
+            if (S().phonetic.vowelTablesUsed) {
+                ++written;
+                EXPECT_EQ(S().rule.aspirationFrames, 127) << buffer;
+                EXPECT_EQ(R(kTrackF2).steadyTarget, f2) << buffer;  // no reduction, no loci
+            } else {
+                EXPECT_NE(R(kTrackF2).mode, 7) << buffer;  // set up for the write after the rules
+            }
+        }
+    }
+    if (written == 0) GTEST_SKIP() << "the vowel tables hold none of these contexts";
 }
 
 // ---------------------------------------------------------------------------------------------

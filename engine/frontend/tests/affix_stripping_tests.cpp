@@ -1,0 +1,237 @@
+// Affix stripping: suffixes and prefixes split off behind '[' boundaries, the stem repairs
+// (doubled consonant, silent E before the shorter stem, Y for I, T before -CY), the code that
+// forbids prefixes, the rule data's invariants and the rule compiler's checks; then whole words
+// through the letter-to-sound rules and the word stage, keeping their stem's stress.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "engine/frontend/affix_stripping.h"
+#include "engine/frontend/context_pattern.h"
+#include "engine/frontend/user_lexicon.h"
+#include "engine/frontend/word_stage.h"
+#include "engine/frontend/word_stage_seams.h"
+#include "engine/runtime/node_pool.h"
+#include "word_harness.h"
+
+namespace {
+
+// A word set up as PronounceWord hands it to the lookups: the marker a Phoneme node, the stem
+// cursors on its first and last letter, a blank after it.
+class PreparedWord {
+public:
+    explicit PreparedWord(const std::string& word) {
+        marker_ = h_.Word(word);
+        PipelineNode* last = h_.record().last;
+        h_.Phonemes(" ");
+        EngineContext& c = h_.ctx();
+        StageRecord& rec = h_.record();
+        WordStageState& ws = c.wordStage;
+        marker_->SetKind(NodeKind::Phoneme);
+        ws.nextStart = marker_;
+        ws.nextFirstLetter = marker_->next;
+        ws.nextEnd = last;
+        rec.cursorA = ws.nextFirstLetter;
+        rec.cursorB = ws.nextEnd;
+        c.currentRecord = &rec;
+    }
+    ~PreparedWord() { h_.ctx().currentRecord = nullptr; }
+
+    EngineContext& ctx() { return h_.ctx(); }
+    WordStageState& ws() { return h_.ctx().wordStage; }
+    PipelineNode* marker() { return marker_; }
+
+    // The word after its marker: phonemes with their stress digits, each run of Letter nodes in
+    // angle brackets ("Rv1N<[ING>").
+    std::string Text() {
+        std::string out;
+        bool inLetters = false;
+        const WordStageState& ws = h_.ctx().wordStage;
+        for (const PipelineNode* n = marker_->next; n; n = n->next) {
+            const bool letter = n->Kind() == NodeKind::Letter;
+            if (letter != inLetters) out += letter ? '<' : '>';
+            inLetters = letter;
+            out += static_cast<char>(n->symbol);
+            if (!letter) out += StressText(n->Stress());
+            if (n == ws.nextEnd) break;
+        }
+        if (inLetters) out += '>';
+        return out;
+    }
+
+private:
+    WordHarness h_;
+    PipelineNode* marker_ = nullptr;
+};
+
+struct StripCase {
+    const char* word;
+    bool found;
+    const char* expected;
+};
+
+void ExpectStrips(const StripCase* cases, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        PreparedWord w(cases[i].word);
+        EXPECT_EQ(StripAffixesAndLookUp(w.ctx()), cases[i].found) << cases[i].word;
+        EXPECT_EQ(w.Text(), cases[i].expected) << cases[i].word;
+    }
+}
+
+class AffixStrippingTest : public ::testing::Test {
+protected:
+    void SetUp() override { FreeUserLexicon(); }
+    void TearDown() override { FreeUserLexicon(); }
+};
+
+}  // namespace
+
+TEST_F(AffixStrippingTest, SuffixesLeaveTheirLettersBehindABoundaryAfterTheStemsPhonemes) {
+    const StripCase cases[] = {
+        {"running", true, "Rv1N<[ING>"},     // RUNN undoubled to RUN
+        {"visited", true, "Vi1ZiT<[ED>"},    // the plain stem; VISIT takes no E
+        {"happiness", true, "Ha1PE<[NESS>"}, // HAPPI becomes HAPPY
+        {"unhappily", true, "@NHa1PE<[LY>"},
+        {"cheaply", true, "CE1P<[L[Y>"},     // no CHEAPLE: the -Y of -LE words goes on to -L
+        {"elegancy", true, "e1L@GnT<[CY>"},  // the T that -CY absorbed
+    };
+    ExpectStrips(cases, std::size(cases));
+}
+
+TEST_F(AffixStrippingTest, TheSilentEIsTriedBeforeAShorterStemThatTheLexiconAlsoHolds) {
+    // The lexicon holds HOP, WRIT, US and MAK as well; the E comes first.
+    const StripCase cases[] = {
+        {"hoping", true, "HO1P<[ING>"},
+        {"writing", true, "RI1T<[ING>"},
+        {"using", true, "Yb1Z<[ING>"},  // the verb reading of USE before -ING
+        {"making", true, "MA1K<[ING>"},
+        {"hopping", true, "Ho1P<[ING>"},  // a doubled consonant takes no E
+        {"sleeping", true, "SLE1P<[ING>"},
+    };
+    ExpectStrips(cases, std::size(cases));
+}
+
+TEST_F(AffixStrippingTest, APrefixStaysLettersBeforeItsBoundaryAndItsStemIsRepairedToo) {
+    const StripCase cases[] = {
+        {"antiwar", true, "<ANTI[>Wg1"},
+        {"unducks", true, "<UN[>Dv1K<[S>"},
+        {"unmaking", true, "<UN[>MA1K<[ING>"},  // the E refused for UNMAK is tried again for MAK
+        {"rewrapping", true, "<RE[>Ra1P<[ING>"},
+    };
+    ExpectStrips(cases, std::size(cases));
+}
+
+TEST_F(AffixStrippingTest, ASuffixOfCodeTwoForbidsPrefixes) {
+    PreparedWord w("unduckling");
+    EXPECT_FALSE(StripAffixesAndLookUp(w.ctx()));
+    EXPECT_EQ(w.ws().noPrefix, 2);
+    EXPECT_EQ(w.Text(), "<UNDUCK[LING>");  // UN[DUCK would have been found
+}
+
+TEST_F(AffixStrippingTest, SuffixRulesSetTheClassCodeAndTheMatchedRule) {
+    PreparedWord w("visited");
+    ASSERT_TRUE(StripAffixesAndLookUp(w.ctx()));
+    EXPECT_EQ(w.ws().wordClass, 6);
+    EXPECT_EQ(w.ws().noPrefix, 4);
+    ASSERT_NE(w.ws().matchedAffixRule, nullptr);
+    EXPECT_STREQ(static_cast<const AffixRule*>(w.ws().matchedAffixRule)->name, "ed");
+
+    PreparedWord self("zorpself");
+    StripAffixesAndLookUp(self.ctx());
+    EXPECT_EQ(self.ws().wordClass, 8);
+    EXPECT_EQ(self.marker()->symbol, '%');  // a function word
+}
+
+TEST_F(AffixStrippingTest, WordsThatMustKeepTheirLettersAreNotStripped) {
+    const StripCase cases[] = {
+        {"bus", false, "<BUS>"},        // too short to lose a suffix
+        {"table", false, "<TABLE>"},    // -ABLE would leave no vowel
+        {"zorbus", false, "<ZORBUS>"},  // no -S after U
+        {"strngs", false, "<STRNGS>"},  // no vowel at all
+    };
+    ExpectStrips(cases, std::size(cases));
+}
+
+TEST_F(AffixStrippingTest, AnEReachedForAndNotFoundIsPutBackWhenTheWholeLookupFails) {
+    PreparedWord w("zoping");
+    EXPECT_FALSE(LookupWord(w.ctx()));
+    EXPECT_EQ(w.Text(), "<ZOPE[ING>");
+    EXPECT_EQ(w.ws().silentEAdded, 0);
+}
+
+TEST_F(AffixStrippingTest, TheUserDictionaryServesASuffixStem) {
+    AddUserWord("zop", "Zo1P");
+    PreparedWord w("zoping");
+    EXPECT_TRUE(StripAffixesAndLookUp(w.ctx()));
+    EXPECT_EQ(w.Text(), "Zo1P<[ING>");
+}
+
+TEST_F(AffixStrippingTest, EveryRuleIsWellFormedAndEveryListHoldsRulesOfItsLetter) {
+    ASSERT_GT(AffixRuleCount, 80);
+    for (int i = 0; i < AffixRuleCount; ++i) {
+        const AffixRule& r = AffixRules[i];
+        ASSERT_NE(r.letters, nullptr);
+        ASSERT_GT(std::strlen(r.letters), 0u) << r.name;
+        ASSERT_NE(r.continuation, nullptr) << r.name;
+        EXPECT_TRUE(IsWellFormedContextPattern(r.context, 256)) << r.name;
+        EXPECT_TRUE(r.wordClass == 0 || r.wordClass == 6 || r.wordClass == 8 || r.wordClass == 15) << r.name;
+        EXPECT_TRUE(r.code >= 0 && r.code <= 7) << r.name;
+    }
+    const char suffixLetters[] = "DEFGHKLMNOPRSTWXY";
+    const char prefixLetters[] = "ABCDEFGHIMNOPRSTUV";
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const int8_t letter = static_cast<int8_t>(c);
+        EXPECT_EQ(SuffixRuleList(letter) != nullptr, std::strchr(suffixLetters, c) != nullptr) << c;
+        EXPECT_EQ(PrefixRuleList(letter) != nullptr, std::strchr(prefixLetters, c) != nullptr) << c;
+        if (const AffixRule* const* l = SuffixRuleList(letter)) {
+            for (; *l; ++l) EXPECT_EQ((*l)->letters[0], c) << (*l)->name;  // stored backwards
+        }
+        if (const AffixRule* const* l = PrefixRuleList(letter)) {
+            for (; *l; ++l) EXPECT_EQ((*l)->letters[0], c) << (*l)->name;
+        }
+    }
+    EXPECT_EQ(SuffixRuleList('a'), nullptr);
+    EXPECT_EQ(SuffixRuleList('['), nullptr);
+}
+
+namespace {
+
+// Runs the rule compiler on a source text; its exit status.
+int CompileRules(const std::string& source) {
+    const std::string dir = ::testing::TempDir();
+    const std::string in = dir + "affix_rules_case.txt";
+    const std::string out = dir + "affix_rules_case.cpp";
+    std::ofstream(in) << source;
+    const std::string command = std::string(SV_AFFIX_RULES_COMPILE) + " " + in + " " + out + " 2>/dev/null";
+    return std::system(command.c_str());
+}
+
+}  // namespace
+
+TEST(AffixRuleCompilerTest, AcceptsAWellFormedSourceAndRefusesEachKindOfFault) {
+    const std::string good =
+        "rule s suffix S lookup code=3 next=er context: !{SU}\n"
+        "rule er suffix ER lookup code=7 silente=always context: !first\n"
+        "rule un prefix UN lookup context: !first <c><v>\n"
+        "list suffix S: s\nlist suffix R: er\nlist prefix U: un\n";
+    EXPECT_EQ(CompileRules(good), 0);
+    const char* const faults[] = {
+        "rule s suffix S next=nowhere\nlist suffix S: s\n",           // continuation names no rule
+        "rule s suffix S\nlist suffix S: t\n",                        // list names no rule
+        "rule s suffix Sx\nlist suffix S: s\n",                       // letters not A-Z
+        "rule s suffix S\nlist suffix T: s\n",                        // rule under the wrong letter
+        "rule s suffix S\nrule t suffix T\nlist suffix S: s\n",       // unreachable rule
+        "rule s suffix S context: <q>\nlist suffix S: s\n",           // unknown class
+        "rule s suffix S context: ABCDEF\nlist suffix S: s\n",        // sequence too long
+        "rule s suffix S context: {AB\nlist suffix S: s\n",           // malformed set
+        "rule s suffix S code=9\nlist suffix S: s\n",                 // code out of range
+        "rule s suffix S class=5\nlist suffix S: s\n",                // class not 0, 6, 8, 15
+        "rule s suffix S\nrule s suffix S\nlist suffix S: s\n",       // name defined twice
+        "rule u prefix U@\nlist prefix U: u\n",                       // apostrophe in a prefix
+    };
+    for (const char* f : faults) EXPECT_NE(CompileRules(f), 0) << f;
+}

@@ -1,0 +1,493 @@
+// The boundary targets and segment-pair cases: the voicing transitions by the voicing and manner of
+// the neighbours, the limits of the boundary drops, the fade of voicing into a pause, the decay of
+// a final Z or V, the bandwidth bridges next to vowels and a few pair cases, each as records (and
+// ring frames where the rules write them) for a window of (previous, current, next).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/node_pool.h"
+#include "engine/synth/parameter_tracks.h"
+#include "engine/synth/phonetic_procedures.h"
+#include "engine/synth/phoneme_targets.h"
+#include "engine/synth/segment_renderer.h"
+
+namespace {
+
+constexpr int32_t kWrite = 100;      // every track's write position in the fixture
+constexpr int32_t kSegmentStart = 88;  // twelve frames open to reshaping
+
+class BoundaryTargetsTest : public ::testing::Test {
+protected:
+    // Builds the node list `nodes` (word marks included) and points stage 5's window at the
+    // segments at pi, ci and ni, with p and c lasting pFrames and cFrames. The records then hold
+    // the table targets and the default boundary targets (each track's value where it ended).
+    void Window(const std::string& nodes, int pi, int ci, int ni, uint32_t pFrames = 10, uint32_t cFrames = 10) {
+        EngineContext& c = *job.ctx;
+        node.clear();
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            PipelineNode* n = AllocNode(c, &c.activeEnd, 0, NodeKind::Segment, static_cast<int8_t>(nodes[i]));
+            n->value = static_cast<int>(i) == pi ? pFrames : (static_cast<int>(i) == ci ? cFrames : 10);
+            n->arg = 50;
+            node.push_back(n);
+        }
+        StageRecord& rec = c.stageRecords[kOutputRecord];
+        rec.first = node.front();
+        rec.handoff = node[pi];
+        rec.current = node[ci];
+        rec.scan = node[ni];
+        rec.last = node.back();
+        SetPhonemeTargets(c);
+        SynthState& s = S();
+        for (int t = 0; t < kTrackCount; ++t) {
+            s.trackWrite[t] = kWrite;
+            s.trackSegmentStart[t] = kSegmentStart;
+            s.trackValue[t] = ScaleParameter(t, 0);
+        }
+        s.phonetic.vowelTablesUsed = 0;
+        Defaults();
+    }
+    // A window " p c n " with the segments' neighbours blank.
+    void Window3(char p, char c, char n, uint32_t pFrames = 10, uint32_t cFrames = 10) {
+        Window(std::string(" ") + p + c + n + " ", 1, 2, 3, pFrames, cFrames);
+    }
+    void Defaults() {
+        for (int t = 0; t < kTrackCount; ++t) {
+            R(t).leftTarget = R(t).rightTarget = S().trackValue[t];
+            R(t).leftLength = 0;
+        }
+    }
+    SynthState& S() { return job.ctx->synth; }
+    ParameterRecord& R(int t) { return S().records[t]; }
+    uint8_t Ring(int t, int32_t frame) { return S().rings[t][static_cast<uint32_t>(frame) & 255u]; }
+
+    SegmentRenderer job;
+    std::vector<PipelineNode*> node;
+};
+
+struct AvCase {
+    char p, c, n;
+    int32_t steady, value;  // AV steady target and AV's value at the boundary
+    int32_t mode, left, right, leftLength, rightLength;
+};
+
+TEST_F(BoundaryTargetsTest, VoicingTransitionsByVoicingAndManner) {
+    const AvCase cases[] = {
+        // voiced sonorant after a vowel: no drop; left length from c's onset rule
+        {'a', 'L', 'a', 50, 50, 7, 50, 50, 2, 5},
+        // voiced obstruent after a vowel: 6 below the steady value, then Z's own targets
+        {'a', 'Z', 'a', 50, 50, 7, 42, 42, 2, 6},
+        {'a', 'S', 'a', 0, 50, 7, 34, 34, 3, 0},   // steady 0: voicing leads out from 40, less 6
+        {'a', 'V', 'a', 40, 50, 7, 34, 45, 2, 5},  // V before a vowel keeps its right target
+        {' ', 'a', 'T', 50, 0, 7, 40, 40, 0, 0},   // blank p: a drop of at most 10
+        {' ', 'M', 'a', 50, 0, 6, 30, 30, 2, 5},   // nasal after a blank: at most 20
+        {'D', 'a', 'L', 50, 20, 6, 50, 60, 2, 5},  // sonorant vowel after a stop starts at 60
+        {'G', 'O', 'L', 50, 20, 6, 50, 56, 2, 5},  // ... 56 after G before a back vowel
+        {'G', 'o', 'L', 50, 20, 6, 50, 60, 2, 5},
+        {'D', 'u', 'L', 50, 20, 6, 50, 56, 2, 5},
+        {'B', 'a', 'L', 50, 30, 6, 50, 30, 2, 5},  // after B the voicing continues from its value
+        {'B', 'a', 'L', 50, 0, 4, 50, 60, 2, 5},   // ... or is steady when B ended silent
+        {'S', 'K', 'a', 0, 0, 4, 0, 0, 0, 0},      // unvoiced stop after a consonant
+        {'a', 'K', 'a', 0, 50, 7, 34, 34, 3, 0},
+        {'S', 'x', 'a', 40, 0, 4, 30, 30, 2, 5},   // x after an unvoiced fricative is silent
+        {'a', 'q', ' ', 40, 50, 4, 34, 34, 3, 0},
+    };
+    for (const AvCase& k : cases) {
+        Window3(k.p, k.c, k.n);
+        R(kTrackAV).steadyTarget = k.steady;
+        R(kTrackAV).rightLength = 0;
+        S().trackValue[kTrackAV] = k.value;
+        Defaults();
+        SetBoundaryTargets(*job.ctx);
+        const ParameterRecord& av = R(kTrackAV);
+        const std::string at = std::string("(") + k.p + "," + k.c + "," + k.n + ")";
+        EXPECT_EQ(av.mode, k.mode) << at;
+        EXPECT_EQ(av.leftTarget, k.left) << at;
+        EXPECT_EQ(av.rightTarget, k.right) << at;
+        EXPECT_EQ(av.leftLength, k.leftLength) << at;
+        EXPECT_EQ(av.rightLength, k.rightLength) << at;
+    }
+    // B before a close back vowel also opens F1 and F2 wide.
+    Window3('B', 'u', 'L');
+    SetBoundaryTargets(*job.ctx);
+    for (int t : {kTrackB1, kTrackB2}) {
+        EXPECT_EQ(R(t).leftTarget, 75);
+        EXPECT_EQ(R(t).rightTarget, 75);
+    }
+    // D or G at the start of a phrase starts its vowel without a left transition.
+    Window(" GaL ", 1, 2, 3);
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackAV).mode, 6);
+    Window("aSGaL", 2, 3, 4);  // G after an unvoiced consonant
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackAV).mode, 6);
+    // A voiced fricative before an unvoiced one loses its voicing.
+    Window3('a', 'V', 'S');
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackAV).steadyTarget, 0);
+    EXPECT_EQ(R(kTrackAV).mode, 6);
+}
+
+TEST_F(BoundaryTargetsTest, BoundaryDropsAreLimited) {
+    struct Case {
+        char p, c, n;
+        int track;
+        int32_t value, steady, right;
+    };
+    const Case cases[] = {
+        {'a', 'L', 'a', kTrackA3, 60, 20, 60},  // parallel amplitudes never drop
+        {'a', 'L', 'a', kTrackA3, 20, 60, 60},
+        {'S', 'a', 'L', kTrackAB, 60, 0, 60},
+        {'a', 'L', 'a', kTrackAF, 60, 0, 51},   // AF: 9 after a voiced segment
+        {'a', ' ', 'a', kTrackAF, 60, 0, 45},   // 15 into a pause
+        {'S', 'a', 'L', kTrackAF, 60, 0, 50},   // 10 after an unvoiced one
+        {'a', 'L', 'a', kTrackAH, 30, 0, 30},   // AH: none after a voiced segment
+        {'S', 'a', 'L', kTrackAH, 30, 0, 20},
+        {'S', 'a', 'L', kTrackAV, 0, 50, 40},
+        {'S', 'a', 'L', kTrackAV, 50, 52, 51},  // the midpoint when it is higher
+        {'a', 'L', 'a', kTrackGlottalShape, 20, 10, 15},  // source words: the midpoint
+        {'a', 'L', 'a', kTrackGlottalShape, 10, 20, 15},
+    };
+    for (const Case& k : cases) {
+        Window3(k.p, k.c, k.n);
+        R(k.track).steadyTarget = k.steady;
+        S().trackValue[k.track] = k.value;
+        Defaults();
+        SetBoundaryTargets(*job.ctx);
+        const std::string at = std::string("(") + k.p + "," + k.c + "," + k.n + ") track " + std::to_string(k.track);
+        EXPECT_EQ(R(k.track).rightTarget, k.right) << at;
+        EXPECT_EQ(R(k.track).leftTarget, k.right) << at;
+    }
+    // The formants, bandwidths, FNZ and F0 keep the targets they came with.
+    Window3('a', 'L', 'a');
+    S().trackValue[kTrackF2] = 1500;
+    Defaults();
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackF2).rightTarget, 1500);
+    EXPECT_EQ(R(kTrackF2).leftTarget, 1500);
+}
+
+TEST_F(BoundaryTargetsTest, VoicingFadesIntoAFinalPause) {
+    struct Case {
+        const char* nodes;  // ... p c n ..., with p at 1
+        int32_t avMode, avLeft, avRight, avLeftLength, f0Mode, f0Left, f0LeftLength, writeShift;
+    };
+    const Case cases[] = {
+        {"La  a", 5, 38, 38, 11, 7, 155, 2, 3},  // vowel before a final pause: fades and runs on
+        {"La a ", 7, 48, 34, 8, 7, 58, 8, 0},      // a pause inside the phrase: fade only
+        {"aN   ", 5, 42, 45, 8, 7, 155, 8, 3},    // N after a vowel
+        {"Lp   ", 5, 45, 45, 11, 7, 155, 14, 3},  // p after a liquid
+        {"aV   ", 7, 0, 5, 8, 7, 58, 8, 0},       // V: silent left target, 5 on the right
+        {"aZ   ", 7, 0, 0, 3, 6, 0, 0, 0},        // Z does not fade (its voicing has decayed)
+        {"La &a", 7, 34, 34, 4, 6, 0, 0, 0},      // the pause before a word mark is not a fade
+    };
+    for (const Case& k : cases) {
+        Window(k.nodes, 1, 2, k.nodes[3] == '&' ? 4 : 3, 12, 10);
+        S().trackValue[kTrackAV] = 50;
+        S().trackValue[kTrackF0] = 0;
+        S().trackValue[kTrackF1] = 400;
+        Defaults();
+        R(kTrackAV).mode = 7;
+        R(kTrackF0).mode = 6;
+        SetBoundaryTargets(*job.ctx);
+        EXPECT_EQ(R(kTrackAV).mode, k.avMode) << k.nodes;
+        EXPECT_EQ(R(kTrackAV).leftTarget, k.avLeft) << k.nodes;
+        EXPECT_EQ(R(kTrackAV).rightTarget, k.avRight) << k.nodes;
+        EXPECT_EQ(R(kTrackAV).leftLength, k.avLeftLength) << k.nodes;
+        EXPECT_EQ(R(kTrackF0).mode, k.f0Mode) << k.nodes;
+        EXPECT_EQ(R(kTrackF0).leftTarget, k.f0Left) << k.nodes;
+        EXPECT_EQ(R(kTrackF0).leftLength, k.f0LeftLength) << k.nodes;
+        EXPECT_EQ(S().trackWrite[kTrackAV], kWrite + k.writeShift) << k.nodes;
+        EXPECT_EQ(R(kTrackAV).length, 10 - k.writeShift) << k.nodes;
+    }
+    // N before a final pause keeps F1 where it was, ending 10 Hz lower.
+    Window("aN   ", 1, 2, 3, 12, 10);
+    S().trackValue[kTrackAV] = 50;
+    S().trackValue[kTrackF1] = 400;
+    Defaults();
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackF1).mode, 6);
+    EXPECT_EQ(R(kTrackF1).rightTarget, 400);
+    EXPECT_EQ(R(kTrackF1).steadyTarget, 390);
+
+    // Written out, the vowel's last frames fall towards 38 and the pause is silent.
+    Window("La  a", 1, 2, 3, 12, 10);
+    for (int32_t f = kSegmentStart; f < kWrite; ++f) S().rings[kTrackAV][f] = 50;
+    S().rings[kTrackAV][kWrite] = S().rings[kTrackAV][kWrite + 1] = S().rings[kTrackAV][kWrite + 2] = 77;  // stale
+    S().trackValue[kTrackAV] = 50;
+    Defaults();
+    SetBoundaryTargets(*job.ctx);
+    WriteParameterTrack(*job.ctx, kTrackAV);
+    int32_t last = 51;
+    for (int32_t f = kSegmentStart; f < kWrite + 3; ++f) {
+        EXPECT_LE(Ring(kTrackAV, f), last) << "frame " << f;
+        EXPECT_GE(Ring(kTrackAV, f), 38) << "frame " << f;
+        last = Ring(kTrackAV, f);
+    }
+    EXPECT_LT(Ring(kTrackAV, kWrite + 2), 45);
+    for (int32_t f = kWrite + 3; f < kWrite + 10; ++f) EXPECT_EQ(Ring(kTrackAV, f), 0) << "frame " << f;
+
+    // A pause after a silent segment writes silence.
+    Window("La  a", 1, 2, 3, 12, 10);
+    S().trackValue[kTrackAV] = 0;
+    Defaults();
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackAV).mode, 4);
+}
+
+TEST_F(BoundaryTargetsTest, ZAndVBeforeABlankDecayTheirVoicing) {
+    struct Case {
+        const char* nodes;  // p at 1, c at 2, n at 3
+        uint32_t frames;
+        std::vector<uint8_t> av;  // AV frames from the write position
+        int32_t writeShift;
+    };
+    const Case cases[] = {
+        // after a vowel: a four-frame onset from 60 towards 50, then 50 decays to 46 and falls silent
+        {" aZ a", 10, {59, 56, 54, 52, 49, 47, 46, 0, 0, 0}, 4},
+        // after a fricative the whole segment decays from where the voicing was
+        {" SV a", 10, {54, 51, 49, 47, 46, 0, 0, 0, 0, 0}, 0},
+        // a liquid after the pause keeps the voicing: the decay alone
+        {" aZ L", 6, {54, 50, 46, 0, 0, 0}, 0},
+        {" aV a", 1, {0}, 0},  // one frame: no decay, one silent frame
+    };
+    for (const Case& k : cases) {
+        Window(k.nodes, 1, 2, 3, 10, k.frames);
+        for (int i = 0; i < 16; ++i) S().rings[kTrackAV][kWrite + i] = 99;
+        S().trackValue[kTrackAV] = 55;
+        Defaults();
+        SetBoundaryTargets(*job.ctx);
+        EXPECT_EQ(R(kTrackAV).mode, 0) << k.nodes;
+        EXPECT_EQ(S().trackWrite[kTrackAV], kWrite + k.writeShift) << k.nodes;
+        EXPECT_EQ(S().trackWrite[kTrackAV] + R(kTrackAV).length, kWrite + static_cast<int32_t>(k.frames)) << k.nodes;
+        for (size_t i = 0; i < k.av.size(); ++i) EXPECT_EQ(Ring(kTrackAV, kWrite + i), k.av[i]) << k.nodes << " frame " << i;
+        EXPECT_EQ(Ring(kTrackAV, kWrite + k.frames), 99) << k.nodes << ": nothing written past the segment";
+        // The record writes nothing more.
+        WriteParameterTrack(*job.ctx, kTrackAV);
+        for (size_t i = 0; i < k.av.size(); ++i) EXPECT_EQ(Ring(kTrackAV, kWrite + i), k.av[i]) << k.nodes;
+    }
+}
+
+TEST_F(BoundaryTargetsTest, PhonemeCases) {
+    // L after F starts its voicing two frames early, never before the frames open to reshaping.
+    Window3('F', 'L', 'a');
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(S().trackWrite[kTrackAV], kWrite - 2);
+    EXPECT_EQ(R(kTrackAV).length, 12);
+    EXPECT_EQ(R(kTrackAV).mode, 5);
+    Window3('F', 'L', 'a');
+    S().trackSegmentStart[kTrackAV] = kWrite - 1;
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(S().trackWrite[kTrackAV], kWrite - 1);
+    EXPECT_EQ(R(kTrackAV).length, 11);
+    // p after a voiceless stop carries the frication on.
+    Window3('T', 'p', 'L');
+    S().trackValue[kTrackAF] = 33;
+    Defaults();
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackAF).rightTarget, 33);
+    EXPECT_EQ(R(kTrackAF).rightLength, 10);
+    EXPECT_EQ(R(kTrackAF).steadyTarget, 42);
+    // q falls before an unvoiced consonant by the pitch it starts from.
+    for (const auto& [pitch, target] : {std::pair{90, 40}, std::pair{120, 20}, std::pair{160, 0}}) {
+        Window3('a', 'q', 'S');
+        S().trackValue[kTrackF0] = pitch;
+        Defaults();
+        R(kTrackF0).mode = 6;
+        SetBoundaryTargets(*job.ctx);
+        EXPECT_EQ(R(kTrackF0).mode, 7) << pitch;
+        EXPECT_EQ(R(kTrackF0).leftTarget, target) << pitch;
+    }
+    // Left transitions reach no further back than the frames open to reshaping.
+    Window3('a', 'Z', 'a', 40);
+    S().trackSegmentStart[kTrackAV] = kWrite - 3;
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackAV).leftLength, 3);
+}
+
+struct BridgeCase {
+    char p, c;
+    uint32_t pFrames, cFrames;
+    int32_t mode, leftLength, rightLength;
+};
+
+TEST_F(BoundaryTargetsTest, BandwidthBridges) {
+    const BridgeCase cases[] = {
+        {'a', 'i', 9, 12, 20, 3, 4},  // vowel to vowel without tables: written, then bridged
+        {'a', '@', 9, 12, 20, 3, 0},
+        {'@', 'a', 9, 12, 20, 1, 4},
+        {'a', 'S', 9, 12, 20, 3, 4},  // vowel to consonant
+        {'a', 'S', 3, 3, 20, 2, 2},
+        {'S', 'a', 9, 12, 20, 3, 3},  // consonant to vowel
+        {'S', 'a', 9, 3, 20, 3, 2},
+        {'S', 'T', 9, 12, 7, 0, 11},  // neither: a stop's bandwidths end a frame early
+    };
+    for (const BridgeCase& k : cases) {
+        Window3(k.p, k.c, 'L', k.pFrames, k.cFrames);
+        ApplySegmentPairCases(*job.ctx);
+        const std::string at = std::string("(") + k.p + "," + k.c + ")";
+        for (int t = kTrackB1; t <= kTrackB3; ++t) {
+            EXPECT_EQ(R(t).mode, k.mode) << at << " track " << t;
+            EXPECT_EQ(R(t).leftLength, k.leftLength) << at << " track " << t;
+            EXPECT_EQ(R(t).rightLength, k.rightLength) << at << " track " << t;
+            EXPECT_EQ(S().trackWrite[t], kWrite) << at;
+        }
+    }
+    // Into a pause the bandwidths open wide.
+    Window3('a', ' ', ' ');
+    ApplySegmentPairCases(*job.ctx);
+    EXPECT_EQ(R(kTrackB1).rightTarget, 300);
+    EXPECT_EQ(R(kTrackB2).leftTarget, 188);
+    EXPECT_EQ(R(kTrackB3).rightTarget, 194);
+    // Without tables the vowel's frames are written before the bridge is drawn to them.
+    Window3('S', 'a', 'L', 9, 12);
+    for (int32_t f = kSegmentStart; f < kWrite; ++f) S().rings[kTrackB1][f] = 40;
+    for (int32_t f = kWrite; f < kWrite + 12; ++f) S().rings[kTrackB1][f] = 0;  // nothing written yet
+    R(kTrackB1).rightTarget = R(kTrackB1).steadyTarget = 160;
+    ApplySegmentPairCases(*job.ctx);
+    WriteParameterTrack(*job.ctx, kTrackB1);
+    for (int32_t f = kWrite - 3; f < kWrite + 12; ++f) {
+        EXPECT_GE(Ring(kTrackB1, f), 40) << f;
+        EXPECT_LE(Ring(kTrackB1, f), 80) << f;
+    }
+    EXPECT_EQ(Ring(kTrackB1, kWrite + 11), 80);
+}
+
+TEST_F(BoundaryTargetsTest, BandwidthBridgesEndOnTheVowelTablesFrames) {
+    // The tables wrote the vowel's 12 frames of B1..B3 at 80 (160 Hz) and moved the tracks on.
+    const auto tablesWrote = [&](uint32_t cFrames) {
+        Window3('a', 'i', 'L', 9, cFrames);
+        for (int t = kTrackB1; t <= kTrackB3; ++t) {
+            for (int32_t f = kSegmentStart; f < kWrite; ++f) S().rings[t][f] = 40;
+            for (int32_t i = 0; i < static_cast<int32_t>(cFrames); ++i) S().rings[t][kWrite + i] = 80;
+            S().trackWrite[t] = kWrite + cFrames;
+            R(t).length = 0;
+        }
+        S().phonetic.vowelTablesUsed = 1;
+    };
+    tablesWrote(12);
+    ApplySegmentPairCases(*job.ctx);
+    for (int t = kTrackB1; t <= kTrackB3; ++t) {
+        EXPECT_EQ(R(t).mode, 16);
+        EXPECT_EQ(S().trackWrite[t], kWrite);
+        EXPECT_EQ(R(t).length, 12);
+        WriteParameterTrack(*job.ctx, t);
+        // Linear from frame 97 (40) to frame 104 (80), over 3 + 4 frames.
+        const uint8_t expected[7] = {40, 45, 51, 57, 62, 68, 74};
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(Ring(t, kWrite - 3 + i), expected[i]) << t << " " << i;
+        for (int32_t f = kWrite + 4; f < kWrite + 12; ++f) EXPECT_EQ(Ring(t, f), 80);
+    }
+    EXPECT_EQ(S().phonetic.vowelTablesUsed, 1);  // kept for the consonant after the vowel
+
+    // A flag without the frames (the tables stopped short) is a fault: checked in debug builds;
+    // in release builds the segment is written as without tables.
+    tablesWrote(12);
+    for (int t = kTrackB1; t <= kTrackB3; ++t) {
+        S().trackWrite[t] = kWrite;
+        R(t).length = 12;
+    }
+    EXPECT_DEBUG_DEATH(ApplySegmentPairCases(*job.ctx), "vowel tables");
+#ifdef NDEBUG
+    for (int t = kTrackB1; t <= kTrackB3; ++t) {
+        EXPECT_EQ(R(t).mode, 20);
+        EXPECT_EQ(S().trackWrite[t], kWrite);
+        EXPECT_EQ(R(t).length, 12);
+    }
+#endif
+}
+
+TEST_F(BoundaryTargetsTest, VowelTablesFlagIsConsumedByTheNextConsonant) {
+    struct Case {
+        char p, c;
+        int32_t f1Mode, f2Right;
+    };
+    const Case cases[] = {
+        {'a', 'T', 6, 1500},  // formants continue from where the vowel tables left them
+        {'a', 'N', 6, 0},     // a nasal keeps its own targets
+        {'S', 'L', 4, 1500},  // L after a non-vowel holds F1
+    };
+    for (const Case& k : cases) {
+        Window3(k.p, k.c, 'a');
+        S().trackValue[kTrackF2] = 1500;
+        for (int t = kTrackF1; t <= kTrackF4; ++t) {
+            R(t).mode = 7;
+            R(t).rightTarget = 0;
+        }
+        S().phonetic.vowelTablesUsed = 1;
+        ApplySegmentPairCases(*job.ctx);
+        const std::string at = std::string("(") + k.p + "," + k.c + ")";
+        EXPECT_EQ(R(kTrackF1).mode, k.f1Mode) << at;
+        EXPECT_EQ(R(kTrackF3).mode, 6) << at;
+        EXPECT_EQ(R(kTrackF2).rightTarget, k.f2Right) << at;
+        EXPECT_EQ(S().phonetic.vowelTablesUsed, 0) << at;
+    }
+}
+
+TEST_F(BoundaryTargetsTest, SegmentPairCases) {
+    // M after a before a labial, and before p.
+    Window3('a', 'M', 'B');
+    ApplySegmentPairCases(*job.ctx);
+    for (int t : {kTrackF2, kTrackF3, kTrackF4}) {
+        EXPECT_EQ(R(t).leftLength, 2);
+        EXPECT_EQ(R(t).rightLength, 3);
+    }
+    Window3('a', 'M', 'p');
+    ApplySegmentPairCases(*job.ctx);
+    EXPECT_EQ(R(kTrackF2).leftLength, 3);
+    EXPECT_EQ(R(kTrackF2).rightLength, 4);
+    EXPECT_EQ(R(kTrackF3).leftLength, 3);
+    EXPECT_EQ(R(kTrackF3).rightLength, 3);
+    EXPECT_EQ(R(kTrackF4).rightLength, 3);
+
+    // M after a vowel lowers F1 along a line over its first half, then holds it.
+    Window3('o', 'M', 'o', 10, 8);
+    S().trackValue[kTrackF1] = 600;
+    for (int i = 0; i < 8; ++i) S().rings[kTrackF1][kWrite + i] = 0;
+    ApplySegmentPairCases(*job.ctx);
+    EXPECT_EQ(R(kTrackF1).mode, 8);
+    EXPECT_EQ(R(kTrackF1).rightLength, 4);
+    EXPECT_EQ(R(kTrackF1).steadyTarget, 550);
+    WriteParameterTrack(*job.ctx, kTrackF1);
+    const uint8_t f1[8] = {147, 144, 141, 137, 137, 137, 137, 137};  // 600 Hz to 550 Hz in F1's coding
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Ring(kTrackF1, kWrite + i), f1[i]) << i;
+
+    // n: the nasal zero bridges; after n the formants and bandwidths lead out over a third of it.
+    Window3('n', 'a', 'L', 9, 10);
+    ApplySegmentPairCases(*job.ctx);
+    EXPECT_EQ(R(kTrackFNZ).mode, 20);
+    EXPECT_EQ(R(kTrackFNZ).leftLength, 3);
+    EXPECT_EQ(R(kTrackF2).mode, 7);
+    EXPECT_EQ(R(kTrackF2).leftLength, 3);
+
+    // p after the velar nasal: a fixed spectrum and one frame each of frication and voicing.
+    Window3('~', 'p', 'L');
+    ApplySegmentPairCases(*job.ctx);
+    EXPECT_EQ(R(kTrackAV).steadyTarget, 55);
+    EXPECT_EQ(R(kTrackA2).steadyTarget, 57);
+    EXPECT_EQ(R(kTrackA5).mode, 4);
+    EXPECT_EQ(R(kTrackF2).rightTarget, 1700);
+    EXPECT_EQ(Ring(kTrackAF, kWrite), 58);
+    EXPECT_EQ(Ring(kTrackAV, kWrite), 51);
+    EXPECT_EQ(S().trackWrite[kTrackAV], kWrite + 1);
+    EXPECT_EQ(R(kTrackAV).length, 9);
+
+    // An open vowel is voiced a little more softly; a stays at 60.
+    Window3('S', 'o', 'L');
+    R(kTrackF1).steadyTarget = 750;
+    R(kTrackAV).steadyTarget = 50;
+    ApplySegmentPairCases(*job.ctx);
+    EXPECT_EQ(R(kTrackAV).steadyTarget, 47);
+    Window3('S', 'a', 'L');
+    R(kTrackF1).steadyTarget = 750;
+    ApplySegmentPairCases(*job.ctx);
+    EXPECT_EQ(R(kTrackAV).steadyTarget, 60);
+
+    // After a vowel, the previous segment's formants end within it.
+    Window("aL%Ta", 1, 3, 4, 4, 10);
+    for (int t = kTrackF1; t <= kTrackF4; ++t) R(t).leftLength = 9;
+    ApplySegmentPairCases(*job.ctx);
+    for (int t = kTrackF1; t <= kTrackF4; ++t) EXPECT_EQ(R(t).leftLength, 4);
+}
+
+}  // namespace
