@@ -6,6 +6,7 @@
 
 #include "engine/frontend/function_words.h"
 #include "engine/frontend/main_lexicon.h"
+#include "engine/frontend/phonological_rules.h"
 #include "engine/frontend/user_lexicon.h"
 #include "engine/frontend/word_nodes.h"
 #include "engine/frontend/word_stage_seams.h"
@@ -313,6 +314,7 @@ PipelineNode* ApplyWordRules(EngineContext& ctx) {
     const bool functionWord = marker->symbol == '%';
     if (functionWord && marker->value != 13) ReduceFunctionWordStress(ctx);
     if (functionWord || marker->arg == 15) TagVowelsWithWordClass(ctx);
+    if (functionWord) MarkFunctionWordSyllables(ctx);
 
     const bool rulesOn = ((rec.optionsN >> 8) & 1u) || rec.inputMode == 0;
     if (rulesOn && marker->value != 13) {

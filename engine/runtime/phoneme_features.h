@@ -49,3 +49,6 @@ extern const std::array<uint8_t, kFeaturePlanes * kFeaturePlaneSize> PhonemeFeat
 uint8_t PhonemeFeatureByte(int plane, int8_t symbol);
 // Whether the symbol has the feature (or, for a negative code, lacks it).
 bool PhonemeHasFeature(int8_t symbol, FeatureCode feature);
+// The same test under the name the phonological rules use: code is plane x 256 + bit mask, negative
+// for absence. A code outside the six planes names a feature no symbol has.
+bool TestPhonemeFeature(int8_t symbol, FeatureCode code);

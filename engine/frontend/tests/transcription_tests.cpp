@@ -36,7 +36,7 @@ std::string Transcribe(const std::string& text) {
 
 TEST(Transcription, PhonemeInputGivesStressDigitsAfterVowelsAndNoBlanks) {
     EXPECT_EQ(Transcribe("\x1b[1I&HE1LO2 &Wv1N.\x1b[0I"), "&HE1LO2&Wv1N.");
-    EXPECT_EQ(Transcribe("\x1b[1I HE1LO Wv1N, Tb1?"), "&HE1LO&Wv1N,&Tb1?");
+    EXPECT_EQ(Transcribe("\x1b[1I HE1LO Wv1N, Tb1?"), "&HE1jO&Wv1N,&Tb1?");
 }
 
 // The engine's own pipeline, sentence after sentence: every sentence's first word is kept, also

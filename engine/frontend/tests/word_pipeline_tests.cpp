@@ -34,7 +34,7 @@ TEST_F(WordPipelineTest, ASentenceTakesTheLexiconsPronunciationsWithFunctionWord
     // cat K a T, sat S a T, mat M a T from the lexicon; the and on unstressed.
     const std::string t = Phonemes("The cat sat on the mat.");
     EXPECT_NE(t.find("Ka1T"), std::string::npos) << t;
-    EXPECT_NE(t.find("Sa1T"), std::string::npos) << t;
+    EXPECT_NE(t.find("Sa1t"), std::string::npos) << t;  // flapped before a vowel
     EXPECT_NE(t.find("Ma1T"), std::string::npos) << t;
     EXPECT_EQ(t.find("xE1"), std::string::npos) << t;
     EXPECT_EQ(t.find("o1N"), std::string::npos) << t;
@@ -44,7 +44,7 @@ TEST_F(WordPipelineTest, HomographsAndTheUserDictionaryReachTheTranscription) {
     const std::string noun = Phonemes("Play the record.");
     const std::string verb = Phonemes("I want to record it.");
     EXPECT_NE(noun.find("Re1K3D"), std::string::npos) << noun;
-    EXPECT_NE(verb.find("RiKg1D"), std::string::npos) << verb;
+    EXPECT_NE(verb.find("R|Kg1D"), std::string::npos) << verb;
     AddUserWord("record", "Ro1K");
     const std::string user = Phonemes("Play the record.");
     EXPECT_NE(user.find("Ro1K"), std::string::npos) << user;

@@ -26,13 +26,13 @@ protected:
 }  // namespace
 
 TEST_F(WordStageTest, WordsTakeTheLexiconPronunciationAndFunctionWordsLoseStress) {
-    EXPECT_EQ(Say("the cat sat on the mat."), "%xE &Ka1T &Sa1T %oN %xE &Ma1T.");
+    EXPECT_EQ(Say("the cat sat on the mat."), "%x@ &Ka1T &Sa1t %@N %x@ &Ma1Tp.");
 }
 
 TEST_F(WordStageTest, TheUserDictionaryComesFirstAndIsFoundInUpperCase) {
     AddUserWord("cat", "Do1G");
     AddUserWord("zzyzx", "ZI1ZiKS");
-    EXPECT_EQ(Say("the Cat zzyzx."), "%xE &Do1G &ZI1ZiKS.");
+    EXPECT_EQ(Say("the Cat zzyzx."), "%x@ &Do1G &ZI1ZiKS.");
 }
 
 TEST_F(WordStageTest, AUserPronunciationWithoutADigitStressesItsFirstFullVowel) {
@@ -47,13 +47,13 @@ TEST_F(WordStageTest, HomographsFollowThePreviousWord) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"the record.", "%xE &Re1K3D."},
-        {"to record.", "%Tb &RiKg1D."},
-        {"a present.", "%@ &PRe1ZnT."},
-        {"to present.", "%Tb &PREZe1NT."},
-        {"record.", "&RiKg1D."},          // no previous word: the verb
-        {"he read.", "%HE &Re1D."},        // past tense after he, she, it
-        {"i read.", "%I &RE1D."},
+        {"the record.", "%x@ &Re1K3Dp."},
+        {"to record.", "%Tb &R|Kg1Dp."},
+        {"a present.", "%@ &PRe1ZnTp."},
+        {"to present.", "%Tb &PREZe1NTp."},
+        {"record.", "&R|Kg1Dp."},        // no previous word: the verb
+        {"he read.", "%HE &Re1Dp."},     // past tense after he, she, it
+        {"i read.", "%I &RE1Dp."},
     };
     for (const Case& c : cases) EXPECT_EQ(Say(c.text), c.expected) << c.text;
 }
@@ -83,11 +83,11 @@ TEST_F(WordStageTest, StressDigitsOfAStageTwoPronunciationBecomeStress) {
     h.Phonemes("&Do1L3");
     h.Phonemes(".");
     h.Run();
-    EXPECT_EQ(h.Rendered(), "&Do1L3.");
+    EXPECT_EQ(h.Rendered(), "&Do1j3.");  // L before an unstressed vowel is dark
 }
 
 TEST_F(WordStageTest, EmphasisAndDeemphasisMarksChangeThePrimaryStress) {
-    EXPECT_EQ(Say("~cat `cat cat."), "&Ka\"T &Ka2T &Ka1T.");
+    EXPECT_EQ(Say("~cat `cat cat."), "&Ka\"T &Ka2T &Ka1Tp.");
 }
 
 TEST_F(WordStageTest, SkimLevelTwoSpeaksEverySecondContentWord) {
@@ -95,7 +95,7 @@ TEST_F(WordStageTest, SkimLevelTwoSpeaksEverySecondContentWord) {
     h.ctx().stageRecords[kWordRecord].skimLevel = 2;
     h.Text("the cat sat on the mat with a dog.");
     h.Run();
-    EXPECT_EQ(h.Rendered(), "&Sa1T &Dw1G.");
+    EXPECT_EQ(h.Rendered(), "&Sa1t &Dw1Gp.");
 }
 
 TEST_F(WordStageTest, AClassOnlyEntryKeepsItsClassAndFallsToTheLetterRules) {
@@ -114,7 +114,7 @@ TEST_F(WordStageTest, UnknownWordsFallToTheLetterRulesAndWordsLongerThanTheLexic
     // No vowel letters: still phonemes only.
     const std::string noVowels = Say("zqx.");
     EXPECT_EQ(noVowels.find('<'), std::string::npos) << noVowels;
-    EXPECT_EQ(noVowels.rfind("&Z", 0), 0u) << noVowels;
+    EXPECT_EQ(noVowels.rfind("&S", 0), 0u) << noVowels;  // Z devoiced before K
     // Longer than any key of the class lists and the lexicon: still pronounced by the letter rules.
     const std::string longWord = Say(std::string(120, 'b') + "a.");
     EXPECT_EQ(longWord.find('<'), std::string::npos) << longWord;

@@ -1,0 +1,261 @@
+// The word rules of stage 3: allophones (flaps, glottal stops, syllabic and dark L, affricates,
+// releases), function-word reduction in running speech and in isolation, stressed-syllable marks,
+// the feature test, and the independence of the rules from what a reused node carried before.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/frontend/phonological_rules.h"
+#include "engine/frontend/user_lexicon.h"
+#include "engine/runtime/node_pool.h"
+#include "engine/runtime/tts.h"
+#include "word_harness.h"
+
+namespace {
+
+// Runs text through the word stage at a speed.
+std::string Say(const std::string& text, int speed = 13) {
+    WordHarness h;
+    h.record().speedIndex = speed;
+    h.Text(text);
+    h.Run();
+    return h.Rendered();
+}
+
+// A stage-2 pronunciation (marker and phonemes with stress digits) and a full stop.
+std::string SayPronunciation(const std::string& phonemes, int speed = 13) {
+    WordHarness h;
+    h.record().speedIndex = speed;
+    h.Phonemes(phonemes + ".");
+    h.Run();
+    return h.Rendered();
+}
+
+struct BeforeAfter {
+    const char* text;
+    const char* stored;  // the main lexicon's pronunciation of each word
+    const char* spoken;  // what the word stage makes of them in this context
+};
+
+// The stored pronunciations of the words of a text (punctuation left out), blank-separated.
+std::string Stored(const std::string& text) {
+    WordHarness h;
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = text.find(' ', i);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(i, end - i);
+        while (!word.empty() && (word.back() == '.' || word.back() == ',')) word.pop_back();
+        if (!out.empty()) out += ' ';
+        out += h.LookUpMain(word);
+        i = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The stored pronunciations against what is spoken at the normal speed.
+TEST(PhonologicalRules, WordsAndPhrasesBeforeAndAfterTheRules) {
+    const BeforeAfter cases[] = {
+        // Flap between a stressed and a reduced vowel.
+        {"butter.", "Bv1T3", "&Bv1t3."},
+        {"water.", "Ww1T3", "&Ww1t3."},
+        // Glottal stop before the syllabic n.
+        {"button.", "Bv1Tn", "&Bv1qn."},
+        // Flap before the syllabic l, which stays one phoneme.
+        {"little.", "Li1Tl", "&Li1tl."},
+        // A word-final T flapped before a vowel-initial word; a stop before a pause released.
+        {"get up.", "Ge1T v1P", "&Ge1t &v1Pp."},
+        // A word-final T glottalised before a nasal; S T unaspirated.
+        {"at night.", "a1T NI1T", "%@q &NI1Tp."},
+        {"store.", "STg1", "&SDg1."},
+        // The affricate's fricative part, and D T before R.
+        {"church.", "C31C", "&Cs31Cs."},
+        {"tree.", "TRE1", "&CsRE1."},
+        // Function words in running speech: THE before a consonant, AND after a word, OF, TO.
+        {"the cat.", "xE1 Ka1T", "%x@ &Ka1Tp."},
+        {"cats and dogs.", "Ka1TS a1ND Do1GZ", "&Ka1TS %@N &Do1GZ."},
+        {"lots of cats.", "Lo1TS v1V Ka1TS", "&Lo1TS %@V &Ka1TS."},
+        {"go to bed.", "GO1 Tb1 Be1D", "&GO1 %Tu &Be1Dp."},
+        // The same words alone keep their full vowels (and lose their stress).
+        {"the.", "xE1", "%xE."},
+        {"and.", "a1ND", "%a1NDp."},
+        {"of.", "v1V", "%vV."},
+        {"to.", "Tb1", "%Tb."},
+        // Compounds keep their primary and secondary stress.
+        {"blackboard.", "BLa1KBg2D", "&BLa1KBg2Dp."},
+        {"classroom.", "KLa1SRb2M", "&KLa1SRb2M."},
+    };
+    for (const BeforeAfter& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Stored(c.text), c.stored);
+        EXPECT_EQ(Say(c.text), c.spoken);
+    }
+}
+
+TEST(PhonologicalRules, FlapsNeedSpeedSevenAndTheBoundarySetting) {
+    EXPECT_EQ(Say("butter.", 7), "&Bv1t3.");
+    EXPECT_EQ(Say("butter.", 6), "&Bv1T3.");
+    WordHarness h;
+    h.record().phraseBoundary = 0;
+    h.Text("butter.");
+    h.Run();
+    EXPECT_EQ(h.Rendered(), "&Bv1T3.");
+}
+
+TEST(PhonologicalRules, AFlapRemembersItsStopAndLinksTheWordBoundary) {
+    WordHarness h;
+    h.Text("get up.");
+    h.Run();
+    const PipelineNode* flap = nullptr;
+    const PipelineNode* upMarker = nullptr;
+    for (const PipelineNode* n = h.ctx().activeStart.next; n != &h.ctx().activeEnd; n = n->next) {
+        if (n->symbol == 't') flap = n;
+        if (flap && !upMarker && n->symbol == '&') upMarker = n;
+    }
+    ASSERT_NE(flap, nullptr);
+    EXPECT_EQ(flap->origSymbol, 'T');
+    ASSERT_NE(upMarker, nullptr);
+    EXPECT_TRUE(upMarker->RelativeValues());
+}
+
+TEST(PhonologicalRules, SyllabicLFromSchwaAndL) {
+    // A stage-2 pronunciation: T o T @ L, the flap before the schwa, and @ L at the word end as one l.
+    EXPECT_EQ(SayPronunciation("&To1T@L"), "&To1tl.");
+    // Before a vowel the L stays a consonant.
+    EXPECT_EQ(SayPronunciation("&To1T@LE"), "&To1t@jE.");
+}
+
+TEST(PhonologicalRules, ReleaseOfAPhraseFinalStopStopsAtSpeedNineteen) {
+    EXPECT_EQ(Say("cat.", 18), "&Ka1Tp.");
+    EXPECT_EQ(Say("cat.", 19), "&Ka1T.");
+}
+
+TEST(PhonologicalRules, AFunctionWordBeforeAStressedWordLosesOneLevelOrAll) {
+    // HE (class 1, stored with primary stress) before a content word.
+    EXPECT_EQ(Say("he sat.", 8), "%HE2 &Sa1Tp.");
+    EXPECT_EQ(Say("he sat.", 9), "%HE &Sa1Tp.");
+    // Phrase-final with one vowel: a pronoun loses its stress at any speed.
+    EXPECT_EQ(Say("sat he.", 5), "&Sa1T %HE.");
+}
+
+TEST(PhonologicalRules, ToAndDidYouInRunningSpeech) {
+    // TO after a word and before a consonant is reduced to T u; D and Y of DID YOU merge.
+    EXPECT_EQ(Say("go to bed."), "&GO1 %Tu &Be1Dp.");
+    EXPECT_EQ(Say("did you."), "%Di1Jz %b.");
+}
+
+TEST(PhonologicalRules, StressedSyllablesAreMarkedOnTheVowelAndItsOnset) {
+    WordHarness h;
+    h.Text("blackboard.");
+    h.Run();
+    std::string marks;
+    for (const PipelineNode* n = h.ctx().activeStart.next; n != &h.ctx().activeEnd; n = n->next)
+        if (n->StressedSyllable()) marks += static_cast<char>(n->symbol);
+    // B L a of black, B g of board: the K and D that close the syllables are not onsets.
+    EXPECT_EQ(marks, "BLaBg");
+}
+
+TEST(PhonemeFeatureTest, BothSensesOfACodeOnEveryPlane) {
+    struct Case {
+        FeatureCode code;
+        char member;
+        char other;
+    };
+    const Case cases[] = {
+        {0x020, 'T', 'S'},  // plane 0: stop
+        {0x120, 'L', 'a'},  // plane 1: consonant
+        {0x202, '@', 'l'},  // plane 2: vowel
+        {0x320, 'w', 'i'},  // plane 3: rounded
+        {0x440, 'n', 'a'},  // plane 4: reduced
+        {0x580, 'Q', 'T'},  // plane 5: L Q R
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const auto m = static_cast<int8_t>(c.member);
+        const auto o = static_cast<int8_t>(c.other);
+        EXPECT_TRUE(TestPhonemeFeature(m, c.code));
+        EXPECT_FALSE(TestPhonemeFeature(o, c.code));
+        EXPECT_FALSE(TestPhonemeFeature(m, -c.code));
+        EXPECT_TRUE(TestPhonemeFeature(o, -c.code));
+        PipelineNode node;
+        node.symbol = m;
+        EXPECT_TRUE(TestPhonemeFeature(&node, c.code, 1));
+        EXPECT_FALSE(TestPhonemeFeature(&node, c.code, -1));
+        EXPECT_FALSE(TestPhonemeFeature(&node, -c.code, 1));
+        EXPECT_TRUE(TestPhonemeFeature(&node, -c.code, -1));
+        EXPECT_FALSE(TestPhonemeFeature(nullptr, c.code, 1));
+        EXPECT_FALSE(TestPhonemeFeature(nullptr, c.code, -1));
+    }
+    // A code beyond the six planes names no feature; the most negative code is its absence.
+    EXPECT_FALSE(TestPhonemeFeature(static_cast<int8_t>('T'), 0x620));
+    EXPECT_TRUE(TestPhonemeFeature(static_cast<int8_t>('T'), INT32_MIN));
+}
+
+namespace {
+
+class PhonologyPipelineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(TTS_RATE_11025, TTS_FORMAT_LINEAR16), &handle_), TTS_OK);
+    }
+    void TearDown() override {
+        EXPECT_EQ(tts_Close(handle_), TTS_OK);
+        FreeUserLexicon();
+    }
+
+    std::string Phonemes(const char* text) {
+        uint32_t needed = 0;
+        EXPECT_EQ(tts_Phoneme(handle_, text, nullptr, 0, &needed), TTS_OK);
+        std::vector<char> out(needed + 1, '\0');
+        EXPECT_EQ(tts_Phoneme(handle_, text, out.data(), static_cast<int32_t>(out.size()), &needed), TTS_OK);
+        return std::string(out.data());
+    }
+
+    TtsHandle handle_ = 0;
+};
+
+}  // namespace
+
+// Every node of the pool is reused many times over a long text; a second run through the same
+// instance meets nodes that carried flaps, vowel numbers and other words before.
+TEST_F(PhonologyPipelineTest, ALongTextComesOutTheSameWhenSpokenTwice) {
+    std::string text;
+    const char* sentences[] = {
+        "The butter and the water were better at the little bottle shop.",
+        "Did you get a letter from them about the button?",
+        "He has to see the city at night, and then call me at eight.",
+        "What a pretty kitten; it sat on the table all of the time.",
+        "Press one for the store, or stay on the line to talk to us.",
+    };
+    for (int i = 0; i < 8; ++i)
+        for (const char* s : sentences) text += std::string(s) + " ";
+    const std::string first = Phonemes(text.c_str());
+    const std::string second = Phonemes(text.c_str());
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("Bv1t3"), std::string::npos) << first;
+    EXPECT_NE(first.find("Bv1qn"), std::string::npos) << first;
+    // Each sentence alone is transcribed as inside the long text.
+    const std::string alone = Phonemes(sentences[0]);
+    EXPECT_EQ(first.substr(0, alone.size()), alone);
+}
+
+// The harness with every free node left holding a flap's stop and a vowel number.
+TEST(PhonologicalRules, StaleFieldsOfReusedNodesChangeNothing) {
+    const std::string text = "the butter and the water were better at the little bottle.";
+    const std::string clean = Say(text);
+    WordHarness h;
+    EngineContext& c = h.ctx();
+    for (PipelineNode* n = c.freeHead.next; n && n != &c.freeTail; n = n->next) {
+        n->origSymbol = 'T';
+        n->vowelIndex = 3;
+        n->wordClass = 10;
+    }
+    h.Text(text);
+    h.Run();
+    EXPECT_EQ(h.Rendered(), clean);
+}
