@@ -230,7 +230,8 @@ void WriteConsonantFormantTrack(EngineContext& ctx, int32_t middle, int32_t midd
             k.R(track).length -= 1;
         }
     }
-    const int32_t frames = k.duration - (aspirated ? a : 0);
+    // At least the start frame, as the vowel tables count it.
+    const int32_t frames = AtLeast(k.duration - (aspirated ? a : 0), 1);
     s.phonetic.vowelFrames = frames;
 
     FillRingBytes(ring, pos, 1, start);

@@ -386,4 +386,44 @@ TEST_F(VowelFormantRulesTest, GlideBetweenVowelsRampsF1) {
     EXPECT_GT(Frame(kTrackF2, 4), Frame(kTrackF2, 0));  // F2 rises towards the glide
 }
 
+TEST_F(VowelFormantRulesTest, FinalAccentRisesHoldsAndFalls) {
+    struct Case {
+        const char* text;  // c at 2, stressed, before a pause
+        bool contour;      // rise and fall around the hold
+    };
+    const Case cases[] = {{" Ba  ", true}, {" Pa  ", false}, {" Ba a", false}};
+    for (const Case& k : cases) {
+        Window(k.text, 2, 20);
+        cur->SetStressedSyllable(true);
+        S().trackValue[kTrackF0] = 150;
+        S().trackWeight[kTrackF0] = 0;
+        R(kTrackF0).steadyTarget = 100;
+        const int32_t start = S().trackWrite[kTrackF0];
+        ApplyVowelFormantRules(*job->ctx);
+        const uint8_t* ring = S().rings[kTrackF0];
+        if (std::string(k.text) == " Ba a") {
+            EXPECT_EQ(S().trackWrite[kTrackF0], start) << k.text;  // not at a phrase end
+            continue;
+        }
+        const int32_t hold = k.contour ? 3 : 0;
+        const int32_t top = k.contour ? 154 : 150;
+        EXPECT_EQ(ring[(start + hold) & 255], top / 2) << k.text;
+        EXPECT_EQ(ring[(start + hold + 1) & 255], top / 2) << k.text;
+        EXPECT_EQ(S().trackWrite[kTrackF0], start + (k.contour ? 8 : 2)) << k.text;
+        EXPECT_EQ(R(kTrackF0).length, 20 - (k.contour ? 8 : 2)) << k.text;
+        EXPECT_EQ(S().trackValue[kTrackF0], 150) << k.text;
+    }
+}
+
+TEST_F(VowelFormantRulesTest, AspirationLongerThanTheSegmentWritesNoRamp) {
+    Window("TRa", 1, 4);
+    S().rule.aspirationFrames = 6;
+    const int32_t p = S().trackWrite[kTrackF2];
+    S().rings[kTrackF2][(p + 7) & 255] = 33;
+    WriteConsonantFormantTrack(*job->ctx, 0, 0, 100, 40, kTrackF2, true);
+    EXPECT_EQ(S().phonetic.vowelFrames, 1);
+    EXPECT_EQ(S().rings[kTrackF2][(p + 6) & 255], 100);  // the start frame after the aspiration
+    EXPECT_EQ(S().rings[kTrackF2][(p + 7) & 255], 33);   // and no ramp
+}
+
 }  // namespace
