@@ -72,16 +72,16 @@ void LeftJoinOnVowel(RuleContext& k, int track) {
 
 void SetContextFormants(EngineContext& ctx, RuleContext& k) {
     SynthState& s = k.s;
-    // 1. A flap takes about the mean of its neighbours.
+    // A flap takes about the mean of its neighbours.
     if (k.c == 't') {
         for (int t = kTrackF1; t <= kTrackF3; ++t)
             k.R(t).steadyTarget = ScaleQ15(s.trackValue[t] + s.nextTargets[t] + k.R(t).steadyTarget, 10824);
     }
-    // 2.
+    // After E U Y the F2 transition is shorter.
     if (HasFeatureByte(k.p, 3, 0x08) && !IsNasalSymbol(k.c) && k.c != 'X' && k.c != 'x' && !IsLabialSymbol(k.c) &&
         !IsVelarSymbol(k.c) && !Is24Vowel(k.c))
         k.R(kTrackF2).rightLength -= 2;
-    // 3. Onset targets of a consonant before a vowel or a liquid.
+    // Onset targets of a consonant before a vowel or a liquid.
     s.phonetic.onsetTablesUsed = 0;
     const bool onsetCase = SymbolIn(k.c, "PTKBDG") || IsFricativeSymbol(k.c) || k.c == 'H' || k.c == 'd' ||
                            (k.c == 'R' && k.p != 's') || (k.c == 'L' && IsStopSymbol(k.BeforeC())) ||
@@ -94,7 +94,7 @@ void SetContextFormants(EngineContext& ctx, RuleContext& k) {
             ApplyRColouredVowel(ctx, true);
         }
     }
-    // 4..8.
+    // Burst and formant targets of particular stops and of F.
     if (k.c == 'T' && k.AfterC() == 'o') {
         Steady(k, kTrackAF, 68), Steady(k, kTrackA2, 50), Steady(k, kTrackA3, 50);
         Steady(k, kTrackA4, 70), Steady(k, kTrackA5, 70);
@@ -109,7 +109,7 @@ void SetContextFormants(EngineContext& ctx, RuleContext& k) {
     if (SymbolIn(k.c, "PTK") && s.phonetic.onsetTablesUsed && k.R(kTrackF1).steadyTarget > 500)
         Steady(k, kTrackF1, 500);
     if (k.c == 'K' && k.n == '|') Steady(k, kTrackF2, 1772), Steady(k, kTrackF3, 2240);
-    // 9. Formants of a voiced or aspirated segment stay in order and under the voice's F4 limit.
+    // Formants of a voiced or aspirated segment stay in order and under the voice's F4 limit.
     if (k.R(kTrackAV).steadyTarget > 0 || k.R(kTrackAH).steadyTarget >= 1) {
         const int32_t voice = AtMost(AtLeast(ctx.stageRecords[kOutputRecord].voice, 0), 9);
         int32_t& f4 = k.R(kTrackF4).steadyTarget;
@@ -120,7 +120,7 @@ void SetContextFormants(EngineContext& ctx, RuleContext& k) {
 }
 
 void LimitLengths(RuleContext& k) {
-    // 10. Transition lengths within the look-ahead. Every track's length stays within 60 frames, so
+    // Transition lengths within the look-ahead. Every track's length stays within 60 frames, so
     // that all tracks move on together.
     const bool tables = k.s.phonetic.vowelTablesUsed != 0;
     for (int t = 0; t < kTrackCount; ++t) {
@@ -130,7 +130,7 @@ void LimitLengths(RuleContext& k) {
         r.rightLength = AtMost(r.rightLength, k.s.maxTransition);
         r.leftLength = r.rightLength;
     }
-    // 11. Boundary targets by coarticulation weight.
+    // Boundary targets by coarticulation weight.
     const bool vowelByTables = tables && IsVowelPhoneme(k.c);
     const bool afterN = k.p == 'N' && IsVowelPhoneme(k.c);
     for (int t = kTrackF1; t <= kTrackF0; ++t) {
@@ -144,14 +144,14 @@ void LimitLengths(RuleContext& k) {
 
 void ApplySymbolCases(RuleContext& k) {
     SynthState& s = k.s;
-    // 12.
+    // W after an alveolar stop.
     if (SymbolIn(k.p, "TDq") && k.c == 'W') {
         k.R(kTrackF2).leftTarget = k.R(kTrackF2).rightTarget = 1200;
         k.R(kTrackF3).leftTarget = k.R(kTrackF3).rightTarget = 2050;
         k.R(kTrackF4).leftTarget = k.R(kTrackF4).rightTarget = 2500;
         k.R(kTrackF4).rightLength = 3;
     }
-    // 13. By the current symbol.
+    // By the current symbol.
     const PipelineNode* afterC = k.AfterCNode();
     const int8_t beforeC = k.BeforeC();
     switch (k.c) {
@@ -278,7 +278,7 @@ void ApplyAfterNasal(RuleContext& k) {
 
 void ApplyNasalCurrent(RuleContext& k) {
     SynthState& s = k.s;
-    // 15.
+    // Nasals.
     if (IsNasalSymbol(k.c)) {
         if (k.c == 'M' || k.c == 'N') {
             k.R(kTrackF2).mode = k.R(kTrackF3).mode = 4;
@@ -293,13 +293,13 @@ void ApplyNasalCurrent(RuleContext& k) {
         if (IsStopSymbol(k.n) && !IsVoicedSymbol(k.n)) k.R(kTrackF1).mode = 6, k.R(kTrackF1).rightLength = 2;
         if (Is24Vowel(k.p) && Is24Vowel(k.n) && k.duration < 6) HoldFormants(k);
     }
-    // 16.
+    // N after a pause or a vowel, before a vowel.
     if (k.c == 'N' && (IsBlank(k.p) || IsVowelPhoneme(k.p)) && IsVowelPhoneme(k.n)) {
         Steady(k, kTrackF2, 876);
         k.R(kTrackF2).mode = 4;
         s.trackSegmentStart[kTrackF2] = s.trackWrite[kTrackF2];
     }
-    // 17.
+    // F1 of N and ~ falls from the boundary value.
     if ((k.c == 'N' || k.c == '~') &&
         (Is24Vowel(k.p) || IsFricativeSymbol(k.p) || (IsStopOrNasal(k.p) && Is24Vowel(k.n)))) {
         const int32_t v = s.trackValue[kTrackF1];
@@ -359,7 +359,7 @@ void ApplyRCases(EngineContext& ctx, RuleContext& k) {
 void ApplyFricativeCases(RuleContext& k) {
     SynthState& s = k.s;
     const int32_t* tv = s.trackValue;
-    // 20.
+    // A fricative after a vowel.
     if (IsFricativeSymbol(k.c) && IsVowelPhoneme(k.p)) {
         k.R(kTrackAV).leftLength = 5;
         if (SymbolIn(k.c, "XxFV")) {
@@ -376,7 +376,7 @@ void ApplyFricativeCases(RuleContext& k) {
         }
         return;
     }
-    // 21.
+    // After a fricative.
     if (!IsFricativeSymbol(k.p)) return;
     if (IsVowelPhoneme(k.c) && !s.phonetic.vowelTablesUsed) {
         if (k.p == 'V' || k.p == 'x') k.R(kTrackAV).rightLength = 5;
@@ -394,13 +394,13 @@ void ApplyFricativeCases(RuleContext& k) {
 
 void ApplyStopCases(RuleContext& k) {
     SynthState& s = k.s;
-    // 22.
+    // Bypass level of F by the vowel after it.
     if (k.c == 'F') {
         if (SymbolIn(k.n, "4kU")) Steady(k, kTrackAB, 65), Steady(k, kTrackA3, 35), Steady(k, kTrackA4, 35);
         if (SymbolIn(k.n, "4EUi|")) Steady(k, kTrackAB, 60);
         if (k.p == 'T' && k.n == 'U') Steady(k, kTrackAB, 55);
     }
-    // 23. After a stop.
+    // After a stop.
     if (IsStopSymbol(k.p) && !(s.phonetic.vowelTablesUsed && IsVowelPhoneme(k.c))) {
         const int category = PhonemeCategory(k.c);
         switch (k.p) {
@@ -438,7 +438,7 @@ void ApplyStopCases(RuleContext& k) {
             default: break;
         }
     }
-    // 24. After R.
+    // After R.
     if (k.p == 'R') {
         const int8_t beforeP = SymbolBeforeP(k);
         if (Is24Vowel(k.c) && (Is24Vowel(beforeP) || IsFricativeSymbol(beforeP) || IsStopOrNasal(beforeP))) {
@@ -452,7 +452,7 @@ void ApplyStopCases(RuleContext& k) {
             }
         }
     }
-    // 25. A stop holds F1 at the boundary; after a vowel F2..F4 too.
+    // A stop holds F1 at the boundary; after a vowel F2..F4 too.
     if (IsStopSymbol(k.c)) {
         ParameterRecord& f1 = k.R(kTrackF1);
         f1.mode = 6;
@@ -463,10 +463,10 @@ void ApplyStopCases(RuleContext& k) {
             StartAtBoundary(k, kTrackF2, kTrackF4);
         if (k.p == 'j' && Is24Vowel(SymbolBeforeP(k))) StartAtBoundary(k, kTrackF1, kTrackF4);
     }
-    // 26. An obstruent before a vowel or R starts at the boundary values.
+    // An obstruent before a vowel or R starts at the boundary values.
     if ((SymbolIn(k.c, "PTKBDGHd") || IsFricativeSymbol(k.c)) && k.c != 'F' && (IsVowelPhoneme(k.n) || k.n == 'R'))
         StartAtBoundary(k, kTrackF1, kTrackF4);
-    // 27. After M after a vowel.
+    // After M after a vowel.
     if (k.p == 'M' && IsVowelPhoneme(s.previousSymbol)) {
         ParameterRecord& f1 = k.R(kTrackF1);
         f1.leftLength = k.pDuration - k.pDuration / 2 + 1;
@@ -476,7 +476,7 @@ void ApplyStopCases(RuleContext& k) {
             f1.mode = 20, f1.rightLength = f1.length - 1;
         }
     }
-    // 28.
+    // TH after a vowel at a word end before a vowel.
     const PipelineNode* afterC = k.AfterCNode();
     if (k.c == 'X' && IsVowelPhoneme(k.BeforeC()) && IsWordMark(NodeSymbol(afterC)) &&
         IsVowelPhoneme(NodeSymbol(NodeAfter(afterC)))) {
@@ -485,7 +485,7 @@ void ApplyStopCases(RuleContext& k) {
     }
 }
 
-// 29. Y between vowels: F1 moves in one straight line from the boundary to its target.
+// Y between vowels: F1 moves in one straight line from the boundary to its target.
 void WriteGlideF1(RuleContext& k) {
     if (!(k.c == 'Y' && IsVowelPhoneme(k.BeforeC()) && IsVowelPhoneme(k.AfterC()))) return;
     SynthState& s = k.s;
@@ -526,21 +526,21 @@ void WriteF0Step(EngineContext& ctx, RuleContext& k, int32_t delta) {
 void ApplyPitchGestures(EngineContext& ctx, RuleContext& k) {
     SynthState& s = k.s;
     ParameterRecord& f0 = k.R(kTrackF0);
-    // 30.
+    // F0 transition lengths.
     f0.rightLength = AtMost(AtLeast(f0.length, 7), s.maxTransition);
     if (IsVowelPhoneme(k.c) && k.CStressed() && IsConsonantSymbol(k.p))
         f0.leftTarget = f0.rightTarget = s.trackValue[kTrackF0];
     const bool joined = IsSyllabicSymbol(k.c) && k.CStressed() && k.PStressed() && !k.cn->Mark() &&
                         !(k.pn && k.pn->Mark()) && IsVoicedSymbol(k.p);
     f0.leftLength = joined ? AtMost(k.pDuration, s.frameLookahead) : 0;
-    // 31.
+    // Bandwidths join the vowel before.
     if (Is24Vowel(k.p)) {
         for (int t = kTrackB1; t <= kTrackB3; ++t) {
             k.R(t).leftTarget = k.R(t).rightTarget;
             k.R(t).leftLength = k.pDuration - k.pDuration / 4;
         }
     }
-    // 32. Glottal onset: three frames rising from 40 Hz to the target.
+    // Glottal onset: three frames rising from 40 Hz to the target.
     if (k.cn->Mark()) {
         if (s.trackValue[kTrackF0] > 0)
             ShapeLeftTransition(s.rings[kTrackF0], s.trackWrite[kTrackF0], k.pDuration / 3, k.pDuration / 3, 41);
@@ -552,7 +552,7 @@ void ApplyPitchGestures(EngineContext& ctx, RuleContext& k) {
         f0.length -= 3;
         s.trackValue[kTrackF0] = rt;
     }
-    // 33. Final accent: a rise, a hold and a fall on the last stressed vowel.
+    // Final accent: a rise, a hold and a fall on the last stressed vowel.
     const PipelineNode* afterN = k.AfterNNode();
     if (IsVowelPhoneme(k.c) && k.CStressed() && IsBlank(NodeSymbol(afterN)) &&
         (IsBlank(k.n) || IsBlank(NodeSymbol(NodeAfter(afterN)))) && f0.rightTarget > f0.steadyTarget) {
@@ -571,20 +571,20 @@ void ApplyPitchGestures(EngineContext& ctx, RuleContext& k) {
             s.trackValue[kTrackF0] = f0.rightTarget;
         }
     }
-    // 34.
+    // A stressless final vowel of 5 A E I y keeps F0 at 62 Hz or more.
     if (HasFeatureByte(k.c, 3, 0x40) && !k.CStressed() && IsBlank(k.n)) f0.steadyTarget = AtLeast(f0.steadyTarget, 62);
-    // 35.
+    // T before p after a voiced sonorant: a dip of F0.
     if (k.c == 'T' && k.n == 'p' && (IsVowelPhoneme(k.p) || IsNasalSymbol(k.p) || SymbolIn(k.p, "Ljl"))) {
         f0.leftTarget = k.pDuration < 10 ? 20 : 40;
         f0.mode |= 1;
         f0.leftLength = k.pDuration / 2 + 1;
     }
-    // 36.
+    // A pause after SH lets the frication fade.
     if (IsBlank(k.c) && k.p == 's') {
         ParameterRecord& af = k.R(kTrackAF);
         af.leftTarget = 25, af.rightTarget = 15, af.leftLength = 9, af.rightLength = 3;
     }
-    // 37. Left transitions reach no further back than the previous segment.
+    // Left transitions reach no further back than the previous segment.
     const int8_t beforeP = SymbolBeforeP(k);
     const int8_t rawBeforeP = NodeSymbol(NodeBefore(k.pn));
     if ((Is24Vowel(beforeP) || IsWordMark(rawBeforeP)) && !(k.p == 'Y' && HasFeatureByte(beforeP, 3, 0x40)))
@@ -602,7 +602,7 @@ void ApplyVowelFormantRules(EngineContext& ctx) {
     ApplyAfterNasal(k);
     ApplyNasalCurrent(k);
     ApplyRCases(ctx, k);
-    // 19. L after a stop, and Y between vowels, follow their measured courses.
+    // L after a stop, and Y between vowels, follow their measured courses.
     if ((k.c == 'L' && IsStopSymbol(k.BeforeC())) ||
         (k.c == 'Y' && IsVowelPhoneme(k.p) && !HasFeatureByte(k.p, 3, 0x40) && IsVowelPhoneme(k.AfterC())))
         ApplyRColouredVowel(ctx, false);
