@@ -238,9 +238,9 @@ TEST_F(VowelFormantRulesTest, ConsonantBeforeLiquidTakesTheCourseStart) {
     };
     const Case cases[] = {
         {" KRw", {520, 1250, 2100, 2894}},   // the given K row before w
-        {" TRa", {350, 1400, 2000, 3300}},
+        {" TRa", {350, 1400, 1700, 3300}},
         {" zRa", {250, 1650, 2000, 3300}},
-        {"JzRa", {250, 1350, 1900, 3300}},   // z after J reads as D
+        {"JzRa", {250, 1350, 1700, 3300}},   // z after J reads as D
         {" GLu", {276, 1200, 2300, 3400}},
         {" PLi", {300, 1000, 2400, 3400}},
     };

@@ -37,8 +37,8 @@ constexpr TrajectoryEntry kRF2[] = {
 constexpr TrajectoryEntry kRF3[] = {
     {{{'P', kAnyVowel}}, {0, 0, 1, 0, 2010, 0, -30}},
     {{{'B', kAnyVowel}, {'F', kAnyVowel}, {'V', kAnyVowel}}, {0, 0, 1, 40, 1950, 1500, -30}},
-    {{{'T', kAnyVowel}}, {0, 0, 1, 40, 2000, 1550, -30}},
-    {{{'D', kAnyVowel}}, {0, 0, 1, 40, 1900, 1500, -30}},
+    {{{'T', kAnyVowel}}, {0, 0, 1, 40, 1700, 1500, -30}},
+    {{{'D', kAnyVowel}}, {0, 0, 1, 40, 1700, 1450, -30}},
     {{{'K', kAnyVowel}, {'G', kAnyVowel}}, {0, 0, 1, 40, 2100, 1550, -30}},
     {{{'X', kAnyVowel}, {'x', kAnyVowel}}, {0, 0, 1, 40, 2200, 1550, -40}},
     {{{'s', kAnyVowel}, {'z', kAnyVowel}}, {0, 0, 1, 40, 2000, 1500, -40}},
