@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/frontend/affix_stripping.h"
 #include "engine/frontend/context_pattern.h"
@@ -16,6 +17,7 @@
 #include "engine/frontend/word_stage.h"
 #include "engine/frontend/word_stage_seams.h"
 #include "engine/runtime/node_pool.h"
+#include "engine/runtime/tts.h"
 #include "word_harness.h"
 
 namespace {
@@ -234,4 +236,110 @@ TEST(AffixRuleCompilerTest, AcceptsAWellFormedSourceAndRefusesEachKindOfFault) {
         "rule u prefix U@\nlist prefix U: u\n",                       // apostrophe in a prefix
     };
     for (const char* f : faults) EXPECT_NE(CompileRules(f), 0) << f;
+}
+
+namespace {
+
+// The primary stress marks ('1') of a rendered word.
+int PrimaryMarks(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '1';
+    return n;
+}
+
+}  // namespace
+
+TEST_F(AffixStrippingTest, AffixLettersBecomePhonemesAndTheStemKeepsItsStress) {
+    // The words are in the lexicon whole; here they go the affix way, as a word that is not would.
+    const struct {
+        const char* word;
+        const char* stem;  // the stem's phonemes as the lexicon stresses them
+    } cases[] = {
+        {"running", "Rv1N"}, {"hoping", "HO1P"},   {"writing", "RI1T"},
+        {"happiness", "Ha1PE"}, {"visited", "Vi1ZiT"}, {"unhappily", "@NHa1PE"},
+    };
+    for (const auto& c : cases) {
+        PreparedWord w(c.word);
+        ASSERT_TRUE(StripAffixesAndLookUp(w.ctx())) << c.word;
+        ApplyLetterToSoundRules(w.ctx());
+        ApplyStressDigits(w.ctx());
+        const std::string t = w.Text();
+        EXPECT_EQ(t.rfind(c.stem, 0), 0u) << c.word << ": " << t;
+        EXPECT_EQ(PrimaryMarks(t), 1) << c.word << ": " << t;  // the suffix takes no primary stress
+        EXPECT_EQ(t.find('<'), std::string::npos) << c.word << ": " << t;  // no letter left
+        EXPECT_GT(t.size(), std::strlen(c.stem)) << c.word << ": " << t;   // the suffix was spoken
+    }
+}
+
+TEST_F(AffixStrippingTest, WordsFoundInNoLexiconTakeTheirStemsPronunciationInTheWordStage) {
+    // The word rules may turn the stem's consonants into allophones; its stressed vowel stays.
+    const struct {
+        const char* word;
+        const char* stem;  // the stem's vowel with the lexicon's primary stress
+    } cases[] = {
+        {"unmaking", "A1"}, {"unhoping", "O1"}, {"rehoping", "O1"},
+        {"prewriting", "I1"}, {"unvisited", "i1"}, {"unducks", "v1"},
+    };
+    for (const auto& c : cases) {
+        WordHarness h;
+        h.Text(std::string(c.word) + ".");
+        h.Run();
+        const std::string t = h.Rendered();
+        EXPECT_NE(t.find(c.stem), std::string::npos) << c.word << ": " << t;
+        EXPECT_EQ(PrimaryMarks(t), 1) << c.word << ": " << t;
+        EXPECT_EQ(t.find('<'), std::string::npos) << c.word << ": " << t;
+        EXPECT_EQ(t.find('['), std::string::npos) << c.word << ": " << t;  // boundaries go with the word rules
+    }
+}
+
+TEST_F(AffixStrippingTest, ArbitraryWordsLeaveNoLetterAndNoBoundaryBehind) {
+    // Words made of affix letters around short stems, and pseudo-random letter strings.
+    const char* const pieces[] = {"UN", "RE", "ANTI", "DIS", "ING", "NESS", "ED", "S", "ES", "LY", "ABLE", "IE",
+                                  "Y", "I", "EN", "CY", "AN", "LL", "PP", "E", "@S", "LING", "SELF", "IZE"};
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int i = 0; i < 400; ++i) {
+        std::string word;
+        const int parts = 1 + static_cast<int>(next() % 5);
+        for (int k = 0; k < parts; ++k) {
+            if (next() % 3 == 0) word += static_cast<char>('A' + next() % 26);
+            else word += pieces[next() % std::size(pieces)];
+        }
+        WordHarness h;
+        h.Text(word + ".");
+        h.Run();
+        const std::string t = h.Rendered();
+        EXPECT_EQ(t.find('<'), std::string::npos) << word << ": " << t;
+        EXPECT_EQ(t.find('['), std::string::npos) << word << ": " << t;
+    }
+}
+
+namespace {
+
+class AffixPipelineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(TTS_RATE_11025, TTS_FORMAT_LINEAR16), &handle_), TTS_OK);
+    }
+    void TearDown() override { EXPECT_EQ(tts_Close(handle_), TTS_OK); }
+
+    std::string Phonemes(const char* text) {
+        uint32_t needed = 0;
+        EXPECT_EQ(tts_Phoneme(handle_, text, nullptr, 0, &needed), TTS_OK);
+        std::vector<char> out(needed + 1, '\0');
+        EXPECT_EQ(tts_Phoneme(handle_, text, out.data(), static_cast<int32_t>(out.size()), &needed), TTS_OK);
+        return std::string(out.data());
+    }
+
+    TtsHandle handle_ = 0;
+};
+
+}  // namespace
+
+TEST_F(AffixPipelineTest, AnUnknownInflectedWordIsSpokenWithItsStemFromTheLexicon) {
+    const std::string t = Phonemes("They were unmaking it.");
+    EXPECT_NE(t.find("MA1K"), std::string::npos) << t;
 }
