@@ -33,7 +33,7 @@ constexpr Procedure kProcedures[17] = {
 bool ConditionOpHolds(EngineContext& ctx, const uint8_t*& b) {
     const uint8_t c = *b++;
     if (c < 8) {
-        const uint8_t k = *b++;
+        const uint8_t k = *b++;  // a flag beyond the eleven holds for no rule
         return k < 11 && ctx.synth.ruleFlags[k] == (c & 1u);
     }
     if (c < 16) {
@@ -84,16 +84,20 @@ void RunProcedureString(EngineContext& ctx, const uint8_t* procedures) {
         if (*q <= 16) kProcedures[*q](ctx);
 }
 
-void ApplyPhoneticRules(EngineContext& ctx) {
-    const RuleContext k(ctx);
-    const RuleGroup& group = RuleGroupTable[RuleGroupOf(k.c, k.p)];
+int RunFirstMatchingRule(EngineContext& ctx, const RuleGroup& group) {
     for (int i = 0; i < group.count; ++i) {
         const PhoneticRule& rule = group.rules[i];
         if (!EvaluateRuleCondition(ctx, rule.condition)) continue;
         if (rule.actions) RunParameterActions(ctx, rule.actions, 1);
         RunProcedureString(ctx, rule.procedures);
-        return;
+        return i;
     }
+    return -1;
+}
+
+void ApplyPhoneticRules(EngineContext& ctx) {
+    const RuleContext k(ctx);
+    RunFirstMatchingRule(ctx, RuleGroupTable[RuleGroupOf(k.c, k.p)]);
 }
 
 void ResetPhonemeTargets(EngineContext& ctx) {

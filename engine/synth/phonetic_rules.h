@@ -33,6 +33,9 @@ int8_t GetContextSymbol(EngineContext& ctx, int code);
 // Whether a condition's byte code holds in the current context; null holds.
 bool EvaluateRuleCondition(EngineContext& ctx, const uint8_t* condition);
 int RuleGroupOf(int8_t current, int8_t previous);
+// Runs the group's first rule whose condition holds (its actions, then its procedures) and
+// returns its index; -1, with nothing changed, when no rule holds.
+int RunFirstMatchingRule(EngineContext& ctx, const RuleGroup& group);
 // Runs one procedure string (codes 1..16 ended by 0; other bytes skipped).
 void RunProcedureString(EngineContext& ctx, const uint8_t* procedures);
 

@@ -1,0 +1,373 @@
+// The rule engine and its compiled data: every condition op at every context position, the
+// first-match choice and the no-match case on fixture groups, the group matrix (including the
+// previous symbols that no group names), the invariants of the compiled rules, and the acoustic
+// differences that the stop, fricative and liquid rules must make.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "engine/runtime/node_pool.h"
+#include "engine/runtime/phoneme_features.h"
+#include "engine/synth/parameter_actions.h"
+#include "engine/synth/phoneme_targets.h"
+#include "engine/synth/phonetic_rules.h"
+#include "engine/synth/segment_renderer.h"
+
+namespace {
+
+class RuleEngineTest : public ::testing::Test {
+protected:
+    // Builds prev2 p c n next2 as consecutive segments and points stage 5's window at p, c, n.
+    void Window(const char* five) {
+        EngineContext& c = *job.ctx;
+        PipelineNode* nodes[5];
+        for (int i = 0; i < 5; ++i) {
+            nodes[i] = AllocNode(c, &c.activeEnd, 0, NodeKind::Segment, static_cast<int8_t>(five[i]));
+            nodes[i]->value = 10;
+            nodes[i]->arg = 50;
+        }
+        StageRecord& rec = c.stageRecords[kOutputRecord];
+        rec.first = nodes[0];
+        rec.handoff = nodes[1];
+        rec.current = nodes[2];
+        rec.scan = nodes[3];
+        rec.last = c.activeEnd.prev;
+        SetPhonemeTargets(c);
+    }
+    bool Holds(std::vector<uint8_t> code) {
+        code.push_back(kConditionEnd);
+        return EvaluateRuleCondition(*job.ctx, code.data());
+    }
+    SynthState& S() { return job.ctx->synth; }
+    SegmentRenderer job;
+};
+
+constexpr uint8_t kVowelFeature = 2 * 8 + 1;  // plane 2 bit 0x02
+
+TEST_F(RuleEngineTest, EveryConditionOpAtEveryPosition) {
+    Window("STaRi");  // positions: 0 current a, 1 next R, 2 next2 i, 3 prev2 S
+    const char symbolAt[4] = {'a', 'R', 'i', 'S'};
+    const bool vowelAt[4] = {true, false, true, false};
+    for (int pos = 0; pos < 4; ++pos) {
+        for (int sense = 0; sense < 2; ++sense) {
+            const uint8_t feature = static_cast<uint8_t>(8 + pos * 2 + sense);
+            const uint8_t list = static_cast<uint8_t>(16 + pos * 2 + sense);
+            const bool in = sense == 1;
+            SCOPED_TRACE(testing::Message() << "position " << pos << " sense " << sense);
+            EXPECT_EQ(Holds({feature, kVowelFeature}), vowelAt[pos] == in);
+            // Only the low seven bits of the operand address the feature.
+            EXPECT_EQ(Holds({feature, kVowelFeature | 0x80}), vowelAt[pos] == in);
+            // A plane beyond the table: no symbol has the feature.
+            EXPECT_EQ(Holds({feature, 7 * 8 + 1}), !in);
+            EXPECT_EQ(Holds({list, 'L', static_cast<uint8_t>(symbolAt[pos]), 'W'}), in);
+            EXPECT_EQ(Holds({list, 'L', 'W'}), !in);
+            EXPECT_EQ(Holds({list}), !in);  // an empty list holds no symbol
+        }
+    }
+    // Flag ops: c = 0..7 compares flag k with c AND 1.
+    for (int k = 0; k < 11; ++k) S().ruleFlags[k] = static_cast<uint8_t>(k % 2);
+    for (int c = 0; c < 8; ++c)
+        for (int k = 0; k < 11; ++k)
+            EXPECT_EQ(Holds({static_cast<uint8_t>(c), static_cast<uint8_t>(k)}), (c & 1) == k % 2) << c << " " << k;
+    EXPECT_FALSE(Holds({1, 11}));  // no such flag
+    EXPECT_FALSE(Holds({0, 200}));
+    // The end op at the start holds; ops run in order and all must hold; undefined ops fail.
+    EXPECT_TRUE(Holds({}));
+    EXPECT_TRUE(Holds({1, 1, 19, 'R', 9, kVowelFeature}));
+    EXPECT_FALSE(Holds({1, 1, 19, 'R', 8, kVowelFeature}));
+    EXPECT_FALSE(Holds({19, 'R', 1, 0}));  // list ended by the next op byte, which fails
+    for (uint8_t op = 25; op < 32; ++op) EXPECT_FALSE(Holds({op})) << int(op);
+}
+
+constexpr uint8_t kFlag6Set[] = {1, 6, kConditionEnd};
+constexpr uint8_t kFlag6Clear[] = {0, 6, kConditionEnd};
+constexpr uint8_t kNone[] = {0};
+constexpr uint8_t kCombined[] = {10, 0};
+constexpr uint8_t kOddBytes[] = {17, 200, 0};
+constexpr ParameterAction kF2Low[] = {{0, 255, {}, 1111, 0, kTrackF2, {}}};
+constexpr ParameterAction kF2High[] = {{0, 255, {}, 2222, 0, kTrackF2, {}}};
+constexpr ParameterAction kF3Set[] = {{0, 255, {}, 3333, 0, kTrackF3, {}}};
+constexpr const ParameterAction* kLowSet[] = {kF2Low, nullptr};
+constexpr const ParameterAction* kHighSet[] = {kF2High, nullptr};
+constexpr const ParameterAction* kF3SetList[] = {kF3Set, nullptr};
+
+TEST_F(RuleEngineTest, FirstMatchingRuleWins) {
+    Window(" TaRi");
+    S().ruleFlags[6] = 0;
+    const PhoneticRule rules[] = {
+        {kFlag6Set, kLowSet, kNone},        // does not hold
+        {kFlag6Clear, kHighSet, kNone},     // first that holds
+        {nullptr, kF3SetList, kCombined},   // would hold too
+    };
+    const int32_t f3 = S().records[kTrackF3].steadyTarget;
+    EXPECT_EQ(RunFirstMatchingRule(*job.ctx, RuleGroup{rules, 3}), 1);
+    EXPECT_EQ(S().records[kTrackF2].steadyTarget, 2222);
+    EXPECT_EQ(S().records[kTrackF3].steadyTarget, f3);
+    // The count bounds the search: a group of one rule never reaches the second.
+    S().ruleFlags[6] = 0;
+    EXPECT_EQ(RunFirstMatchingRule(*job.ctx, RuleGroup{rules, 1}), -1);
+}
+
+TEST_F(RuleEngineTest, NoMatchingRuleChangesNothing) {
+    Window(" TaRi");
+    S().ruleFlags[6] = 1;
+    const PhoneticRule rules[] = {
+        {kFlag6Clear, kLowSet, kCombined},
+        {kFlag6Clear, kHighSet, kCombined},
+    };
+    std::vector<unsigned char> before(sizeof(SynthState));
+    std::memcpy(before.data(), &S(), sizeof(SynthState));
+    EXPECT_EQ(RunFirstMatchingRule(*job.ctx, RuleGroup{rules, 2}), -1);
+    EXPECT_EQ(RunFirstMatchingRule(*job.ctx, RuleGroup{rules, 0}), -1);
+    RunProcedureString(*job.ctx, kOddBytes);  // bytes outside 1..16 are skipped
+    RunProcedureString(*job.ctx, nullptr);
+    EXPECT_EQ(std::memcmp(before.data(), &S(), sizeof(SynthState)), 0);
+}
+
+TEST_F(RuleEngineTest, MatrixPlacesEveryPreviousSymbol) {
+    struct Case {
+        char current, previous;
+        int group;
+    };
+    const Case cases[] = {
+        {'R', 'T', 3}, {'R', 'a', 4}, {'D', 'S', 16}, {' ', ' ', 52},
+        {'R', 's', 3}, {'R', 't', 3}, {'R', 'M', 3}, {'R', 'L', 4}, {'R', 'S', 4}, {'R', ' ', 4}, {'R', 'p', 4},
+        {'W', 'K', 5}, {'W', 'a', 6}, {'l', 'z', 5},
+        {'D', ' ', 17}, {'D', 'j', 18}, {'D', 'a', 19},
+        {'F', 'E', 23}, {'F', 'o', 24}, {'F', ' ', 24}, {'F', 'S', 25}, {'F', 'L', 25}, {'F', 'j', 26}, {'F', 'N', 27},
+        {'V', 'i', 34}, {'V', 'p', 35}, {'V', 'Z', 36}, {'V', 'j', 36}, {'V', 'T', 37},
+        {'z', 'J', 42}, {'z', 'D', 43}, {'z', 'a', 44},
+        {'H', 'K', 45}, {'d', 'a', 46}, {'h', 'M', 47}, {'h', ' ', 48}, {'Q', 'a', 49}, {'t', 'N', 49},
+        {' ', 'K', 50}, {' ', 'S', 51},
+        // The previous symbols that no group names go with the fricatives.
+        {'R', 'H', 4}, {'R', 'd', 4}, {'F', 'H', 25}, {'F', 'd', 25}, {'V', 'H', 36}, {'V', 'd', 36},
+        {'R', 'h', 4}, {'F', 'h', 25},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(RuleGroupOf(static_cast<int8_t>(k.current), static_cast<int8_t>(k.previous)), k.group)
+            << k.current << " after " << k.previous;
+    // Columns past the 59 phoneme indexes, and every symbol outside the alphabet, read as blank.
+    for (int c = 0; c < kPhonemeCount; ++c)
+        for (int p = kPhonemeCount; p < 64; ++p) EXPECT_EQ(RuleGroupMatrix[c][p], RuleGroupMatrix[c][kBlankPhoneme]);
+    for (int s = 1; s < 128; ++s) {
+        if (s != ' ' && !IsPhonemeCode(static_cast<int8_t>(s))) {
+            EXPECT_EQ(PhonemeIndex(static_cast<int8_t>(s)), kBlankPhoneme) << s;
+        }
+    }
+}
+
+std::vector<int> Codes(const uint8_t* s) {
+    std::vector<int> out;
+    for (; s && *s; ++s) out.push_back(*s);
+    return out;
+}
+
+// The procedure string that each group's rules run (the last rule, without condition, runs it
+// whatever the context), and the codes any rule of the group may use.
+struct GroupProcedures {
+    std::vector<int> main;
+    std::set<int> allowed;
+};
+GroupProcedures ExpectedProcedures(int g) {
+    const auto both = [](std::vector<int> m, std::set<int> extra = {}) {
+        std::set<int> a(m.begin(), m.end());
+        a.insert(extra.begin(), extra.end());
+        return GroupProcedures{m, a};
+    };
+    if (g <= 1) return both({2, 3, 4, 10});
+    if (g == 2) return both({3, 4, 10});
+    if (g == 3 || g == 5) return both({16, 2, 3, 5, 10});
+    if (g == 4 || g == 6) return both({16, 3, 5, 10});
+    if (g <= 9) return both({16, 3, 5, 8, 10});
+    if (g <= 14) return both({16, 1, 6, 8, 9, 10});
+    if (g <= 20) return both({16, 6, 8, 9, 10});
+    if (g <= 22) return both({16, 6, 8, 10}, {9});
+    if (g <= 26 || g == 29 || g == 31 || g == 33) return both({16, 1, 6, 7, 10});
+    if (g <= 32) return both({16, 1, 2, 6, 7, 10});
+    if (g <= 36 || g == 39 || g == 41 || g == 44) return both({16, 6, 7, 10});
+    if (g == 40) return both({16, 6, 7, 10}, {2});
+    if (g <= 43) return both({16, 2, 6, 7, 10});
+    if (g == 45) return both({16, 1, 2, 3, 5, 10});
+    if (g == 46 || g == 48) return both({16, 3, 5, 10}, {1});
+    if (g == 47) return both({16, 2, 3, 5, 10});
+    if (g == 49) return both({16, 8, 10});
+    if (g == 50) return both({15, 2, 10});
+    if (g == 51) return both({15, 10});
+    return both({10});
+}
+
+// Walks one condition's byte code; false when it is not well formed.
+bool ConditionIsValid(const uint8_t* b) {
+    for (int ops = 0; ops < 64; ++ops) {
+        const uint8_t c = *b++;
+        if (c == kConditionEnd) return true;
+        if (c < 8) {
+            if (*b++ > 10) return false;
+        } else if (c < 16) {
+            if (*b++ / 8 >= kFeaturePlanes) return false;
+        } else if (c < 24) {
+            for (; *b > kConditionEnd; ++b)
+                if (*b != ' ' && !IsPhonemeCode(static_cast<int8_t>(*b))) return false;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+TEST_F(RuleEngineTest, CompiledRulesAreWellFormed) {
+    std::set<int> reachable, run;
+    for (int c = 0; c < kPhonemeCount; ++c)
+        for (int p = 0; p < 64; ++p) reachable.insert(RuleGroupMatrix[c][p]);
+    for (int g = 0; g < kRuleGroupCount; ++g) {
+        SCOPED_TRACE(testing::Message() << "group " << g);
+        const RuleGroup& group = RuleGroupTable[g];
+        ASSERT_GE(group.count, 1);
+        EXPECT_TRUE(reachable.count(g));
+        const GroupProcedures expected = ExpectedProcedures(g);
+        const PhoneticRule& last = group.rules[group.count - 1];
+        EXPECT_EQ(last.condition, nullptr);
+        EXPECT_EQ(Codes(last.procedures), expected.main);
+        for (int i = 0; i < group.count; ++i) {
+            const PhoneticRule& rule = group.rules[i];
+            SCOPED_TRACE(testing::Message() << "rule " << i);
+            if (rule.condition) {
+                EXPECT_TRUE(ConditionIsValid(rule.condition));
+            }
+            for (int code : Codes(rule.procedures)) {
+                EXPECT_TRUE(expected.allowed.count(code)) << code;
+                run.insert(code);
+            }
+            for (const ParameterAction* const* list = rule.actions; list && *list; ++list) {
+                for (const ParameterAction* a = *list;; ++a) {
+                    const int op = a->op & 0x7F;
+                    EXPECT_TRUE(op == 0 || op == 1 || op == 2 || op == 6 || op == 7) << op;
+                    EXPECT_EQ(a->mask, 255);
+                    EXPECT_NE(ParameterActionTarget(*job.ctx, a->kind, a->index), nullptr)
+                        << int(a->kind) << " " << int(a->index);
+                    if (!(a->op & 0x80)) break;
+                }
+            }
+        }
+    }
+    // Every procedure runs from some rule (11..14 through 10).
+    for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16}) EXPECT_TRUE(run.count(code)) << code;
+}
+
+// ---- What the rules must make audible.
+
+std::vector<int16_t> Render(const std::vector<TimedSegment>& segments) {
+    SegmentRenderer r;
+    r.Feed(segments);
+    r.Run();
+    return r.Samples();
+}
+
+// Energy in dB of the band [lo, hi) Hz of n samples from `at`, by a Hann-windowed DFT.
+double BandDb(const std::vector<int16_t>& x, size_t at, size_t n, double lo, double hi) {
+    const double rate = 11025.0;
+    double sum = 1e-9;
+    for (int k = static_cast<int>(lo * n / rate); k < static_cast<int>(hi * n / rate); ++k) {
+        double re = 0, im = 0;
+        for (size_t i = 0; i < n && at + i < x.size(); ++i) {
+            const double w = 0.5 - 0.5 * std::cos(2 * M_PI * i / (n - 1));
+            re += w * x[at + i] * std::cos(2 * M_PI * k * i / n);
+            im -= w * x[at + i] * std::sin(2 * M_PI * k * i / n);
+        }
+        sum += re * re + im * im;
+    }
+    return 10 * std::log10(sum);
+}
+
+// The first 5 ms window whose second difference (which hides a voice bar) reaches a hundredth
+// of its loudest window: the release of an utterance-initial stop.
+size_t ReleaseAt(const std::vector<int16_t>& x) {
+    const size_t win = 55;
+    std::vector<double> e;
+    for (size_t i = 2; i + win < x.size(); i += win) {
+        double s = 0;
+        for (size_t j = i; j < i + win; ++j) {
+            const double d = double(x[j]) - 2.0 * x[j - 1] + x[j - 2];
+            s += d * d;
+        }
+        e.push_back(s);
+    }
+    double peak = 0;
+    for (double v : e) peak = std::max(peak, v);
+    for (size_t i = 0; i < e.size(); ++i)
+        if (e[i] > peak / 100) return 2 + i * win;
+    return 0;
+}
+
+TEST(RuleAcoustics, StopBurstsDifferByPlace) {
+    struct Burst {
+        double low, mid, high;  // below 1.5 kHz, 1.5-3 kHz, 3-5.5 kHz
+    };
+    const auto burst = [](char stop, char vowel) {
+        const std::vector<int16_t> x = Render({{' ', 20, 50}, {stop, 10, 50}, {vowel, 25, 50}, {'T', 10, 50}, {' ', 20, 50}});
+        const size_t at = ReleaseAt(x);
+        return Burst{BandDb(x, at, 220, 100, 1500), BandDb(x, at, 220, 1500, 3000), BandDb(x, at, 220, 3000, 5500)};
+    };
+    const auto spread = [](const Burst& x) {
+        return std::max({x.low, x.mid, x.high}) - std::min({x.low, x.mid, x.high});
+    };
+    // Before a front and before a back vowel (vowels for which the release procedures keep the
+    // rules' spectra).
+    for (char vowel : {'E', 'o'}) {
+        SCOPED_TRACE(vowel);
+        const Burst p = burst('P', vowel), t = burst('T', vowel), k = burst('K', vowel);
+        // Alveolar diffuse-rising: the high band well above the low one, far more than the labial's.
+        EXPECT_GT(t.high - t.low, 10.0);
+        EXPECT_GT((t.high - t.low) - (p.high - p.low), 8.0);
+        // Velar compact: one band stands well above the others, more than in the labial burst,
+        // which is diffuse and weaker than the alveolar one.
+        EXPECT_GT(spread(k), 10.0);
+        EXPECT_GT(spread(k), spread(p) + 3.0);
+        EXPECT_LT(std::max({p.low, p.mid, p.high}), std::max({t.low, t.mid, t.high}) - 6.0);
+    }
+    // The velar peak follows the vowel: in the mid band before a front vowel, below it before a
+    // back one.
+    const Burst front = burst('K', 'E'), back = burst('K', 'o');
+    EXPECT_GT(front.mid, front.low + 10.0);
+    EXPECT_GT(back.low, back.mid + 3.0);
+}
+
+TEST(RuleAcoustics, LiquidsAndGlidesByTheirFormants) {
+    // R dips F3 and W dips F2 below the vowel and the silence around them; L raises F3 above
+    // them. The extremes of the written tracks (F2 byte * 8 + 500, F3 byte * 16) are theirs.
+    struct Extremes {
+        int minF2, minF3, maxF3;
+    };
+    const auto extremes = [](char c) {
+        SegmentRenderer r;
+        r.Feed({{' ', 20, 50}, {c, 10, 50}, {'A', 30, 50}, {' ', 20, 50}});
+        r.Run();
+        Extremes e{100000, 100000, 0};
+        for (uint32_t f = 0; f < r.FramesRendered() && f < 256; ++f) {
+            e.minF2 = std::min(e.minF2, r.ctx->synth.rings[kTrackF2][f] * 8 + 500);
+            e.minF3 = std::min(e.minF3, r.ctx->synth.rings[kTrackF3][f] * 16);
+            e.maxF3 = std::max(e.maxF3, r.ctx->synth.rings[kTrackF3][f] * 16);
+        }
+        return e;
+    };
+    const Extremes rr = extremes('R'), ll = extremes('L'), ww = extremes('W');
+    EXPECT_LT(rr.minF3, 1900);  // R: F3 low, near F2 (Lehiste: about 1500-1700 Hz)
+    EXPECT_GT(ll.maxF3, 2700);  // L: F3 high (about 2700-2900 Hz)
+    EXPECT_GT(ll.maxF3 - rr.minF3, 900);
+    EXPECT_LT(ww.minF2, 950);   // W: F2 low (about 600-800 Hz)
+}
+
+TEST(RuleAcoustics, SibilantsDifferInTheirSpectralPeak) {
+    // s has its energy higher in the band than the palato-alveolar.
+    const auto highShare = [](char c) {
+        const std::vector<int16_t> x = Render({{' ', 20, 50}, {c, 14, 50}, {'i', 20, 50}, {'P', 10, 50}, {' ', 20, 50}});
+        const size_t at = ReleaseAt(x) + 220;
+        return BandDb(x, at, 880, 4000, 5500) - BandDb(x, at, 880, 1500, 3500);
+    };
+    EXPECT_GT(highShare('S') - highShare('s'), 10.0);
+}
+
+}  // namespace
