@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -258,4 +259,37 @@ TEST(PhonologicalRules, StaleFieldsOfReusedNodesChangeNothing) {
     h.Text(text);
     h.Run();
     EXPECT_EQ(h.Rendered(), clean);
+}
+
+// Random phoneme words at every speed: the rules insert and delete around word boundaries, and the
+// list must stay linked both ways with every word still pronounced.
+TEST(PhonologicalRules, RandomPhonemeWordsKeepTheListWhole) {
+    static constexpr char kSymbols[] = "345@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnoqrstuvwxyz|~[";
+    std::mt19937 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        WordHarness h;
+        h.record().speedIndex = static_cast<int32_t>(rng() % 26);
+        h.record().phraseBoundary = static_cast<int32_t>(rng() % 2);
+        const int words = 1 + static_cast<int>(rng() % 5);
+        for (int w = 0; w < words; ++w) {
+            std::string word(1, rng() % 3 == 0 ? '%' : '&');
+            const int length = 1 + static_cast<int>(rng() % 6);
+            for (int i = 0; i < length; ++i) {
+                word += kSymbols[rng() % (sizeof(kSymbols) - 1)];
+                if (rng() % 4 == 0) word += "12\""[rng() % 3];
+            }
+            PipelineNode* marker = h.Phonemes(word);
+            marker->arg = static_cast<uint8_t>(rng() % 16);
+            if (rng() % 4 == 0) h.Phonemes(rng() % 2 ? "," : ".");
+        }
+        h.Phonemes(".");
+        h.Run();
+        const EngineContext& c = h.ctx();
+        int count = 0;
+        for (const PipelineNode* n = c.activeStart.next; n != &c.activeEnd; n = n->next, ++count) {
+            ASSERT_EQ(n->next->prev, n);
+            ASSERT_EQ(n->Kind(), NodeKind::Phoneme);
+        }
+        EXPECT_EQ(count + c.freeNodeCount, kNodePoolSize);
+    }
 }
