@@ -115,6 +115,20 @@ uint32_t SecondRightCode(char letter) {
     return 0;
 }
 
+uint32_t OutputClassBit(const std::string& phonemes) {
+    if (phonemes.empty()) return kOutputEmpty;
+    return HasVowelPhoneme(phonemes) ? kOutputVowel : kOutputConsonants;
+}
+
+uint32_t ThirdRightCode(char letter) { return (SecondRightCode(letter) >> 16) << 24; }
+
+char ConditionSecondRightLetter(const uint32_t condition[2]) {
+    if ((condition[0] | condition[1]) & kFlagsNeverStored) return 0;
+    for (const char* c = "ABCDEFGHIJKLMNOPQRSTUVWXYZ#"; *c; ++c)
+        if ((condition[1] & 0x00FF0000u) == SecondRightCode(*c)) return *c;
+    return 0;
+}
+
 char ConditionRightLetter(const uint32_t condition[2]) {
     if ((condition[0] | condition[1]) & kFlagsNeverStored) return 0;
     if (condition[0] & kFlags1NothingRight) return '#';
@@ -127,11 +141,14 @@ char ConditionRightLetter(const uint32_t condition[2]) {
     return found;
 }
 
-void SchemeResult(const std::string& letters, const std::string& phonemes, char rightLetter, bool keepVowels,
-                  uint32_t out[2]) {
+void SchemeResult(const std::string& letters, const std::string& phonemes, char rightLetter, char secondRight,
+                  bool keepVowels, uint32_t out[2]) {
     out[0] = letters.empty() ? kFlags1NothingRight : RightLetterBit(letters[0]);
     if (!out[0]) out[0] = kFlags1NothingRight;  // '@' and '[': the letter left of them sees a word end
-    out[1] = letters.size() == 1 ? SecondRightCode(rightLetter) : SecondRightCode(letters[1]);
+    if (letters.size() == 1) out[1] = SecondRightCode(rightLetter) | ThirdRightCode(secondRight);
+    else if (letters.size() == 2) out[1] = SecondRightCode(letters[1]) | ThirdRightCode(rightLetter);
+    else out[1] = SecondRightCode(letters[1]) | ThirdRightCode(letters[2]);
+    out[1] |= OutputClassBit(phonemes);
     if (out[0] == kFlags1NothingRight) return;
     const bool vowelOut = HasVowelPhoneme(phonemes);
     for (char c : letters) {
@@ -236,8 +253,12 @@ bool CompileCondition(const std::string& text, uint32_t out[2], std::string& err
         if (term.rfind("R=", 0) == 0) {
             if (!letterBits(term.substr(2), v)) return false;
             out[0] |= v;
-        } else if (term.rfind("T=", 0) == 0 && term.size() == 3 && SecondRightCode(term[2])) {
-            out[1] |= SecondRightCode(term[2]);
+        } else if (term == "O=e" || term == "O=v" || term == "O=c") {
+            out[1] |= term[2] == 'e' ? kOutputEmpty : term[2] == 'v' ? kOutputVowel : kOutputConsonants;
+        } else if (term.rfind("R2=", 0) == 0 && term.size() == 4 && SecondRightCode(term[3])) {
+            out[1] |= SecondRightCode(term[3]);
+        } else if (term.rfind("R3=", 0) == 0 && term.size() == 4 && ThirdRightCode(term[3])) {
+            out[1] |= ThirdRightCode(term[3]);
         } else if (term == "s13") out[0] |= kStickySilentE;
         else if (term == "s6") out[0] |= kStickyFrontVowel;
         else if (term == "s3") out[0] |= kStickyBackVowel;
@@ -333,7 +354,8 @@ bool CompiledRules::ParseLine(const std::string& raw, int number) {
             return false;
         }
     } else {
-        SchemeResult(r.left + r.letter, phonemes, ConditionRightLetter(r.condition), keepVowels_, r.result);
+        SchemeResult(r.left + r.letter, phonemes, ConditionRightLetter(r.condition), ConditionSecondRightLetter(r.condition),
+                     keepVowels_, r.result);
     }
     lists_[r.letter - '@'].push_back(std::move(r));
     return true;

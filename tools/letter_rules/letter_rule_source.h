@@ -26,15 +26,25 @@ inline constexpr uint32_t kStickyBackVowel = 0x0008;   // A O U
 // by a two-of-eight code in bits 16..23, so that an all-bits test of one code never matches
 // another: A..Z and '#' (the word end).
 uint32_t SecondRightCode(char letter);
+// flags2 bits 0, 1 and 4 say what the rule of the letter just converted gave: nothing, a vowel
+// (perhaps merged with the following consonant, as in an r-coloured vowel), or consonants only.
+inline constexpr uint32_t kOutputEmpty = 0x01;
+inline constexpr uint32_t kOutputVowel = 0x02;
+inline constexpr uint32_t kOutputConsonants = 0x10;
+uint32_t OutputClassBit(const std::string& phonemes);
+// The same code in bits 24..31 names the letter after that (three to the right of the next one).
+uint32_t ThirdRightCode(char letter);
 
 // The automatic result words of a rule that consumes `letters` (reading order) and outputs
 // `phonemes` (reading order); `rightLetter` is the letter its condition names to its right ('#'
 // the word end, 0 when the condition names none); keepVowels adds the no-candidate bit to rules
 // with a vowel.
-void SchemeResult(const std::string& letters, const std::string& phonemes, char rightLetter, bool keepVowels,
-                  uint32_t out[2]);
-// The single right letter an all-bits condition names ('#' for the word end), else 0.
+void SchemeResult(const std::string& letters, const std::string& phonemes, char rightLetter, char secondRight,
+                  bool keepVowels, uint32_t out[2]);
+// The single right letter an all-bits condition names ('#' for the word end), else 0; and the
+// second right letter it names by its code, else 0.
 char ConditionRightLetter(const uint32_t condition[2]);
+char ConditionSecondRightLetter(const uint32_t condition[2]);
 
 struct SourceRule {
     char letter = 0;

@@ -1,6 +1,6 @@
 // sv_letter_rules_derive: derives letter-to-sound rules from the pronouncing dictionary.
 //
-//   sv_letter_rules_derive main_lexicon.tsv header.txt > letter_rules.txt
+//   sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order]] > letter_rules.txt
 //
 // 1. Every training word (the held-out sample is skipped) is aligned letter by letter with its
 //    phonemes: each letter takes zero, one or two phonemes; the letter/phoneme-chunk
@@ -9,11 +9,12 @@
 // 2. The walk is replayed right to left on the aligned words, giving each letter the facts a rule
 //    can test: the flag words left by the rule of the letter to its right (which letter that was,
 //    and the carried bits naming the nearest vowel letter beyond it) and the letters to its left.
-// 3. Per letter, a decision tree over those facts (right letter, first left letter, carried bits,
-//    further left letters) is grown and written as a rule list, most specific first: a node
-//    becomes a rule only where its most frequent output differs from what the rules after it
-//    would give. Siblings by carried bits are ordered so that a weaker test never captures words
-//    meant for a stronger one. The root of each tree is the list's catch-all.
+// 3. Per letter, a decision tree over those facts (the letters to the right, what the rule to the
+//    right gave, the carried bits, the letters to the left) is grown and written as a rule list,
+//    most specific first: a node becomes a rule only where its most frequent output beats what
+//    the rules after it would give (README.md of the rule data). Siblings by carried bits are
+//    ordered so that a weaker test never captures words meant for a stronger one. The root of
+//    each tree is the list's catch-all.
 // The header file (hand-written rules and directives) is copied first; its rules precede the
 // derived ones of the same letter.
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -123,8 +125,33 @@ bool Viterbi(const ChunkTable& t, const LexiconWord& w, std::vector<std::string>
 }
 
 // One letter occurrence with the facts its rule can test.
-constexpr int kFeatures = 7;  // right letter, L1, second right letter, carried bits, L2, L3, L4
-constexpr int kStickyDepth = 3;
+// Sample features by kind; the tree tests them in kOrder. Every rule names R1 and R2 (the nodes
+// down to R2 always become rules), so that its result can name them to the letters further left.
+constexpr int kFeatures = 9;
+enum Kind { kR1, kR2, kR3, kL1, kSticky, kL2, kL3, kL4, kOut };
+// The order, written as a string of feature names: r R1, o output class, t R2, u R3, s carried
+// bits, a b c d L1..L4. R1 must come first and R2 early (the nodes down to it all become rules).
+int kOrder[kFeatures] = {kR1, kOut, kR2, kL1, kSticky, kL2, kR3, kL3, kL4};
+int DepthOf(int kind) {
+    for (int d = 0; d < kFeatures; ++d)
+        if (kOrder[d] == kind) return d;
+    return -1;
+}
+int kStickyDepth = DepthOf(kSticky);
+int kForcedDepth = DepthOf(kR2) + 1;
+
+bool SetOrder(const std::string& order) {
+    const std::string names = "rtuasbcdo";  // by Kind
+    if (order.size() != kFeatures || order[0] != 'r') return false;
+    for (int d = 0; d < kFeatures; ++d) {
+        const size_t k = names.find(order[d]);
+        if (k == std::string::npos) return false;
+        kOrder[d] = static_cast<int>(k);
+    }
+    kStickyDepth = DepthOf(kSticky);
+    kForcedDepth = DepthOf(kR2) + 1;
+    return true;
+}
 struct Sample {
     char f[kFeatures];  // 0 = absent
     int output;
@@ -154,7 +181,7 @@ void Grow(Node& node, std::vector<const Sample*>& samples, int depth) {
     if (depth >= kFeatures || node.counts.size() <= 1) return;
     std::map<char, std::vector<const Sample*>> parts;
     for (const Sample* s : samples)
-        if (s->f[depth]) parts[s->f[depth]].push_back(s);
+        if (s->f[kOrder[depth]]) parts[s->f[kOrder[depth]]].push_back(s);
     for (auto& [v, part] : parts) {
         auto child = std::make_unique<Node>();
         Grow(*child, part, depth + 1);
@@ -165,7 +192,7 @@ void Grow(Node& node, std::vector<const Sample*>& samples, int depth) {
 int Popcount(char bits) { return __builtin_popcount(static_cast<unsigned char>(bits)); }
 
 struct Options {
-    int minGain = 2;
+    int minGain = 1;
 };
 
 struct Emitted {
@@ -177,18 +204,26 @@ std::string RuleText(char letter, const std::vector<char>& path, const std::stri
     std::string cond = "-";
     std::string ctx = "-";
     std::string left;  // L1, L2, ... nearest first
+    std::string left4(4, 0);
     for (size_t d = 0; d < path.size(); ++d) {
         const char v = path[d];
-        if (d == 0) cond = std::string("R=") + v;
-        else if (d == 2) {
-            if (v != '*') cond += std::string("&T=") + v;
-        } else if (d == kStickyDepth) {
+        const int kind = kOrder[d];
+        if (kind == kR1) cond = std::string("R=") + v;
+        else if (kind == kOut) {
+            if (v != '*') cond += std::string("&O=") + v;
+        } else if (kind == kR2 || kind == kR3) {
+            if (v != '*') cond += std::string(kind == kR2 ? "&R2=" : "&R3=") + v;
+        } else if (kind == kSticky) {
             if (v & 1) cond += "&s13";
             if (v & 2) cond += "&s6";
             if (v & 4) cond += "&s3";
         } else {
-            left += v;
+            left4[kind == kL1 ? 0 : kind - kL2 + 1] = v;
         }
+    }
+    for (char c : left4) {
+        if (!c) break;
+        left += c;
     }
     if (!left.empty()) {
         ctx = "run:";
@@ -203,8 +238,9 @@ std::string RuleText(char letter, const std::vector<char>& path, const std::stri
 void Emit(const Node& node, int depth, std::vector<char>& path, int inherited, bool root, char letter,
           const std::vector<std::string>& outputs, const Options& opt, std::vector<std::string>& out) {
     const int best = Majority(node);
-    const bool self = root || depth == 1 || (best != inherited && CountOf(node, best) - CountOf(node, inherited) >= opt.minGain);
-    const int effective = self ? best : inherited;
+    const bool gain = best != inherited && CountOf(node, best) - CountOf(node, inherited) >= opt.minGain;
+    const bool self = root || gain || depth <= kForcedDepth;
+    const int effective = (root || gain) ? best : inherited;
     // Children in match order: for the carried bits, more bits first.
     std::vector<std::pair<char, const Node*>> kids;
     for (const auto& [v, c] : node.children) kids.emplace_back(v, c.get());
@@ -233,13 +269,13 @@ void Emit(const Node& node, int depth, std::vector<char>& path, int inherited, b
             // The block ends with the child's own rule when it made one; add the shield otherwise.
             const Node& child = *kids[k].second;
             const int childBest = Majority(child);
-            const bool childSelf =
-                childBest != effective && CountOf(child, childBest) - CountOf(child, effective) >= opt.minGain;
+            const bool childSelf = depth + 1 <= kForcedDepth ||
+                (childBest != effective && CountOf(child, childBest) - CountOf(child, effective) >= opt.minGain);
             if (!childSelf) blocks[k].push_back(shield);
         }
     }
     for (auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
-    if (self) out.push_back(RuleText(letter, path, outputs[best]));
+    if (self) out.push_back(RuleText(letter, path, outputs[effective]));
 }
 
 // Carried bits as a feature value: 1 silent E, 2 front vowel, 4 back vowel; +8 so it is never 0.
@@ -263,7 +299,15 @@ char SecondRightOf(uint32_t flags2) {
         const uint32_t code = letter_rules::SecondRightCode(*c);
         if ((flags2 & code) == code) return *c;
     }
-    return '?';
+    return '*';
+}
+
+char ThirdRightOf(uint32_t flags2) {
+    for (const char* c = "ABCDEFGHIJKLMNOPQRSTUVWXYZ#"; *c; ++c) {
+        const uint32_t code = letter_rules::ThirdRightCode(*c);
+        if ((flags2 & code) == code) return *c;
+    }
+    return '*';
 }
 
 bool HasVowel(const std::string& s) {
@@ -276,11 +320,15 @@ bool HasVowel(const std::string& s) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: sv_letter_rules_derive main_lexicon.tsv header.txt [minGain] > letter_rules.txt\n";
+        std::cerr << "usage: sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order]] > letter_rules.txt\n";
         return 2;
     }
     Options opt;
     if (argc > 3) opt.minGain = std::atoi(argv[3]);
+    if (argc > 4 && !SetOrder(argv[4])) {
+        std::cerr << "bad feature order " << argv[4] << "\n";
+        return 2;
+    }
     std::vector<LexiconWord> all;
     if (!ReadLexiconWords(argv[1], all)) {
         std::cerr << "cannot read " << argv[1] << "\n";
@@ -319,9 +367,13 @@ int main(int argc, char** argv) {
         for (int i = n - 1; i >= 0; --i) {
             Sample s{};
             s.f[0] = RightLetterOf(flags1 & ~kFlags1StressedRight);
-            s.f[2] = s.f[0] == '#' ? '*' : SecondRightOf(flags2);
-            s.f[kStickyDepth] = StickyValue(flags1);
-            int slot[4] = {1, 4, 5, 6};
+            s.f[kR2] = s.f[kR1] == '#' ? '*' : SecondRightOf(flags2);
+            s.f[kR3] = (s.f[kR2] == '#' || s.f[kR2] == '*') ? '*' : ThirdRightOf(flags2);
+            s.f[kSticky] = StickyValue(flags1);
+            s.f[kOut] = s.f[kR1] == '#' ? '*'
+                        : (flags2 & letter_rules::kOutputEmpty) ? 'e'
+                        : (flags2 & letter_rules::kOutputVowel) ? 'v' : 'c';
+            int slot[4] = {3, 5, 6, 7};
             for (int k = 0; k < 4; ++k) {
                 const int j = i - 1 - k;
                 if (j < -1) break;
@@ -334,7 +386,8 @@ int main(int argc, char** argv) {
             samples[LetterIndex(w.letters[i])].push_back(s);
             // The flags the rule of this letter leaves for the letter to its left.
             uint32_t r[2];
-            letter_rules::SchemeResult(std::string(1, w.letters[i]), chunks[i], s.f[0], false, r);
+            letter_rules::SchemeResult(std::string(1, w.letters[i]), chunks[i], s.f[0], s.f[1] == '*' ? 0 : s.f[1],
+                                       false, r);
             flags2 = r[1];
             uint32_t carried = flags1 & kFlags1Carried;
             if (HasVowel(chunks[i])) carried = 0;
@@ -362,6 +415,12 @@ int main(int argc, char** argv) {
             std::vector<char> path;
             Emit(root, 0, path, -1, true, letter, outputs, opt, rules);
         }
+        // A rule equal to an earlier one of the list can never fire.
+        std::vector<std::string> unique;
+        std::set<std::string> seen;
+        for (auto& r : rules)
+            if (seen.insert(r).second) unique.push_back(r);
+        rules.swap(unique);
         std::cout << "\n# " << letter << ": " << rules.size() << " rules\n";
         for (const auto& r : rules) std::cout << r << "\n";
         total += rules.size();
