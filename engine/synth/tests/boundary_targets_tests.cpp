@@ -267,6 +267,14 @@ TEST_F(BoundaryTargetsTest, ZAndVBeforeABlankDecayTheirVoicing) {
         WriteParameterTrack(*job.ctx, kTrackAV);
         for (size_t i = 0; i < k.av.size(); ++i) EXPECT_EQ(Ring(kTrackAV, kWrite + i), k.av[i]) << k.nodes;
     }
+    // Frames written straight into the ring take the voice's attenuation like the records do.
+    Window(" SV a", 1, 2, 3, 10, 10);
+    job.ctx->stageRecords[kOutputRecord].attenuation = 10;
+    S().trackValue[kTrackAV] = 45;
+    Defaults();
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(Ring(kTrackAV, kWrite + 4), 36);
+    EXPECT_EQ(Ring(kTrackAV, kWrite + 5), 0);
 }
 
 TEST_F(BoundaryTargetsTest, PhonemeCases) {
