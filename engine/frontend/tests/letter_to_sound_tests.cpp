@@ -177,4 +177,30 @@ TEST(LetterRuleTableData, EveryLetterAloneAndEveryPairIsPronounced) {
     }
 }
 
+TEST(LetterRuleTableData, AffixLettersAroundAStemFoundInALexicon) {
+    // The packed rules voice -ED and -S by the stem's last phoneme and keep the stem's stress.
+    const struct {
+        const char* prefix;
+        const char* stem;
+        const char* suffix;
+        const char* expected;
+    } cases[] = {
+        {"", "Vi1Z|T", "[ED", "Vi1Z|T[|D"},
+        {"", "HO1P", "[ED", "HO1P[T"},
+        {"", "Do1G", "[S", "Do1G[Z"},
+        {"", "Ka1T", "[S", "Ka1T[S"},
+        {"", "Ra1N", "[ING", "Ra1N[i~"},
+        {"", "Ha1PE", "[NESS", "Ha1PE[N|S"},
+        {"UN[", "Ha1PE", "", "vN[Ha1PE"},
+    };
+    LtsRunner runner;
+    for (const auto& c : cases) {
+        LtsWord w;
+        w.letters = c.prefix;
+        w.stemPhonemes = c.stem;
+        w.suffixLetters = c.suffix;
+        EXPECT_EQ(runner.Pronounce(LetterRuleTable, w), c.expected) << c.prefix << c.stem << c.suffix;
+    }
+}
+
 }  // namespace
