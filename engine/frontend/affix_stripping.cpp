@@ -286,7 +286,8 @@ const AffixRule* MatchAffix(EngineContext& ctx, PipelineNode* limit, PipelineNod
             lastMatched = n;
             n = isPrefix ? n->next : n->prev;
         }
-        if (!match || !lastMatched) continue;
+        // The stem keeps at least two letters.
+        if (!match || !lastMatched || !IsLetterNode(n) || n == limit) continue;
         if (!MatchContextPattern(ctx, rule->context, lastMatched, isPrefix ? kContextRightwards : kContextLeftwards))
             continue;
         // The affix goes behind a boundary; the stem keeps the letters up to it.

@@ -45,7 +45,7 @@ extern const AffixRule AffixRules[];
 extern const int AffixRuleCount;
 
 // Tries the rules of the list in order against the stem that ends (suffix) or starts (prefix) at
-// `stemEdge`, never reaching `limit` (the stem's other end, which stays in the stem). On a match
+// `stemEdge`, never reaching `limit` (the stem's other end): the stem keeps two letters. On a match
 // the affix is split off behind a '[' Letter node, the word record's cursorB (suffix) or cursorA
 // (prefix) moves onto the shorter stem, the rule's code is recorded and the rule is returned;
 // null when no rule matches or a rule without letters is reached.

@@ -92,7 +92,8 @@ std::vector<uint8_t> CompileContext(const std::vector<std::string>& items, bool 
         if (seq.size() > 5) Fail("a sequence of more than 5 letters: '" + item + "'");
         if (suffix) std::reverse(seq.begin(), seq.end());
         if (seq.size() == 1) {
-            bytes.push_back(required ? 0x08 : 0x00);
+            // A zero control byte ends a pattern: a single-letter test is written 0x01.
+            bytes.push_back(required ? 0x08 : 0x01);
         } else {
             const uint8_t run = static_cast<uint8_t>(0x10 | (seq.size() - 2));
             bytes.push_back(required ? static_cast<uint8_t>(run | 0x0C) : run);  // not all / all

@@ -154,6 +154,8 @@ TEST_F(AffixStrippingTest, WordsThatMustKeepTheirLettersAreNotStripped) {
         {"table", false, "<TABLE>"},    // -ABLE would leave no vowel
         {"zorbus", false, "<ZORBUS>"},  // no -S after U
         {"strngs", false, "<STRNGS>"},  // no vowel at all
+        {"alike", false, "<ALIKE>"},    // -LIKE would leave a one-letter stem
+        {"abbasi", false, "<A[BBASI>"}, // AB- only before N: BASI is in the lexicon
     };
     ExpectStrips(cases, std::size(cases));
 }
