@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -131,7 +132,7 @@ constexpr int kFeatures = 9;
 enum Kind { kR1, kR2, kR3, kL1, kSticky, kL2, kL3, kL4, kOut };
 // The order, written as a string of feature names: r R1, o output class, t R2, u R3, s carried
 // bits, a b c d L1..L4. R1 must come first and R2 early (the nodes down to it all become rules).
-int kOrder[kFeatures] = {kR1, kOut, kR2, kL1, kSticky, kL2, kR3, kL3, kL4};
+int kOrder[kFeatures] = {kR1, kOut, kR2, kL1, kSticky, kR3, kL2, kL3, kL4};
 int DepthOf(int kind) {
     for (int d = 0; d < kFeatures; ++d)
         if (kOrder[d] == kind) return d;
@@ -335,8 +336,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<LexiconWord> train;
+    const bool skipValidation = std::getenv("SV_LTS_SKIP_VALIDATION") != nullptr;
     for (auto& w : all)
-        if (!IsHeldOutWord(w.letters)) train.push_back(w);
+        if (!IsHeldOutWord(w.letters) && !(skipValidation && IsValidationWord(w.letters))) train.push_back(w);
     std::cerr << "training words: " << train.size() << " (held out: " << all.size() - train.size() << ")\n";
 
     ChunkTable table(kSymbols);

@@ -36,11 +36,16 @@ bool ReadLexiconWords(const std::string& path, std::vector<LexiconWord>& out) {
     return true;
 }
 
-bool IsHeldOutWord(const std::string& letters) {
+namespace {
+uint32_t SpellingHash(const std::string& letters) {
     uint32_t h = 2166136261u;
     for (char c : letters) {
         h ^= static_cast<uint8_t>(c);
         h *= 16777619u;
     }
-    return h % 20 == 7;
+    return h;
 }
+}  // namespace
+
+bool IsHeldOutWord(const std::string& letters) { return SpellingHash(letters) % 20 == 7; }
+bool IsValidationWord(const std::string& letters) { return SpellingHash(letters) % 20 == 8; }

@@ -18,3 +18,5 @@ bool ReadLexiconWords(const std::string& path, std::vector<LexiconWord>& out);
 
 // One word in twenty, by a hash of the spelling: never used to write or derive rules.
 bool IsHeldOutWord(const std::string& letters);
+// Another one in twenty, for comparing derivation settings without looking at the held-out words.
+bool IsValidationWord(const std::string& letters);

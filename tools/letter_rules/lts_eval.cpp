@@ -2,6 +2,7 @@
 // engine's walk and its packed rule table; no lexicon, no user dictionary) and prints the share
 // of words whose phonemes are exactly right and the share whose primary stress is on the right
 // vowel. Usage: sv_lts_eval [main_lexicon.tsv] [-v (list the misses)] [-train (the other words)]
+// [-valid (the validation words, for rules derived with SV_LTS_SKIP_VALIDATION set)]
 #include <cstring>
 #include <iostream>
 
@@ -10,10 +11,11 @@
 
 int main(int argc, char** argv) {
     std::string path = SV_MAIN_LEXICON_TSV;
-    bool verbose = false, train = false;
+    bool verbose = false, train = false, validation = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-v")) verbose = true;
         else if (!std::strcmp(argv[i], "-train")) train = true;
+        else if (!std::strcmp(argv[i], "-valid")) validation = true;
         else path = argv[i];
     }
     std::vector<LexiconWord> words;
@@ -24,7 +26,7 @@ int main(int argc, char** argv) {
     LtsRunner runner;
     int total = 0, exact = 0, stress = 0;
     for (const LexiconWord& w : words) {
-        if (IsHeldOutWord(w.letters) == train) continue;
+        if (validation ? !IsValidationWord(w.letters) : IsHeldOutWord(w.letters) == train) continue;
         LtsWord in;
         in.letters = w.letters;
         const std::string out = runner.Pronounce(LetterRuleTable, in);
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
             std::cout << w.letters << "\t" << w.stressed << "\t" << out << (phonemesRight ? "\tstress" : "") << "\n";
     }
     if (!total) return 1;
-    std::cout << (train ? "training" : "held-out") << " words: " << total << "\n"
+    std::cout << (validation ? "validation" : train ? "training" : "held-out") << " words: " << total << "\n"
               << "phonemes exactly right: " << exact << " (" << 100.0 * exact / total << "%)\n"
               << "primary stress right:   " << stress << " (" << 100.0 * stress / total << "%)\n";
     return 0;
