@@ -32,7 +32,8 @@ std::string Recognise(const std::string& wav16k) {
 }
 
 bool Resample(const std::string& in, const std::string& out, const char* rate) {
-    return RunChild({"sox", in, "-r", rate, "-c", "1", "-b", "16", out}).exitCode == 0;
+    // Without dither and with a fixed seed, so that the same speech always gives the same words.
+    return RunChild({"sox", "-R", "-D", in, "-r", rate, "-c", "1", "-b", "16", out}).exitCode == 0;
 }
 
 bool RenderEngine(TtsHandle handle, const std::string& text, const std::string& wav) {
