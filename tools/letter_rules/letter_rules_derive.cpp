@@ -126,20 +126,21 @@ bool Viterbi(const ChunkTable& t, const LexiconWord& w, std::vector<std::string>
 }
 
 // One letter occurrence with the facts its rule can test.
-// Sample features by kind; the tree tests them in kOrder. Every rule names R1 and R2 (the nodes
+// Sample features by kind; the tree tests them in featureOrder. Every rule names R1 and R2 (the nodes
 // down to R2 always become rules), so that its result can name them to the letters further left.
 constexpr int kFeatures = 9;
 enum Kind { kR1, kR2, kR3, kL1, kSticky, kL2, kL3, kL4, kOut };
 // The order, written as a string of feature names: r R1, o output class, t R2, u R3, s carried
 // bits, a b c d L1..L4. R1 must come first and R2 early (the nodes down to it all become rules).
-int kOrder[kFeatures] = {kR1, kOut, kR2, kL1, kSticky, kR3, kL2, kL3, kL4};
+// The derivation settings of one run, set from the command line.
+int featureOrder[kFeatures] = {kR1, kOut, kR2, kL1, kSticky, kR3, kL2, kL3, kL4};
 int DepthOf(int kind) {
     for (int d = 0; d < kFeatures; ++d)
-        if (kOrder[d] == kind) return d;
+        if (featureOrder[d] == kind) return d;
     return -1;
 }
-int kStickyDepth = DepthOf(kSticky);
-int kForcedDepth = DepthOf(kR2) + 1;
+int stickyDepth = DepthOf(kSticky);
+int forcedDepth = DepthOf(kR2) + 1;
 
 bool SetOrder(const std::string& order) {
     const std::string names = "rtuasbcdo";  // by Kind
@@ -147,10 +148,10 @@ bool SetOrder(const std::string& order) {
     for (int d = 0; d < kFeatures; ++d) {
         const size_t k = names.find(order[d]);
         if (k == std::string::npos) return false;
-        kOrder[d] = static_cast<int>(k);
+        featureOrder[d] = static_cast<int>(k);
     }
-    kStickyDepth = DepthOf(kSticky);
-    kForcedDepth = DepthOf(kR2) + 1;
+    stickyDepth = DepthOf(kSticky);
+    forcedDepth = DepthOf(kR2) + 1;
     return true;
 }
 struct Sample {
@@ -182,7 +183,7 @@ void Grow(Node& node, std::vector<const Sample*>& samples, int depth) {
     if (depth >= kFeatures || node.counts.size() <= 1) return;
     std::map<char, std::vector<const Sample*>> parts;
     for (const Sample* s : samples)
-        if (s->f[kOrder[depth]]) parts[s->f[kOrder[depth]]].push_back(s);
+        if (s->f[featureOrder[depth]]) parts[s->f[featureOrder[depth]]].push_back(s);
     for (auto& [v, part] : parts) {
         auto child = std::make_unique<Node>();
         Grow(*child, part, depth + 1);
@@ -208,7 +209,7 @@ std::string RuleText(char letter, const std::vector<char>& path, const std::stri
     std::string left4(4, 0);
     for (size_t d = 0; d < path.size(); ++d) {
         const char v = path[d];
-        const int kind = kOrder[d];
+        const int kind = featureOrder[d];
         if (kind == kR1) cond = std::string("R=") + v;
         else if (kind == kOut) {
             if (v != '*') cond += std::string("&O=") + v;
@@ -240,12 +241,12 @@ void Emit(const Node& node, int depth, std::vector<char>& path, int inherited, b
           const std::vector<std::string>& outputs, const Options& opt, std::vector<std::string>& out) {
     const int best = Majority(node);
     const bool gain = best != inherited && CountOf(node, best) - CountOf(node, inherited) >= opt.minGain;
-    const bool self = root || gain || depth <= kForcedDepth;
+    const bool self = root || gain || depth <= forcedDepth;
     const int effective = (root || gain) ? best : inherited;
     // Children in match order: for the carried bits, more bits first.
     std::vector<std::pair<char, const Node*>> kids;
     for (const auto& [v, c] : node.children) kids.emplace_back(v, c.get());
-    if (depth == kStickyDepth)
+    if (depth == stickyDepth)
         std::stable_sort(kids.begin(), kids.end(),
                          [](const auto& a, const auto& b) { return Popcount(a.first) > Popcount(b.first); });
     std::vector<std::vector<std::string>> blocks(kids.size());
@@ -254,7 +255,7 @@ void Emit(const Node& node, int depth, std::vector<char>& path, int inherited, b
         Emit(*kids[k].second, depth + 1, path, effective, false, letter, outputs, opt, blocks[k]);
         path.pop_back();
     }
-    if (depth == kStickyDepth) {
+    if (depth == stickyDepth) {
         // A sibling with fewer carried bits would match these words too: shield them.
         for (size_t k = 0; k < kids.size(); ++k) {
             bool weakerEmits = false;
@@ -270,7 +271,7 @@ void Emit(const Node& node, int depth, std::vector<char>& path, int inherited, b
             // The block ends with the child's own rule when it made one; add the shield otherwise.
             const Node& child = *kids[k].second;
             const int childBest = Majority(child);
-            const bool childSelf = depth + 1 <= kForcedDepth ||
+            const bool childSelf = depth + 1 <= forcedDepth ||
                 (childBest != effective && CountOf(child, childBest) - CountOf(child, effective) >= opt.minGain);
             if (!childSelf) blocks[k].push_back(shield);
         }
