@@ -9,16 +9,6 @@
 
 namespace {
 
-// The symbol of the segment before p: p's previous node, or the one before it when that node is a
-// word or phrase mark.
-int8_t SymbolBeforeP(const RuleContext& k) {
-    const PipelineNode* q = k.pn ? k.pn->prev : nullptr;
-    if (q && SymbolIn(NodeSymbol(q), "%&[")) q = q->prev;
-    return NodeSymbol(q);
-}
-
-int8_t PrecedingNodeSymbol(const RuleContext& k) { return NodeSymbol(k.pn ? k.pn->prev : nullptr); }
-
 bool IsBlankHQd(int8_t s) { return HasFeatureByte(s, 3, 0x02); }
 bool IsUnvoicedConsonant(int8_t s) { return HasFeatureByte(s, 5, 0x40); }
 bool IsUnvoicedFricative(int8_t s) { return IsFricativeSymbol(s) && !IsVoicedSymbol(s); }
@@ -107,7 +97,7 @@ void SetVoicedCurrentTransition(RuleContext& k) {
         av.mode = 6;
         av.rightLength = k.duration / 3;
     }
-    const int8_t before = SymbolBeforeP(k);
+    const int8_t before = k.SymbolBeforeP();
     if (SymbolIn(k.p, "DGJ") && IsBlank(before)) av.mode = 6;
     else if (k.p == 'G' && IsUnvoicedConsonant(before)) av.mode = 6;
 }
@@ -320,7 +310,7 @@ void FadeIntoPause(RuleContext& k) {
     ParameterRecord& av = k.R(kTrackAV);
     ParameterRecord& af = k.R(kTrackAF);
     ParameterRecord& f0 = k.R(kTrackF0);
-    const int8_t before = SymbolBeforeP(k);
+    const int8_t before = k.SymbolBeforeP();
     if (IsVoicedSymbol(k.p) && k.p != 'Z' && k.AfterC() != '&') {
         const int32_t fade = k.pDuration - k.pDuration / 3;
         f0.mode |= 1;
@@ -408,7 +398,7 @@ void ApplyNeighbourCases(RuleContext& k) {
     SynthState& s = k.s;
     ParameterRecord& av = k.R(kTrackAV);
     ParameterRecord& af = k.R(kTrackAF);
-    const int8_t before = SymbolBeforeP(k);
+    const int8_t before = k.SymbolBeforeP();
 
     if ((k.p == 'l' || k.p == 'j') && !IsVowelPhoneme(k.c) && k.c != 'R' && k.c != 'Y') {
         for (int t = kTrackF1; t <= kTrackF4; ++t) {
@@ -455,7 +445,7 @@ void ApplyNeighbourCases(RuleContext& k) {
         k.R(kTrackF3).steadyTarget = 2496;
         k.R(kTrackB1).steadyTarget = 70;
     }
-    if (k.c == 'F' && k.p == 'Z' && PrecedingNodeSymbol(k) == 'E' && k.AfterC() == 'k') af.steadyTarget = 55;
+    if (k.c == 'F' && k.p == 'Z' && k.BeforeP() == 'E' && k.AfterC() == 'k') af.steadyTarget = 55;
 }
 
 }  // namespace

@@ -29,15 +29,6 @@ int32_t TrajectoryPoint(const SynthState& s, int track, const TrajectoryRow& row
     }
 }
 
-bool IsMark(int8_t s) { return s == '%' || s == '&' || s == '['; }
-
-// The symbol of p's previous node, or of the node before that when it is a word or phrase mark.
-int8_t SymbolBeforeP(const RuleContext& k) {
-    const PipelineNode* before = k.pn ? k.pn->prev : nullptr;
-    if (before && IsMark(NodeSymbol(before))) before = before->prev;
-    return NodeSymbol(before);
-}
-
 // The second half of an affricate counts as its stop: z after J as D, s after C as T.
 int8_t ClusterSymbol(int8_t symbol, int8_t before) {
     if (symbol == 'z' && before == 'J') return 'D';
@@ -110,7 +101,7 @@ void WriteTrajectories(EngineContext& ctx) {
     } else if (k.c == 'Y' && IsVowelPhoneme(k.p)) {
         InterpolateTableRows(ctx, YTrajectoryTable, k.p, k.n, 4);
     } else {
-        const int8_t q = IsBlank(k.p) ? k.s.previousSymbol : ClusterSymbol(k.p, SymbolBeforeP(k));
+        const int8_t q = IsBlank(k.p) ? k.s.previousSymbol : ClusterSymbol(k.p, k.SymbolBeforeP());
         const bool lateral = k.c == 'L';
         const int8_t b = (!lateral && k.n == 'l') ? static_cast<int8_t>('|') : k.n;
         InterpolateTableRows(ctx, lateral ? LTrajectoryTable : RTrajectoryTable, q, b, 4);

@@ -40,6 +40,13 @@ struct RuleContext {
     int8_t BeforeC() const { return NodeSymbol(cn ? cn->prev : nullptr); }
     int8_t AfterC() const { return NodeSymbol(cn ? cn->next : nullptr); }
     int8_t BeforeP() const { return NodeSymbol(pn ? pn->prev : nullptr); }
+    // The symbol of the segment before p: p's previous node, or the one before it when that node
+    // is a word or morph mark ('%', '&', '[').
+    int8_t SymbolBeforeP() const {
+        const PipelineNode* q = pn ? pn->prev : nullptr;
+        if (q && SymbolIn(NodeSymbol(q), "%&[")) q = q->prev;
+        return NodeSymbol(q);
+    }
     int8_t AfterN() const { return NodeSymbol(nn ? nn->next : nullptr); }
     const PipelineNode* AfterNNode() const { return nn ? nn->next : nullptr; }
     const PipelineNode* AfterCNode() const { return cn ? cn->next : nullptr; }

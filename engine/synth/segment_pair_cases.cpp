@@ -11,16 +11,6 @@
 
 namespace {
 
-// The symbol of the segment before p: p's previous node, or the one before it when that node is a
-// word or phrase mark.
-int8_t SymbolBeforeP(const RuleContext& k) {
-    const PipelineNode* q = k.pn ? k.pn->prev : nullptr;
-    if (q && SymbolIn(NodeSymbol(q), "%&[")) q = q->prev;
-    return NodeSymbol(q);
-}
-
-int8_t PrecedingNodeSymbol(const RuleContext& k) { return NodeSymbol(k.pn ? k.pn->prev : nullptr); }
-
 bool IsFrontGlideVowel(int8_t s) { return HasFeatureByte(s, 3, 0x40); }  // 5 A E I y
 
 void SetLengths(RuleContext& k, std::initializer_list<int> tracks, int32_t left, int32_t right) {
@@ -125,7 +115,7 @@ void SetSyllabicAfterVelarNasal(RuleContext& k) {
 void ApplySegmentPairCases(EngineContext& ctx) {
     RuleContext k(ctx);
     SynthState& s = k.s;
-    const int8_t before = SymbolBeforeP(k);
+    const int8_t before = k.SymbolBeforeP();
 
     if (k.c == 'M' && k.p == 'a') {
         if (IsLabialSymbol(k.n)) {
@@ -162,7 +152,7 @@ void ApplySegmentPairCases(EngineContext& ctx) {
         }
     }
     BridgeBandwidths(k);
-    if (k.p == 'R' && PrecedingNodeSymbol(k) == 'p') {
+    if (k.p == 'R' && k.BeforeP() == 'p') {
         for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).mode &= 6;
     }
     if (k.c == 'M' && IsVowelPhoneme(k.p)) {

@@ -17,17 +17,9 @@ namespace {
 constexpr int32_t VoiceF4Limit[10] = {4090, 4090, 4090, 4090, 4090, 4090, 4090, 4090, 4090, 4090};
 constexpr int32_t kMaxRecordLength = 60;
 
-bool IsMarkSymbol(int8_t s) { return s == '%' || s == '&' || s == '['; }
 bool IsWordMark(int8_t s) { return s == '%' || s == '&'; }
 bool IsBlankOrWordMark(int8_t s) { return IsBlank(s) || IsWordMark(s); }
 bool Is24Vowel(int8_t s) { return IsVowelSymbol(s); }
-
-// The node before c's previous segment, stepping over one word or phrase mark.
-int8_t SymbolBeforeP(const RuleContext& k) {
-    const PipelineNode* before = k.pn ? k.pn->prev : nullptr;
-    if (before && IsMarkSymbol(NodeSymbol(before))) before = before->prev;
-    return NodeSymbol(before);
-}
 
 const PipelineNode* NodeAfter(const PipelineNode* node) { return node ? node->next : nullptr; }
 const PipelineNode* NodeBefore(const PipelineNode* node) { return node ? node->prev : nullptr; }
@@ -214,7 +206,7 @@ void ApplySymbolCases(RuleContext& k) {
             if (k.p == 'C' && IsBlank(NodeSymbol(afterC))) {
                 Steady(k, kTrackF2, 1844), Steady(k, kTrackF3, 2528);
                 Steady(k, kTrackAF, 60), Steady(k, kTrackA2, 60), Steady(k, kTrackA3, 70);
-            } else if (k.p == 'C' && Is24Vowel(SymbolBeforeP(k)) && !IsVowelPhoneme(k.n) && k.n != 'R') {
+            } else if (k.p == 'C' && Is24Vowel(k.SymbolBeforeP()) && !IsVowelPhoneme(k.n) && k.n != 'R') {
                 HoldFormants(k);
             }
             break;
@@ -225,7 +217,7 @@ void ApplySymbolCases(RuleContext& k) {
 void ApplyAfterNasal(RuleContext& k) {
     if (!IsNasalSymbol(k.p)) return;
     SynthState& s = k.s;
-    const int8_t beforeP = SymbolBeforeP(k);
+    const int8_t beforeP = k.SymbolBeforeP();
     const bool weakBeforeNasal = IsVowelPhoneme(k.c) && !k.CStressed() && IsNasalSymbol(k.n);
     ParameterRecord& fnz = k.R(kTrackFNZ);
     if (k.p == 'M') {
@@ -384,7 +376,7 @@ void ApplyFricativeCases(RuleContext& k) {
             for (int t = kTrackA2; t <= kTrackA6; ++t) k.R(t).rightLength = 7;
         if (k.p == 's') k.R(kTrackAF).rightLength = 5;
     }
-    const int8_t beforeP = SymbolBeforeP(k);
+    const int8_t beforeP = k.SymbolBeforeP();
     const bool whole = k.p == 's' || (k.c == 'R' && ((k.p == 'z' && beforeP == 'J') || (k.p == 's' && beforeP == 'C')));
     for (int t = kTrackF1; t <= kTrackF4; ++t) {
         k.R(t).leftTarget = k.R(t).rightTarget;
@@ -440,7 +432,7 @@ void ApplyStopCases(RuleContext& k) {
     }
     // After R.
     if (k.p == 'R') {
-        const int8_t beforeP = SymbolBeforeP(k);
+        const int8_t beforeP = k.SymbolBeforeP();
         if (Is24Vowel(k.c) && (Is24Vowel(beforeP) || IsFricativeSymbol(beforeP) || IsStopOrNasal(beforeP))) {
             LeftJoinOnVowel(k, kTrackF4);
             k.R(kTrackF4).leftLength = k.pDuration + 1;
@@ -461,7 +453,7 @@ void ApplyStopCases(RuleContext& k) {
         if (s.rule.releaseMode >= 1 && s.rule.releaseMode <= 126) f1.rightLength -= s.rule.releaseMode;
         if (Is24Vowel(k.p) && !(IsWordMark(k.BeforeC()) && HasFeatureByte(k.p, 3, 0x40)))
             StartAtBoundary(k, kTrackF2, kTrackF4);
-        if (k.p == 'j' && Is24Vowel(SymbolBeforeP(k))) StartAtBoundary(k, kTrackF1, kTrackF4);
+        if (k.p == 'j' && Is24Vowel(k.SymbolBeforeP())) StartAtBoundary(k, kTrackF1, kTrackF4);
     }
     // An obstruent before a vowel or R starts at the boundary values.
     if ((SymbolIn(k.c, "PTKBDGHd") || IsFricativeSymbol(k.c)) && k.c != 'F' && (IsVowelPhoneme(k.n) || k.n == 'R'))
@@ -585,7 +577,7 @@ void ApplyPitchGestures(EngineContext& ctx, RuleContext& k) {
         af.leftTarget = 25, af.rightTarget = 15, af.leftLength = 9, af.rightLength = 3;
     }
     // Left transitions reach no further back than the previous segment.
-    const int8_t beforeP = SymbolBeforeP(k);
+    const int8_t beforeP = k.SymbolBeforeP();
     const int8_t rawBeforeP = NodeSymbol(NodeBefore(k.pn));
     if ((Is24Vowel(beforeP) || IsWordMark(rawBeforeP)) && !(k.p == 'Y' && HasFeatureByte(beforeP, 3, 0x40)))
         for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).leftLength = AtMost(k.R(t).leftLength, k.pDuration);
