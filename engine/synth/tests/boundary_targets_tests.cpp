@@ -12,6 +12,7 @@
 #include "engine/synth/phonetic_procedures.h"
 #include "engine/synth/phoneme_targets.h"
 #include "engine/synth/segment_renderer.h"
+#include "engine/synth/tests/segment_window.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ protected:
             n->arg = 50;
             node.push_back(n);
         }
-        StageRecord& rec = c.stageRecords[kOutputRecord];
-        rec.first = node.front();
-        rec.handoff = node[pi];
-        rec.current = node[ci];
-        rec.scan = node[ni];
-        rec.last = node.back();
+        PointOutputWindow(c, node.front(), node[pi], node[ci], node[ni]);
         SetPhonemeTargets(c);
         SynthState& s = S();
         for (int t = 0; t < kTrackCount; ++t) {

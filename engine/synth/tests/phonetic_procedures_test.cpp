@@ -12,6 +12,7 @@
 #include "engine/synth/phoneme_targets.h"
 #include "engine/synth/phonetic_procedures.h"
 #include "engine/synth/segment_renderer.h"
+#include "engine/synth/tests/segment_window.h"
 
 namespace {
 
@@ -40,12 +41,7 @@ protected:
             nodes[i]->arg = 50;
             nodes[i]->SetStressedSyllable(stress[i] == 'S');
         }
-        StageRecord& rec = c.stageRecords[kOutputRecord];
-        rec.first = nodes[0];
-        rec.handoff = nodes[1];
-        rec.current = nodes[2];
-        rec.scan = nodes[3];
-        rec.last = c.activeEnd.prev;
+        PointOutputWindow(c, nodes[0], nodes[1], nodes[2], nodes[3]);
         SynthState& s = c.synth;
         s.maxTransition = 30;
         for (int t = 0; t < kTrackCount; ++t) {

@@ -15,6 +15,7 @@
 #include "engine/synth/phoneme_targets.h"
 #include "engine/synth/phonetic_rules.h"
 #include "engine/synth/segment_renderer.h"
+#include "engine/synth/tests/segment_window.h"
 
 namespace {
 
@@ -29,12 +30,7 @@ protected:
             nodes[i]->value = 10;
             nodes[i]->arg = 50;
         }
-        StageRecord& rec = c.stageRecords[kOutputRecord];
-        rec.first = nodes[0];
-        rec.handoff = nodes[1];
-        rec.current = nodes[2];
-        rec.scan = nodes[3];
-        rec.last = c.activeEnd.prev;
+        PointOutputWindow(c, nodes[0], nodes[1], nodes[2], nodes[3]);
         SetPhonemeTargets(c);
     }
     bool Holds(std::vector<uint8_t> code) {

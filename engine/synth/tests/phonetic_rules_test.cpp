@@ -7,6 +7,7 @@
 #include "engine/synth/phonetic_rules.h"
 #include "engine/synth/phoneme_targets.h"
 #include "engine/synth/segment_renderer.h"
+#include "engine/synth/tests/segment_window.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ protected:
     void Window(const char* five, uint32_t currentFrames = 10, bool nextStressed = false) {
         PipelineNode* nodes[5];
         for (int i = 0; i < 5; ++i) nodes[i] = Node(five[i], i == 2 ? currentFrames : 10, i == 3 && nextStressed);
-        StageRecord& rec = job.ctx->stageRecords[kOutputRecord];
-        rec.first = nodes[0];
-        rec.handoff = nodes[1];
-        rec.current = nodes[2];
-        rec.scan = nodes[3];
-        rec.last = job.ctx->activeEnd.prev;
+        PointOutputWindow(*job.ctx, nodes[0], nodes[1], nodes[2], nodes[3]);
         SetPhonemeTargets(*job.ctx);
     }
     SynthState& S() { return job.ctx->synth; }

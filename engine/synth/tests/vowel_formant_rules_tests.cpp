@@ -15,6 +15,7 @@
 #include "engine/synth/phoneme_targets.h"
 #include "engine/synth/phonetic_procedures.h"
 #include "engine/synth/segment_renderer.h"
+#include "engine/synth/tests/segment_window.h"
 
 namespace {
 
@@ -39,12 +40,7 @@ protected:
         while (p >= 0 && IsMark(text[p])) --p;
         int n = current + 1;
         while (n < count && IsMark(text[n])) ++n;
-        StageRecord& rec = c.stageRecords[kOutputRecord];
-        rec.first = nodes[0];
-        rec.handoff = p >= 0 ? nodes[p] : nullptr;
-        rec.current = nodes[current];
-        rec.scan = n < count ? nodes[n] : nullptr;
-        rec.last = c.activeEnd.prev;
+        PointOutputWindow(c, nodes[0], p >= 0 ? nodes[p] : nullptr, nodes[current], n < count ? nodes[n] : nullptr);
         cur = nodes[current];
         int before = p - 1;
         while (before >= 0 && IsMark(text[before])) --before;

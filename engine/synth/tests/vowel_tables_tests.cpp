@@ -12,6 +12,7 @@
 #include "engine/synth/phoneme_targets.h"
 #include "engine/synth/segment_renderer.h"
 #include "engine/synth/vowel_tables.h"
+#include "engine/synth/tests/segment_window.h"
 
 namespace {
 
@@ -297,12 +298,7 @@ protected:
     void Window(const char* five, uint32_t currentFrames = 20) {
         PipelineNode* nodes[5];
         for (int i = 0; i < 5; ++i) nodes[i] = Node(five[i], i == 2 ? currentFrames : 10, i == 2);
-        StageRecord& rec = job.ctx->stageRecords[kOutputRecord];
-        rec.first = nodes[0];
-        rec.handoff = nodes[1];
-        rec.current = nodes[2];
-        rec.scan = nodes[3];
-        rec.last = job.ctx->activeEnd.prev;
+        PointOutputWindow(*job.ctx, nodes[0], nodes[1], nodes[2], nodes[3]);
         SetPhonemeTargets(*job.ctx);
         S().rule.aspirationFrames = 127;  // what a voiced previous segment leaves
         for (auto& ring : S().rings) std::memset(ring, 0xEE, sizeof ring);
