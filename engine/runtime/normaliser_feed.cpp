@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "engine/preproc/normaliser_reader.h"
+#include "engine/preproc/token_reader/normaliser_reader.h"
 #include "engine/runtime/engine_context.h"
 
 bool CreateNormaliserReader(EngineContext& ctx) {

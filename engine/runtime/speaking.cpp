@@ -14,10 +14,10 @@
 #include <new>
 #include <string>
 
+#include "engine/preproc/preprocess_text.h"
 #include "engine/runtime/caller_pull.h"
 #include "engine/runtime/engine_instance.h"
 #include "engine/runtime/instance_table.h"
-#include "engine/runtime/preprocess_seam.h"
 #include "engine/runtime/settings.h"
 #include "engine/runtime/user_dic_hook.h"
 #include "engine/runtime/wave_output.h"
@@ -31,8 +31,6 @@ using platform::CriticalSectionGuard;
 // Preprocessed text is bracketed by N options 7 and 8 off before it and on again after it.
 constexpr char kNormalisedTextOpen[] = "\x1B[7F\x1B[8F";
 constexpr char kNormalisedTextClose[] = "\x1B[7N\x1B[8N";
-constexpr uint32_t kPreprocessOutputBytes = 13500;
-constexpr uint32_t kPreprocessSlack = 4000;
 // How long tts_Speak gives a running caller-pull worker to get ready for the next buffer.
 constexpr uint32_t kPullReadyWaitMs = 100;
 constexpr uint32_t kDialogReadyWaitMs = 5000;
@@ -56,26 +54,20 @@ UserDicHook& RegisteredUserDicHook() {
 }
 
 TtsStatus Preprocess(std::unique_ptr<char[]>& prefixed, PreparedText& out) {
-    const size_t prefixedSize = std::strlen(prefixed.get()) + 1;
-    const size_t outputSize =
-        prefixedSize >= kPreprocessOutputBytes ? prefixedSize + kPreprocessSlack : kPreprocessOutputBytes;
-    std::unique_ptr<char[]> output(new (std::nothrow) char[outputSize]());
-    if (!output) return TTS_ERR_OUT_OF_MEMORY;
-    NormaliserContext* context = NewNormaliserContext();
-    if (context == nullptr) return TTS_ERR_OUT_OF_MEMORY;
+    std::string output;
     MaskHighCharacters(prefixed.get());
-    PreprocessText(*context, prefixed.get(), output.get());
-    DeleteNormaliserContext(context);
+    const int16_t result = PreprocessText(prefixed.get(), output);
     prefixed.reset();
+    if (result != 0) return TTS_ERR_OUT_OF_MEMORY;
 
     const size_t open = sizeof kNormalisedTextOpen - 1;
-    const size_t body = std::strlen(output.get());
+    const size_t body = output.size();
     const size_t close = sizeof kNormalisedTextClose - 1;
     const size_t total = open + body + close + 1;
     std::unique_ptr<char[]> text(new (std::nothrow) char[total]);
     if (!text) return TTS_ERR_OUT_OF_MEMORY;
     std::memcpy(text.get(), kNormalisedTextOpen, open);
-    std::memcpy(text.get() + open, output.get(), body);
+    std::memcpy(text.get() + open, output.data(), body);
     std::memcpy(text.get() + open + body, kNormalisedTextClose, close + 1);
     out.text = std::move(text);
     out.length = uint32_t(total);

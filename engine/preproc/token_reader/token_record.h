@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/preproc/token_features.h"
+#include "engine/preproc/token_reader/token_features.h"
 
 // Split marks, one per character of a token that still has a cut to make.
 enum SplitMark : uint8_t {

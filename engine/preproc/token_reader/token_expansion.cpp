@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/preproc/normaliser_reader.h"
-#include "engine/preproc/reader_char_classes.h"
+#include "engine/preproc/token_reader/normaliser_reader.h"
+#include "engine/preproc/token_reader/reader_char_classes.h"
 
 namespace {
 

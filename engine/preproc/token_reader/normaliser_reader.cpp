@@ -1,6 +1,6 @@
 // The token reader's object: construction and reset, the run that the feeder calls, the list
 // operations, the write-out of tokens into the escape parser and the error stack.
-#include "engine/preproc/normaliser_reader.h"
+#include "engine/preproc/token_reader/normaliser_reader.h"
 
 #include <cctype>
 #include <cstring>

@@ -2,8 +2,8 @@
 // time roles of number tokens by their delimiters and the token before them.
 #include <climits>
 
-#include "engine/preproc/normaliser_reader.h"
-#include "engine/preproc/reader_char_classes.h"
+#include "engine/preproc/token_reader/normaliser_reader.h"
+#include "engine/preproc/token_reader/reader_char_classes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // after the block.
 #include <cstring>
 
-#include "engine/preproc/normaliser_reader.h"
+#include "engine/preproc/token_reader/normaliser_reader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/preproc/normaliser_reader.h"
+#include "engine/preproc/token_reader/normaliser_reader.h"
 #include "engine/runtime/engine_context.h"
 
 namespace {

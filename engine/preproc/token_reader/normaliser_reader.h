@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/preproc/token_record.h"
+#include "engine/preproc/token_reader/token_record.h"
 
 struct EngineContext;
 
