@@ -178,8 +178,8 @@ std::string GroupThousands(const std::string& number) {
 // $150 reads 100 50 dollars, $105 100 5 dollars.
 std::string SayHundreds(const std::string& r) {
     if (r.find("dollar") == std::string::npos || r.find(' ') != 3 || r.find('.') != std::string::npos) return r;
-    std::string tens;
-    if (r.substr(1, 2) != "00") tens = r[1] == '0' ? r.substr(2, 1) : r.substr(1, 2);
+    if (r.substr(1, 2) == "00") return r;
+    const std::string tens = r[1] == '0' ? r.substr(2, 1) : r.substr(1, 2);
     return r.substr(0, 1) + "00 " + tens + r.substr(3);
 }
 
@@ -222,7 +222,7 @@ void ReadMoneyAmount(NormaliserContext& c, int i) {
                  trailing;
         }
     } else {
-        r = number + " " + rest;
+        r = rest.empty() ? number : number + " " + rest;
     }
     r = SayHundreds(r);
 

@@ -182,15 +182,15 @@ std::string SpacedOut(std::string_view s) {
     return out;
 }
 
-// Postal codes: 02139 reads 0 2 1 3 9; 12345-6789 reads 12345 dash 6 7 8 9.
+// Postal codes of digits: 02139 reads 0 2 1 3 9; 12345-6789 reads 12345 dash 6 7 8 9.
 bool ReadPostalCode(NormaliserContext& c, int i) {
     const std::string_view bare = Bare(c, i);
     const std::string& text = c.words.text[i];
-    if (bare.size() == 5 && text.starts_with('0')) {
+    if (bare.size() == 5 && text.starts_with('0') && AllDigits(bare)) {
         c.replacementText = SpacedOut(bare) + c.words.trailing[i];
         return true;
     }
-    if (bare.size() == 10 && text[5] == '-') {
+    if (bare.size() == 10 && text[5] == '-' && AllDigits(bare.substr(0, 5)) && AllDigits(bare.substr(6))) {
         const std::string_view zip = bare.substr(0, 5);
         c.replacementText = (zip.starts_with('0') ? SpacedOut(zip) : std::string(zip)) + " dash " +
                             SpacedOut(bare.substr(6)) + c.words.trailing[i];

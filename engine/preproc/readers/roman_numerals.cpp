@@ -66,6 +66,11 @@ std::string OrdinalSuffix(int value) {
     return "th";
 }
 
+// The second member of a range whose first member was read as a numeral (chapters III-V).
+bool EndsNumeralRange(const NormaliserContext& c, int i) {
+    return TagOf(c, i - 1) == "roman" && DelimiterOf(c, i - 1) == "-" && LeadingValue(TextOf(c, i - 1)) > 0;
+}
+
 void WriteCardinal(NormaliserContext& c, int i, int value) {
     c.words.text[i] = std::to_string(value) + c.words.trailing[i];
     c.replacementText = c.words.text[i];
@@ -100,7 +105,8 @@ void ReadRomanNumeral(NormaliserContext& c, int i) {
         return;
     }
     if (i > 1) {
-        if (value != 1 && InWordList(kSectionWordList, previous)) WriteCardinal(c, i, value);
+        if (value != 1 && (InWordList(kSectionWordList, previous) || EndsNumeralRange(c, i)))
+            WriteCardinal(c, i, value);
         return;
     }
     if (value == 30) return;
