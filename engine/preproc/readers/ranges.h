@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/preproc/normaliser_context.h"
 
@@ -13,3 +14,7 @@ void DetectTaggedRange(NormaliserContext& context, int i, uint16_t& handled);
 
 // A range of two numbers; the caller appends the range word.
 void DetectNumberRange(NormaliserContext& context, int i, uint16_t& handled);
+
+// The range word after the first member: " and" when a word beginning with "betw" stands up to
+// four words before word i, else " to".
+std::string RangeWord(const NormaliserContext& context, int i);
