@@ -14,6 +14,8 @@
 #include "engine/preproc/rules/rule_words.h"
 #include "engine/preproc/string_helpers.h"
 
+using namespace word_views;
+
 namespace {
 
 struct TagRule {
@@ -139,8 +141,8 @@ bool IsRateDenominator(const NormaliserContext& context, int word) {
 }
 
 bool NextWordBlocksPer(const NormaliserContext& context, int word) {
-    if (!WordExists(context, word + 1)) return false;
-    const std::string& nextClass = ClassOf(context, word + 1);
+    if (!Exists(context, word + 1)) return false;
+    const std::string_view nextClass = TagOf(context, word + 1);
     return StartsWith(TextOf(context, word + 1), "per") || Contains(nextClass, "mod") || Contains(nextClass, "qual");
 }
 
@@ -159,9 +161,9 @@ bool PeriodStaysOwn(const NormaliserContext& context, int nextWord) {
     const std::string& tag = context.candidateTag;
     if (StartsWith(tag, "title") && !IsPlaceOrUnitReading(LowerCased(context.candidateExpansion))) return true;
     if (StartsWith(tag, "direction") && !IsCoordinateWord(context.currentWord)) return true;
-    if (StartsWith(ClassOf(context, nextWord), "direction") && !IsCoordinateWord(context.currentWord)) return true;
+    if (StartsWith(TagOf(context, nextWord), "direction") && !IsCoordinateWord(context.currentWord)) return true;
     // Degrees before their temperature scale (5 deg. C).
-    if (StartsWith(context.currentWord, "deg") && IsTemperatureScale(BareForm(context, nextWord))) return true;
+    if (StartsWith(context.currentWord, "deg") && IsTemperatureScale(LowerBare(context, nextWord))) return true;
     // A city, and a given name before its surname (Wm. Smith).
     return tag == "city" || tag == "fname";
 }
@@ -179,7 +181,7 @@ void DispatchAbbreviationRule(NormaliserContext& context, int word, uint16_t& ac
     accepted = 0;
     context.governingNumber.clear();
     const AbbreviationRule rule = RuleForTag(context.candidateTag);
-    if (!rule || !WordExists(context, word)) return;
+    if (!rule || !Exists(context, word)) return;
     WordWindow window;
     SaveWords(context, word, window);
     rule(context, word, accepted);
@@ -203,7 +205,7 @@ void FinishAbbreviationPeriod(NormaliserContext& context, int word, uint16_t cut
     WordTable& words = context.words;
     int p = word;
     if (word < context.wordCount && TrailingOf(context, word).empty())
-        while (WordExists(context, p + 1) && TextOf(context, p + 1).empty() && !TrailingOf(context, p + 1).empty())
+        while (Exists(context, p + 1) && TextOf(context, p + 1).empty() && !TrailingOf(context, p + 1).empty())
             ++p;
     uint16_t endsSentence = p == context.wordCount ? 1 : 0;
     if (context.currentHadPeriod && p < context.wordCount &&

@@ -6,6 +6,8 @@
 
 #include "engine/preproc/rules/rule_words.h"
 
+using namespace word_views;
+
 namespace {
 
 // The shapes of a written coordinate, by the number of words they take.
@@ -22,14 +24,14 @@ int WordsOf(Shape shape) {
     return 0;
 }
 
-bool EndsWith(const std::string& text, char mark) { return !text.empty() && text.back() == mark; }
+bool EndsWith(std::string_view text, char mark) { return !text.empty() && text.back() == mark; }
 
 bool NumberWithMark(const NormaliserContext& context, int n, char mark) {
     return IsNumberWord(context, n) && EndsWith(TextOf(context, n), mark);
 }
 
 bool NumberThenWord(const NormaliserContext& context, int n, std::string_view word) {
-    return IsNumberWord(context, n) && WordExists(context, n + 1) && StartsWith(TextOf(context, n + 1), word);
+    return IsNumberWord(context, n) && Exists(context, n + 1) && StartsWith(TextOf(context, n + 1), word);
 }
 
 // The coordinate of the shape starts at word s.
@@ -50,13 +52,6 @@ bool ShapeFits(const NormaliserContext& context, int s, Shape shape) {
 constexpr Shape kShapesLongestFirst[] = {Shape::DegreesMinutesSeconds, Shape::DegreesMinutes,
                                          Shape::DegreesMinSecWords, Shape::DegreesMinWord, Shape::Degrees};
 
-// The text of word n without its trailing punctuation, case kept.
-std::string WithoutTrailing(const NormaliserContext& context, int n) {
-    const std::string& text = TextOf(context, n);
-    const size_t marks = TrailingOf(context, n).size();
-    return text.substr(0, text.size() > marks ? text.size() - marks : 0);
-}
-
 bool IsHemisphereLetter(std::string_view text) {
     return text == "N" || text == "S" || text == "E" || text == "W";
 }
@@ -75,7 +70,7 @@ bool CoordinateAfter(const NormaliserContext& context, int w) {
     for (Shape shape : kShapesLongestFirst) {
         if (!ShapeFits(context, w + 1, shape)) continue;
         const int letter = w + 1 + WordsOf(shape);
-        return WordExists(context, letter) && IsHemisphereLetter(WithoutTrailing(context, letter));
+        return Exists(context, letter) && IsHemisphereLetter(Bare(context, letter));
     }
     return false;
 }
@@ -84,7 +79,7 @@ bool CoordinateAfter(const NormaliserContext& context, int w) {
 
 void CheckLatLongAbbreviation(NormaliserContext& context, int word, uint16_t& accepted) {
     if (!context.words.capitalised[size_t(word)]) return;
-    if (IsHemisphereLetter(WithoutTrailing(context, word - 1)) && CoordinateBefore(context, word)) {
+    if (IsHemisphereLetter(Bare(context, word - 1)) && CoordinateBefore(context, word)) {
         accepted = 1;
         return;
     }

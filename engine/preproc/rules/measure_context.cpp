@@ -8,6 +8,8 @@
 #include "engine/preproc/rules/rule_words.h"
 #include "engine/preproc/string_helpers.h"
 
+using namespace word_views;
+
 namespace {
 
 enum class Stage { Next, Accept, Final };
@@ -20,12 +22,12 @@ struct MeasureAnalysis {
     std::string numberClass;
 
     bool Counts(int n) const { return WordCounts(context, n); }
-    const std::string& Text(int n) const { return TextOf(context, n); }
-    const std::string& Class(int n) const { return ClassOf(context, n); }
-    const std::string& Delimiter(int n) const { return DelimiterOf(context, n); }
+    std::string_view Text(int n) const { return TextOf(context, n); }
+    std::string_view Class(int n) const { return TagOf(context, n); }
+    std::string_view Delimiter(int n) const { return DelimiterOf(context, n); }
     bool IsModifier(int n) const { return Class(n) == "premod" || Class(n) == "ppmod"; }
     bool IsArticleOrCount(int n) const {
-        const std::string bare = BareForm(context, n);
+        const std::string bare = LowerBare(context, n);
         return Counts(n) || bare == "a" || bare == "an" || bare == "the";
     }
     bool IsUnitLike(int n) const {
@@ -33,7 +35,7 @@ struct MeasureAnalysis {
                FindSubstring(UnitAbbreviationKeyList, ListKey(context, n)) != 0;
     }
     std::string NumberOf(int n) const {
-        if (IsNumberWord(context, n)) return Text(n);
+        if (IsNumberWord(context, n)) return std::string(Text(n));
         return LowerCased(Text(n)) == "one" ? "1" : "9";
     }
     // The number of word n governs the unit.
@@ -47,7 +49,7 @@ struct MeasureAnalysis {
     }
     // "$" and a figure of digits, "." and "," (before its trailing punctuation).
     bool IsDollarFigure(int n) const {
-        const std::string bare = BareForm(context, n);
+        const std::string bare = LowerBare(context, n);
         return StartsWith(bare, "$") && bare.find_first_not_of("0123456789.,", 1) == std::string::npos;
     }
     // "in" is read as a unit after an approximator or comparison only with its period.
@@ -72,7 +74,7 @@ struct MeasureAnalysis {
             GovernBy(w - 2);
             return Stage::Final;
         }
-        const std::string& comparative = Text(w - 1);
+        const std::string_view comparative = Text(w - 1);
         if (w - 3 >= 1 && IsNumberWord(context, w - 3) && Text(w - 2) == "or" &&
             (comparative == "more" || comparative == "less" || comparative == "greater" || comparative == "fewer")) {
             accepted = 1;
@@ -120,7 +122,7 @@ struct MeasureAnalysis {
             if (verdict == Stage::Accept) return verdict;
         }
         if (w - 3 < 1) return Stage::Next;
-        const std::string phrase = "#" + BareForm(context, w - 3) + " " + BareForm(context, w - 2) + "#";
+        const std::string phrase = "#" + LowerBare(context, w - 3) + " " + LowerBare(context, w - 2) + "#";
         if (FindSubstring(ComparisonPhraseList, phrase)) return AcceptUnlessBareIn(Stage::Next);
         return Stage::Next;
     }
@@ -134,7 +136,7 @@ struct MeasureAnalysis {
 
     Stage LastResorts() {
         if (w - 1 < 1) return Stage::Final;
-        const std::string price = BareForm(context, w - 1);
+        const std::string price = LowerBare(context, w - 1);
         if (StartsWith(price, "$") && Delimiter(w - 1) == "/" && price.size() > 1 &&
             price.find_first_not_of("0123456789.,", 1) >= price.size() - 1) {
             const char last = price.back();
@@ -163,7 +165,7 @@ struct MeasureAnalysis {
         }
         const std::string& unit = context.currentWord;
         if (w - 1 >= 1 && (unit == "gal" || unit == "ft" || unit == "sec" || unit == "s")) {
-            const std::string bare = BareForm(context, w - 1);
+            const std::string bare = LowerBare(context, w - 1);
             if (bare == "a" || bare == "an" || bare == "the") {
                 accepted = 0;
                 context.governingNumber.clear();

@@ -7,7 +7,10 @@
 #include "engine/preproc/rules/measure_context.h"
 #include "engine/preproc/rules/rule_words.h"
 #include "engine/preproc/string_helpers.h"
+#include "engine/preproc/tables/abbreviation_dictionary.h"
 #include "engine/preproc/tables/number_suffix_table.h"
+
+using namespace word_views;
 
 namespace {
 
@@ -27,7 +30,7 @@ void NumberThenAnalyser(NormaliserContext& context, int word, uint16_t& accepted
 bool ReadsAsNumberOrZero(std::string_view part) { return part == "0" || IsPositiveInteger(part); }
 
 bool IsDottedVersion(const NormaliserContext& context, int n) {
-    const std::string& text = TextOf(context, n);
+    const std::string_view text = TextOf(context, n);
     const size_t marks = TrailingOf(context, n).size();
     const std::string_view whole = std::string_view(text).substr(0, text.size() > marks ? text.size() - marks : 0);
     if (text.size() < 5) return false;
@@ -40,16 +43,27 @@ bool IsDottedVersion(const NormaliserContext& context, int n) {
     return ReadsAsNumberOrZero(rest.substr(0, second)) && ReadsAsNumberOrZero(rest.substr(second + 1));
 }
 
+// The word is written exactly as one of the byte and watt keys.
+bool IsByteOrWattKey(std::string_view written) {
+    if (written.empty()) return false;
+    const RowRange rows = AbbreviationRowsFor(LowerCased(written.substr(0, 1))[0]);
+    for (int row = rows.first; row <= rows.last; ++row) {
+        const AbbreviationEntry& entry = AbbreviationDictionary[size_t(row)];
+        if (entry.tag == "measure3" && entry.key == written) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void FindMeasureNumber(NormaliserContext& context, int word, uint16_t& accepted) {
     const int previous = word - 1;
-    if (!WordExists(context, previous)) return;
+    if (!Exists(context, previous)) return;
     const WordTable& words = context.words;
-    const std::string& text = TextOf(context, previous);
+    const std::string_view text = TextOf(context, previous);
     if (words.countWord[size_t(previous)]) {
         const std::string& key = context.candidateKey;
-        if (ClassOf(context, previous) == "which" && (key == "p" || key == "mo" || key == "in" || key == "gal")) return;
+        if (TagOf(context, previous) == "which" && (key == "p" || key == "mo" || key == "in" || key == "gal")) return;
         context.governingNumber = LowerCased(text) == "one" ? "1" : "9";
     } else {
         const size_t leading = words.leading[size_t(previous)].size();
@@ -69,15 +83,15 @@ void FindMeasureNumber(NormaliserContext& context, int word, uint16_t& accepted)
 void CheckMeasure1Abbreviation(NormaliserContext& context, int word, uint16_t& accepted) {
     const WordTable& words = context.words;
     const std::string& unit = context.currentWord;
-    if (WordExists(context, word - 1) && words.countWord[size_t(word - 1)]) {
-        const std::string bare = BareForm(context, word - 1);
+    if (Exists(context, word - 1) && words.countWord[size_t(word - 1)]) {
+        const std::string bare = LowerBare(context, word - 1);
         if ((unit == "sec" && IsArticle(bare)) || unit == "s") StopCounting(context, word - 1);
     }
-    if (word == context.wordCount || !WordExists(context, word - 1)) return NumberThenAnalyser(context, word, accepted);
+    if (word == context.wordCount || !Exists(context, word - 1)) return NumberThenAnalyser(context, word, accepted);
     if (!words.endsWithPeriod[size_t(word)] && !StartsWith(TrailingOf(context, word), "."))
         return NumberThenAnalyser(context, word, accepted);
     const bool nextCapital = !words.lowerInitial[size_t(word + 1)] && !words.isNumber[size_t(word + 1)];
-    if (nextCapital && ClassOf(context, word + 1) != "direction") return NumberThenAnalyser(context, word, accepted);
+    if (nextCapital && TagOf(context, word + 1) != "direction") return NumberThenAnalyser(context, word, accepted);
     if (WordCounts(context, word - 1)) {
         FindMeasureNumber(context, word, accepted);
         AnalyseMeasureContext(context, word, accepted);
@@ -87,14 +101,14 @@ void CheckMeasure1Abbreviation(NormaliserContext& context, int word, uint16_t& a
 }
 
 void CheckMeasure2Abbreviation(NormaliserContext& context, int word, uint16_t& accepted) {
-    if (!WordExists(context, word - 1)) return;
+    if (!Exists(context, word - 1)) return;
     const WordTable& words = context.words;
     const std::string& unit = context.currentWord;
-    if (unit == "p" && WordExists(context, word + 1) && !TextOf(context, word + 1).empty() &&
+    if (unit == "p" && Exists(context, word + 1) && !TextOf(context, word + 1).empty() &&
         (TextOf(context, word + 1)[0] == 'm' || TextOf(context, word + 1)[0] == 'M'))
         return;
     if (words.countWord[size_t(word - 1)]) {
-        const std::string bare = BareForm(context, word - 1);
+        const std::string bare = LowerBare(context, word - 1);
         if ((IsArticle(bare) && (unit == "gal" || unit == "ft" || unit == "sec")) || unit == "s")
             StopCounting(context, word - 1);
     }
@@ -106,7 +120,9 @@ void CheckMeasure2Abbreviation(NormaliserContext& context, int word, uint16_t& a
 }
 
 void CheckMeasure3Abbreviation(NormaliserContext& context, int word, uint16_t& accepted) {
-    if (!WordExists(context, word - 1)) return;
+    if (!Exists(context, word - 1)) return;
+    // MB and mB are rows of their own: the row written as the word is judges it.
+    if (context.currentWordAsWritten != context.candidateKey && IsByteOrWattKey(context.currentWordAsWritten)) return;
     if (WordCounts(context, word - 1) && context.currentWordAsWritten == context.candidateKey)
         FindMeasureNumber(context, word, accepted);
     AnalyseMeasureContext(context, word, accepted);
@@ -115,14 +131,20 @@ void CheckMeasure3Abbreviation(NormaliserContext& context, int word, uint16_t& a
 void CheckMeasure4Abbreviation(NormaliserContext& context, int word, uint16_t& accepted) {
     const std::string& unit = context.currentWord;
     // A version number needs no word before it (v. 3.1.2 may open a line).
-    if (unit == "v" && TrailingOf(context, word) == "." && WordExists(context, word + 1) &&
+    if (unit == "v" && TrailingOf(context, word) == "." && Exists(context, word + 1) &&
         IsDottedVersion(context, word + 1)) {
         accepted = 1;
         context.candidateExpansion = "version";
         return;
     }
-    if (!WordExists(context, word - 1)) return;
-    if ((unit.size() >= 2 && unit.compare(unit.size() - 2, 2, "hz") == 0) || unit == "msec") {
+    if (!Exists(context, word - 1)) return;
+    if (unit.size() >= 2 && unit.compare(unit.size() - 2, 2, "hz") == 0) {
+        accepted = 1;
+        return;
+    }
+    // Milliseconds agree with their number like any other unit (20 msec: milliseconds).
+    if (unit == "msec") {
+        if (WordCounts(context, word - 1)) FindMeasureNumber(context, word, accepted);
         accepted = 1;
         return;
     }
@@ -131,7 +153,7 @@ void CheckMeasure4Abbreviation(NormaliserContext& context, int word, uint16_t& a
 }
 
 void CheckMeasure5Abbreviation(NormaliserContext& context, int word, uint16_t& accepted) {
-    if (!WordExists(context, word + 1)) return;
+    if (!Exists(context, word + 1)) return;
     if (IsNumberWord(context, word + 1)) {
         accepted = 1;
         context.governingNumber = "1";

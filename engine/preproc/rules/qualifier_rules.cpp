@@ -6,25 +6,27 @@
 
 #include "engine/preproc/rules/rule_words.h"
 
+using namespace word_views;
+
 namespace {
 
-bool IsUnitWord(const NormaliserContext& context, int n) { return StartsWith(ClassOf(context, n), "measure"); }
+bool IsUnitWord(const NormaliserContext& context, int n) { return StartsWith(TagOf(context, n), "measure"); }
 
 // "$" followed by a number that reads above 0.
 bool IsDollarAmount(const NormaliserContext& context, int n) {
-    const std::string& text = TextOf(context, n);
-    return StartsWith(text, "$") && LeadingInteger(std::string_view(text).substr(1)) > 0;
+    const std::string_view text = TextOf(context, n);
+    return StartsWith(text, "$") && LeadingValue(std::string_view(text).substr(1)) > 0;
 }
 
 // A number, the qualifier, a unit (5 sq ft).
 bool QualifiesNextUnit(const NormaliserContext& context, int w) {
-    return WordExists(context, w - 1) && WordExists(context, w + 1) && WordCounts(context, w - 1) &&
+    return Exists(context, w - 1) && Exists(context, w + 1) && WordCounts(context, w - 1) &&
            IsUnitWord(context, w + 1);
 }
 
 // An amount of money, the qualifier, a unit ($5 sq ft).
 bool QualifiesPricedUnit(const NormaliserContext& context, int w) {
-    return WordExists(context, w - 1) && WordExists(context, w + 1) && IsDollarAmount(context, w - 1) &&
+    return Exists(context, w - 1) && Exists(context, w + 1) && IsDollarAmount(context, w - 1) &&
            IsUnitWord(context, w + 1);
 }
 
@@ -33,16 +35,16 @@ bool QualifiesPreviousUnit(const NormaliserContext& context, int w) {
     return WordCounts(context, w - 2) && IsUnitWord(context, w - 1);
 }
 
-bool IsModifier(const std::string& tag) { return tag == "premod" || tag == "ppmod"; }
+bool IsModifier(std::string_view tag) { return tag == "premod" || tag == "ppmod"; }
 
 // A temperature scale needs a number and a degree word before it.
 bool FollowsDegrees(const NormaliserContext& context, int w) {
     const bool found =
         QualifiesNextUnit(context, w) ||
         (WordCounts(context, w - 2) && (IsUnitWord(context, w - 1) || StartsWith(TextOf(context, w - 1), "deg"))) ||
-        (WordCounts(context, w - 3) && StartsWith(TextOf(context, w - 1), "deg") && IsModifier(ClassOf(context, w - 2)));
+        (WordCounts(context, w - 3) && StartsWith(TextOf(context, w - 1), "deg") && IsModifier(TagOf(context, w - 2)));
     if (!found) return false;
-    const std::string& before = TextOf(context, w - 1);
+    const std::string_view before = TextOf(context, w - 1);
     return StartsWith(before, "deg") || StartsWith(before, "Deg");
 }
 
@@ -50,7 +52,7 @@ bool FollowsDegrees(const NormaliserContext& context, int w) {
 
 void PrefixPerToExpansion(NormaliserContext& context, int word) {
     const int previous = word - 1;
-    if (!WordExists(context, previous)) return;
+    if (!Exists(context, previous)) return;
     const bool afterSlash = DelimiterOf(context, previous) == "/";
     if (IsUnitWord(context, previous) && afterSlash) context.candidateExpansion = "per " + context.candidateExpansion;
     if (!IsNumberWord(context, previous) && !IsDollarAmount(context, previous)) return;

@@ -5,6 +5,8 @@
 
 #include "engine/preproc/rules/rule_words.h"
 
+using namespace word_views;
+
 namespace {
 
 std::string OperandClass(const NormaliserContext& context, int n) {
@@ -49,12 +51,12 @@ bool ReadOperandsAfter(NormaliserContext& context, int w, uint16_t& accepted) {
         return true;
     }
     if (OperandsMatch(context, w + 1, w + 3)) {
-        if (!WordExists(context, w + 4)) return false;
+        if (!Exists(context, w + 4)) return false;
         if (!OperandsMatch(context, w + 1, w + 5) || !IsConjunction(TextOf(context, w + 4))) return false;
         MakePlural(context, accepted);
         return true;
     }
-    if (IsConjunction(TextOf(context, w + 3)) && WordExists(context, w + 4) && OperandsMatch(context, w + 1, w + 4)) {
+    if (IsConjunction(TextOf(context, w + 3)) && Exists(context, w + 4) && OperandsMatch(context, w + 1, w + 4)) {
         MakePlural(context, accepted);
         return true;
     }
@@ -80,32 +82,32 @@ void ReadEvidenceBefore(NormaliserContext& context, int w, uint16_t& accepted) {
     if (IsPageLikeWord(word) && IsNumberWord(context, w - 1)) {
         accepted = 1;
         if (DelimiterOf(context, w - 1) == "-") return;
-        if (LeadingInteger(TextOf(context, w - 1)) > 1) return MakePlural(context, accepted);
+        if (LeadingValue(TextOf(context, w - 1)) > 1) return MakePlural(context, accepted);
         if (IsNumberWord(context, w - 2) && DelimiterOf(context, w - 2) == "-") return MakePlural(context, accepted);
         if (IsNumberWord(context, w - 3) && IsListWord(TextOf(context, w - 2))) return MakePlural(context, accepted);
     }
-    if (!WordExists(context, w - 1) || ClassOf(context, w - 1) != "ordnl") return;
+    if (!Exists(context, w - 1) || TagOf(context, w - 1) != "ordnl") return;
     if (!IsOrdinalLikeWord(word)) return;
     accepted = 1;
-    if (WordExists(context, w - 2) && ClassOf(context, w - 2) == "ordnl" && DelimiterOf(context, w - 2) == "-")
+    if (Exists(context, w - 2) && TagOf(context, w - 2) == "ordnl" && DelimiterOf(context, w - 2) == "-")
         return MakePlural(context, accepted);
-    if (WordExists(context, w - 3) && ClassOf(context, w - 3) == "ordnl" && TextOf(context, w - 2) == "and")
+    if (Exists(context, w - 3) && TagOf(context, w - 3) == "ordnl" && TextOf(context, w - 2) == "and")
         return MakePlural(context, accepted);
 }
 
 }  // namespace
 
 void ClassifyRangeOperand(const NormaliserContext& context, int n, std::string& operandClass) {
-    if (!WordExists(context, n)) return;
+    if (!Exists(context, n)) return;
     if (IsNumberWord(context, n)) {
         operandClass = "num";
         return;
     }
-    if (ClassOf(context, n) == "roman") {
+    if (TagOf(context, n) == "roman") {
         operandClass = "rom";
         return;
     }
-    const std::string& text = TextOf(context, n);
+    const std::string_view text = TextOf(context, n);
     if (text.size() == 1 || (text.size() == 2 && text[1] == ',')) {
         const char c = text[0] >= 'A' && text[0] <= 'Z' ? char(text[0] - 'A' + 'a') : text[0];
         if (c >= 'a' && c <= 'z') operandClass = "letr";
