@@ -112,7 +112,9 @@ TEST(MeasureRules, GoverningNumbersAtTheSeam) {
         uint16_t accepted = 0;
         DispatchAbbreviationRule(*context, c.word, accepted);
         EXPECT_EQ(accepted, c.accepted) << c.paragraph;
-        if (accepted) EXPECT_EQ(context->governingNumber, c.governingNumber) << c.paragraph;
+        if (accepted) {
+            EXPECT_EQ(context->governingNumber, c.governingNumber) << c.paragraph;
+        }
     }
 }
 
