@@ -7,10 +7,14 @@
 #include <string>
 
 #include "engine/preproc/rules/coordinates_eras_names.h"
+#include "engine/preproc/rules/doctor_saint_fort.h"
+#include "engine/preproc/rules/general_abbreviations.h"
 #include "engine/preproc/rules/measure_rules.h"
 #include "engine/preproc/rules/measure_unit_agreement.h"
 #include "engine/preproc/rules/qualifier_rules.h"
 #include "engine/preproc/rules/range_rule.h"
+#include "engine/preproc/rules/street_rules.h"
+#include "engine/preproc/rules/title_rules.h"
 #include "engine/preproc/rules/rule_words.h"
 #include "engine/preproc/string_helpers.h"
 
@@ -23,25 +27,25 @@ struct TagRule {
     AbbreviationRule rule;  // null: the rule of this tag is not built yet
 };
 
-// Every tag in the order of AbbreviationTagList. The titles, places, dates, zones, general
-// abbreviations and compass directions have no rule yet, so their rows are refused.
+// Every tag in the order of AbbreviationTagList. The states, provinces, cities, dates, zones and
+// compass directions have no rule yet, so their rows are refused.
 constexpr TagRule kTagRules[] = {
     {"measure1", CheckMeasure1Abbreviation},
     {"measure2", CheckMeasure2Abbreviation},
     {"measure3", CheckMeasure3Abbreviation},
     {"measure4", CheckMeasure4Abbreviation},
     {"measure5", CheckMeasure5Abbreviation},
-    {"title1", nullptr},
-    {"title2", nullptr},
-    {"title3", nullptr},
-    {"title4", nullptr},
+    {"title1", CheckTitleAbbreviation},
+    {"title2", CheckTitleAbbreviation},
+    {"title3", CheckTitleAbbreviation},
+    {"title4", CheckTitleAbbreviation},
     {"state1", nullptr},
     {"state2", nullptr},
     {"state3", nullptr},
     {"state5", nullptr},
     {"state6", nullptr},
     {"city", nullptr},
-    {"street", nullptr},
+    {"street", CheckStreetAbbreviation},
     {"qual1", CheckQual1Abbreviation},
     {"qual2", CheckQual2Abbreviation},
     {"qual3", CheckQual3Abbreviation},
@@ -50,15 +54,15 @@ constexpr TagRule kTagRules[] = {
     {"day", nullptr},
     {"time", nullptr},
     {"direction", CheckLatLongAbbreviation},
-    {"genl", nullptr},
+    {"genl", CheckGeneralAbbreviation},
     {"range", CheckRangeAbbreviation},
     {"bcad", CheckEraAbbreviation},
     {"fname", CheckFirstNameAbbreviation},
     {"direction1", nullptr},
     {"direction2", nullptr},
     {"direction3", nullptr},
-    {"title5", nullptr},
-    {"ampm", nullptr},
+    {"title5", CheckDoctorSaintFortAbbreviation},
+    {"ampm", CheckGeneralAbbreviation},
 };
 
 // Each entry's tag begins where it first occurs in the list; checked at compile time.
