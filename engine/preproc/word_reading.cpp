@@ -96,12 +96,12 @@ bool RowIsCandidate(const std::string& word, std::string_view key) {
 }
 
 // An all-capital word in lower-case text is looked up only as a short state, direction, city or
-// time abbreviation or a listed capital abbreviation.
+// time abbreviation or as a listed capital abbreviation (WWII among them, whatever its length).
 bool CapitalRowMayBeJudged(const NormaliserContext& context, std::string_view tag) {
     const std::string& word = context.currentWord;
+    if (InList(CapitalAbbreviationList, word)) return true;
     if (word.size() > 3) return false;
-    return StartsWith(tag, "state") || StartsWith(tag, "direction") || tag == "city" || tag == "time" ||
-           InList(CapitalAbbreviationList, word);
+    return StartsWith(tag, "state") || StartsWith(tag, "direction") || tag == "city" || tag == "time";
 }
 
 void OfferDictionaryRows(NormaliserContext& context, int i, uint16_t& handled) {

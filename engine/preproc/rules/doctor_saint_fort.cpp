@@ -217,11 +217,13 @@ struct TitleWord {
             const Reading reading = (this->*test)();
             if (reading != Reading::Undecided) return reading;
         }
+        // An apartment word after the abbreviation names a street before the reading is given up
+        // between two capitalised words (Elm St. Apt. 4).
+        if (const Reading reading = ApartmentAfter(); reading != Reading::Undecided) return reading;
         if (const Reading reading = BetweenCapitals(); reading != Reading::Undecided) return reading;
         constexpr Test kLaterTests[] = {
             &TitleWord::SentenceEndAfterName, &TitleWord::LowerBeforeCapitalAfter, &TitleWord::ListsOfStreetsOrUnits,
-            &TitleWord::DoctorsBesideMister,  &TitleWord::CompassWords,            &TitleWord::ApartmentAfter,
-            &TitleWord::LastWord,
+            &TitleWord::DoctorsBesideMister,  &TitleWord::CompassWords,            &TitleWord::LastWord,
         };
         for (Test test : kLaterTests) {
             const Reading reading = (this->*test)();
