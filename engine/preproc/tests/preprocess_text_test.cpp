@@ -73,6 +73,8 @@ TEST(PreprocessText, CommandsOfAConsumedWordAreKeptAtTheLineEnd) {
     EXPECT_NE(output.find("\x1B[3S"), std::string::npos);
     EXPECT_NE(output.find("\x1B[4S"), std::string::npos);
     EXPECT_NE(output.find("\x1B[5S"), std::string::npos);
+    // A command is no word for its neighbours: THE in lower-case text keeps its emphasis.
+    EXPECT_EQ(FirstLine("see \x1B[2S THE \x1B[3S cat"), "see \x1B[2S ~THE \x1B[3S cat.");
 }
 
 }  // namespace
