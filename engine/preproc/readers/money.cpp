@@ -100,12 +100,13 @@ DollarWord PlaceDollarWord(NormaliserContext& c, int i) {
         size_t start = bare.size();
         while (start > 0 && IsLetter(bare[start - 1])) --start;
         const std::string magnitude = bare.substr(start);
-        return {WithoutDollar(std::string_view(bare).substr(0, start)) + " " + magnitude + " dollars" + trailing, i};
+        return {WithoutDollar(std::string_view(bare).substr(0, start)) + " " + magnitude + " dollars" + trailing,
+                i};
     }
     if (bare.ends_with('M') || bare.ends_with('B')) {
         const char letter = bare.back();
-        return {WithoutDollar(std::string_view(bare).substr(0, bare.size() - 1)) + " " + letter + "illion dollars" +
-                    trailing,
+        return {WithoutDollar(std::string_view(bare).substr(0, bare.size() - 1)) + " " + letter +
+                    "illion dollars" + trailing,
                 i};
     }
     return {WithoutDollar(bare) + " dollars" + trailing, i};
@@ -143,7 +144,8 @@ std::string SeparateLetters(const std::string& r) {
     if (letter == std::string::npos) return r;
     if (letter > 0) return r.substr(0, letter) + " " + r.substr(letter);
     for (size_t e = 1; e < blank; ++e) {
-        if (IsDigit(r[e]) || r[e] == '.') return r.substr(e, blank - e) + " " + r.substr(0, e) + " " + r.substr(blank + 1);
+        if (IsDigit(r[e]) || r[e] == '.')
+            return r.substr(e, blank - e) + " " + r.substr(0, e) + " " + r.substr(blank + 1);
     }
     return r;
 }
@@ -210,7 +212,8 @@ void ReadMoneyAmount(NormaliserContext& c, int i) {
     const std::string rest = blank == std::string::npos ? std::string() : r.substr(blank + 1);
     number = GroupThousands(number);
 
-    if (number.size() >= 3 && number[number.size() - 3] == '.' && t == i && rest.find("illion") == std::string::npos) {
+    if (number.size() >= 3 && number[number.size() - 3] == '.' && t == i &&
+        rest.find("illion") == std::string::npos) {
         const std::string dollars = number.substr(0, number.size() - 3);
         const std::string cents = number.substr(number.size() - 2);
         r = !dollars.empty() && (dollars != "0" || number == "0.00") ? dollars + " " + rest : std::string();
@@ -218,8 +221,8 @@ void ReadMoneyAmount(NormaliserContext& c, int i) {
             const std::string centsText = cents.starts_with('0') ? cents.substr(1) : cents;
             if (!r.empty() && !trailing.empty() && r.ends_with(trailing)) r.resize(r.size() - trailing.size());
             const bool plural = LeadingValue(cents) >= 2 && (r.empty() || r.ends_with('s') || oneDollar);
-            r += (r.find("dollar") != std::string::npos ? " and " : "") + centsText + (plural ? " cents" : " cent") +
-                 trailing;
+            r += (r.find("dollar") != std::string::npos ? " and " : "") + centsText +
+                 (plural ? " cents" : " cent") + trailing;
         }
     } else {
         r = rest.empty() ? number : number + " " + rest;

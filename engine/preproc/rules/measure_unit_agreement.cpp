@@ -66,7 +66,8 @@ bool UnitTakesPlural(const NormaliserContext& c, int w) {
             if (t.ends_with('\'') && LeadingValue(t.substr(0, t.size() - 1)) != 0) return true;
         }
         if (InPartOfSpeechLists(LowerCased(Bare(c, k + 1)))) return true;
-        if (!Exists(c, k + 2) || !c.words.isNumber[k + 1] || !c.words.classTag[k + 2].starts_with("measure")) return false;
+        if (!Exists(c, k + 2) || !c.words.isNumber[k + 1] || !c.words.classTag[k + 2].starts_with("measure"))
+            return false;
         k += 2;
     }
     return false;

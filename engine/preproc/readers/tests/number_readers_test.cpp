@@ -125,3 +125,20 @@ TEST(RangeReaders, NumbersYearsTimesPercentagesAndMoney) {
         {"10%-5%", " to "},
     });
 }
+
+TEST(NumericWordReader, CountsWithAThousandsCommaArePlural) {
+    ExpectReadings({{"It is 1,500' tall.", "1,500 feet tall"}, {"It is 1' tall.", "1 foot tall"}});
+}
+
+TEST(NumberReaders, MalformedWordsAreLeftForTheNextReader) {
+    ExpectReadings({
+        {"at 12:30: now", "at 12:30: now"},
+        {"at 10:30:5 now", "10 to 30 to 5"},
+        {"pay $1.5,0 now", "1.5,0 dollars"},
+        {"pay $ now", "pay dollars now"},
+        {"1//2 now", "1 / 2 now"},
+        {"5- now", "5 now"},
+        {"call 555- now", "555"},
+        {"10:30-: now", "10:30"},
+    });
+}
