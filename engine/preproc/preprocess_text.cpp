@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/preproc/paragraph.h"
+#include "engine/preproc/paragraph_phases.h"
 #include "engine/preproc/readers/mail_header.h"
 
 namespace {
@@ -142,6 +143,16 @@ int ReadInputLine(NormaliserContext& context, const char*& input, std::string& l
 }
 
 uint16_t NormaliseMailLine(NormaliserContext& context) {
+    // A line of in-band commands alone (the settings prefix) is written as it stands, and the
+    // mail reader does not see it.
+    if (IsEscapeOnlyLine(context.currentLine)) {
+        const uint16_t result = FlushParagraph(context);
+        if (result == kOutOfMemory) return result;
+        std::string line = context.currentLine;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        context.output->append(line).append("\r\n");
+        return 0;
+    }
     const MailAction code = ClassifyMailLine(context);
     std::string& work = context.workText;
     if (context.currentLine.size() > 1 && !ParagraphIsFull(context)) return ActOnMailCode(context, code);

@@ -50,7 +50,7 @@ std::string WithoutTrailing(const WordTable& words, int w, std::string_view read
 // A frequent word is read as it stands; written in capitals within lower-case text, it gets the
 // emphasis mark.
 bool ReadCommonWord(NormaliserContext& context, int i, const std::string& key) {
-    if (!InList(CommonWordLists[0], key) && !InList(CommonWordLists[1], key)) return false;
+    if (!FindSubstring(CommonWordLists[0], key) && !FindSubstring(CommonWordLists[1], key)) return false;
     const WordTable& words = context.words;
     const bool capitalsAround = AnyNeighbour(context, i, [&](int k) {
         return words.allCapitals[k] && words.text[k] != "I" && words.text[k] != "A";

@@ -1,5 +1,5 @@
-// Rows of a constant table grouped by the lower-case initial of their first column: the range of
-// rows for one initial, computed at compile time from the rows themselves.
+// Rows of a constant table grouped by the lower-cased initial of their first column: the range
+// of rows for one initial, computed at compile time from the rows themselves.
 #pragma once
 
 #include <array>
@@ -20,8 +20,10 @@ constexpr std::array<RowRange, 26> BuildInitialIndex(std::span<const Row> rows, 
     std::array<RowRange, 26> index{};
     for (int row = firstRow; row < int(rows.size()); ++row) {
         const std::string_view key = column(rows[size_t(row)]);
-        if (key.empty() || key[0] < 'a' || key[0] > 'z') continue;
-        RowRange& range = index[size_t(key[0] - 'a')];
+        if (key.empty()) continue;
+        const char initial = key[0] >= 'A' && key[0] <= 'Z' ? char(key[0] - 'A' + 'a') : key[0];
+        if (initial < 'a' || initial > 'z') continue;
+        RowRange& range = index[size_t(initial - 'a')];
         if (range.first > range.last) range.first = row;
         range.last = row;
     }
