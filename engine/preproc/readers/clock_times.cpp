@@ -12,15 +12,6 @@
 
 using namespace word_views;
 
-namespace {
-
-std::string TrimBlanksAtEnd(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-}  // namespace
-
 void ReadClockTime(NormaliserContext& c, int i) {
     const std::string word = c.currentWord;
     // h:mm, or h:mm:ss when a seconds field follows; anything else is left for the next reader.
@@ -52,5 +43,5 @@ void ReadClockTime(NormaliserContext& c, int i) {
     } else {
         reading = minutes == "00" && TagOf(c, i + 1) == "ampm" ? hours : time;
     }
-    c.replacementText = TrimBlanksAtEnd(reading) + rest;
+    c.replacementText = TrimTrailingSpaces(reading) + rest;
 }

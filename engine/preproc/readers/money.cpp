@@ -18,19 +18,6 @@ namespace {
 constexpr const char kMagnitudeWordList[] = "#million#billion#trillion#thousand#";
 constexpr const char kComparativeWordList[] = "#more#less#costlier#cheaper#";
 
-std::string ReplaceEvery(std::string s, std::string_view find, std::string_view with) {
-    if (find.empty()) return s;
-    std::string out;
-    size_t from = 0;
-    for (size_t at = s.find(find); at != std::string::npos; at = s.find(find, from)) {
-        out.append(s, from, at - from);
-        out += with;
-        from = at + find.size();
-    }
-    out.append(s, from);
-    return out;
-}
-
 std::string WithoutDollar(std::string_view s) { return std::string(s.starts_with('$') ? s.substr(1) : s); }
 
 // The word's key for the lists: its bare text lower-cased.
@@ -174,7 +161,9 @@ std::string GroupThousands(const std::string& number) {
         }
         grouped += whole[k];
     }
-    return ReplaceEvery(number, whole, grouped);
+    std::string out = number;
+    ReplaceAll(out, whole, grouped);
+    return out;
 }
 
 // $150 reads 100 50 dollars, $105 100 5 dollars.
@@ -190,7 +179,7 @@ std::string SayHundreds(const std::string& r) {
 void ReadMoneyAmount(NormaliserContext& c, int i) {
     if (!Exists(c, i)) return;
     const std::string entry = c.replacementText;
-    c.words.text[i] = ReplaceEvery(c.words.text[i], "K", ",000");
+    ReplaceAll(c.words.text[i], "K", ",000");
     ReadDecimalThousands(c, i);
     const std::string trailing = c.words.trailing[i];
 
@@ -200,9 +189,9 @@ void ReadMoneyAmount(NormaliserContext& c, int i) {
     const bool oneDollar = t == i && IsOneDollar(entry, trailing);
     if (oneDollar || NounFollows(c, t, entry)) {
         if (t == i) {
-            r = ReplaceEvery(r, "dollars", "dollar");
+            ReplaceAll(r, "dollars", "dollar");
         } else {
-            c.words.text[t] = ReplaceEvery(c.words.text[t], "dollars", "dollar");
+            ReplaceAll(c.words.text[t], "dollars", "dollar");
         }
     }
     r = SeparateLetters(r);
@@ -232,5 +221,6 @@ void ReadMoneyAmount(NormaliserContext& c, int i) {
     c.currentWord = r;
     const size_t entryBlank = entry.find(' ');
     std::string reading = r + (entryBlank == std::string::npos ? std::string() : entry.substr(entryBlank));
-    c.replacementText = ReplaceEvery(reading, "US", "U.S.");
+    ReplaceAll(reading, "US", "U.S.");
+    c.replacementText = reading;
 }

@@ -182,7 +182,7 @@ std::string DenominatorWord(std::string_view d, int64_t denominator, bool singul
     } else {
         w = "/" + std::string(d);
     }
-    while (!w.empty() && w.back() == ' ') w.pop_back();
+    w = TrimTrailingSpaces(w);
     if (!singular && d.size() <= 2) w += 's';
     return w;
 }
@@ -206,9 +206,7 @@ void ReadSlashNumber(NormaliserContext& c, int i, std::string& status) {
     if (dash != std::string::npos) {
         a = a.size() > dash ? a.substr(dash + 1) : std::string();
         numerator = LeadingValue(a);
-        std::string joined;
-        for (char ch : c.words.text[i]) joined += ch == '-' ? std::string(" and ") : std::string(1, ch);
-        c.words.text[i] = joined;
+        ReplaceAll(c.words.text[i], "-", " and ");
         mixed = true;
     }
 
