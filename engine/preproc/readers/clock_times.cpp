@@ -1,6 +1,7 @@
 // Clock times h:mm and h:mm:ss: 10:00 before am or pm reads 10 pm, 10:30:05 reads 10 hours,
 // 30 minutes, 5 seconds, or 10:30 and 5 seconds before am, pm, a weekday or a time zone.
-// Whatever follows the time in the word (its punctuation) is kept after the reading.
+// Whatever follows the time in the word (its punctuation) is kept after the reading; a word
+// without the shape of a time is left as it is.
 #include "engine/preproc/readers/clock_times.h"
 
 #include <algorithm>
@@ -11,43 +12,36 @@
 
 using namespace word_views;
 
-namespace {
-
-std::string TrimBlanksAtEnd(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-}  // namespace
-
 void ReadClockTime(NormaliserContext& c, int i) {
     const std::string word = c.currentWord;
+    // h:mm, or h:mm:ss when a seconds field follows; anything else is left for the next reader.
     const size_t firstColon = word.find(':');
-    if (firstColon == std::string::npos || firstColon == 0) return;
-    const size_t secondColon = word.find(':', firstColon + 1);
-    const size_t timeLength =
-        std::min(word.size(), (secondColon == std::string::npos ? firstColon + 1 : secondColon + 1) + 2);
+    if (firstColon == std::string::npos || firstColon == 0 || !AllDigits(std::string_view(word).substr(0, firstColon)))
+        return;
+    const size_t minutesEnd = firstColon + 3;
+    if (minutesEnd > word.size() || !AllDigits(std::string_view(word).substr(firstColon + 1, 2))) return;
+    const bool withSeconds = minutesEnd + 1 < word.size() && word[minutesEnd] == ':' && IsDigit(word[minutesEnd + 1]);
+    const size_t timeLength = withSeconds ? std::min(word.size(), minutesEnd + 3) : minutesEnd;
     const std::string time = word.substr(0, timeLength);
     const std::string rest = word.substr(timeLength);
     if (word.ends_with('.')) c.currentHadPeriod = 1;
     c.currentWord = time;
 
     const std::string hours = time.substr(0, firstColon);
+    std::string minutes = time.substr(firstColon + 1, 2);
     std::string reading;
-    if (secondColon != std::string::npos && time.size() > 5) {
-        std::string seconds = time.substr(std::min(time.size(), secondColon + 1));
+    if (withSeconds) {
+        std::string seconds = time.substr(minutesEnd + 1);
         if (seconds.starts_with('0')) seconds.erase(0, 1);
-        std::string minutes = time.substr(firstColon + 1, secondColon - firstColon - 1);
         const std::string_view nextTag = TagOf(c, i + 1);
         if (nextTag == "ampm" || nextTag == "weekday" || nextTag == "time") {
-            reading = time.substr(0, secondColon) + " and " + seconds + " seconds";
+            reading = time.substr(0, minutesEnd) + " and " + seconds + " seconds";
         } else {
-            if (minutes.size() > 1 && minutes.starts_with('0')) minutes.erase(0, 1);
+            if (minutes.starts_with('0')) minutes.erase(0, 1);
             reading = hours + " hours, " + minutes + " minutes, " + seconds + " seconds ";
         }
     } else {
-        const std::string minutes = time.substr(firstColon + 1);
         reading = minutes == "00" && TagOf(c, i + 1) == "ampm" ? hours : time;
     }
-    c.replacementText = TrimBlanksAtEnd(reading) + rest;
+    c.replacementText = TrimTrailingSpaces(reading) + rest;
 }

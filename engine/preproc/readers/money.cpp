@@ -18,19 +18,6 @@ namespace {
 constexpr const char kMagnitudeWordList[] = "#million#billion#trillion#thousand#";
 constexpr const char kComparativeWordList[] = "#more#less#costlier#cheaper#";
 
-std::string ReplaceEvery(std::string s, std::string_view find, std::string_view with) {
-    if (find.empty()) return s;
-    std::string out;
-    size_t from = 0;
-    for (size_t at = s.find(find); at != std::string::npos; at = s.find(find, from)) {
-        out.append(s, from, at - from);
-        out += with;
-        from = at + find.size();
-    }
-    out.append(s, from);
-    return out;
-}
-
 std::string WithoutDollar(std::string_view s) { return std::string(s.starts_with('$') ? s.substr(1) : s); }
 
 // The word's key for the lists: its bare text lower-cased.
@@ -100,12 +87,13 @@ DollarWord PlaceDollarWord(NormaliserContext& c, int i) {
         size_t start = bare.size();
         while (start > 0 && IsLetter(bare[start - 1])) --start;
         const std::string magnitude = bare.substr(start);
-        return {WithoutDollar(std::string_view(bare).substr(0, start)) + " " + magnitude + " dollars" + trailing, i};
+        return {WithoutDollar(std::string_view(bare).substr(0, start)) + " " + magnitude + " dollars" + trailing,
+                i};
     }
     if (bare.ends_with('M') || bare.ends_with('B')) {
         const char letter = bare.back();
-        return {WithoutDollar(std::string_view(bare).substr(0, bare.size() - 1)) + " " + letter + "illion dollars" +
-                    trailing,
+        return {WithoutDollar(std::string_view(bare).substr(0, bare.size() - 1)) + " " + letter +
+                    "illion dollars" + trailing,
                 i};
     }
     return {WithoutDollar(bare) + " dollars" + trailing, i};
@@ -143,7 +131,8 @@ std::string SeparateLetters(const std::string& r) {
     if (letter == std::string::npos) return r;
     if (letter > 0) return r.substr(0, letter) + " " + r.substr(letter);
     for (size_t e = 1; e < blank; ++e) {
-        if (IsDigit(r[e]) || r[e] == '.') return r.substr(e, blank - e) + " " + r.substr(0, e) + " " + r.substr(blank + 1);
+        if (IsDigit(r[e]) || r[e] == '.')
+            return r.substr(e, blank - e) + " " + r.substr(0, e) + " " + r.substr(blank + 1);
     }
     return r;
 }
@@ -172,7 +161,9 @@ std::string GroupThousands(const std::string& number) {
         }
         grouped += whole[k];
     }
-    return ReplaceEvery(number, whole, grouped);
+    std::string out = number;
+    ReplaceAll(out, whole, grouped);
+    return out;
 }
 
 // $150 reads 100 50 dollars, $105 100 5 dollars.
@@ -188,7 +179,7 @@ std::string SayHundreds(const std::string& r) {
 void ReadMoneyAmount(NormaliserContext& c, int i) {
     if (!Exists(c, i)) return;
     const std::string entry = c.replacementText;
-    c.words.text[i] = ReplaceEvery(c.words.text[i], "K", ",000");
+    ReplaceAll(c.words.text[i], "K", ",000");
     ReadDecimalThousands(c, i);
     const std::string trailing = c.words.trailing[i];
 
@@ -198,9 +189,9 @@ void ReadMoneyAmount(NormaliserContext& c, int i) {
     const bool oneDollar = t == i && IsOneDollar(entry, trailing);
     if (oneDollar || NounFollows(c, t, entry)) {
         if (t == i) {
-            r = ReplaceEvery(r, "dollars", "dollar");
+            ReplaceAll(r, "dollars", "dollar");
         } else {
-            c.words.text[t] = ReplaceEvery(c.words.text[t], "dollars", "dollar");
+            ReplaceAll(c.words.text[t], "dollars", "dollar");
         }
     }
     r = SeparateLetters(r);
@@ -210,7 +201,8 @@ void ReadMoneyAmount(NormaliserContext& c, int i) {
     const std::string rest = blank == std::string::npos ? std::string() : r.substr(blank + 1);
     number = GroupThousands(number);
 
-    if (number.size() >= 3 && number[number.size() - 3] == '.' && t == i && rest.find("illion") == std::string::npos) {
+    if (number.size() >= 3 && number[number.size() - 3] == '.' && t == i &&
+        rest.find("illion") == std::string::npos) {
         const std::string dollars = number.substr(0, number.size() - 3);
         const std::string cents = number.substr(number.size() - 2);
         r = !dollars.empty() && (dollars != "0" || number == "0.00") ? dollars + " " + rest : std::string();
@@ -218,8 +210,8 @@ void ReadMoneyAmount(NormaliserContext& c, int i) {
             const std::string centsText = cents.starts_with('0') ? cents.substr(1) : cents;
             if (!r.empty() && !trailing.empty() && r.ends_with(trailing)) r.resize(r.size() - trailing.size());
             const bool plural = LeadingValue(cents) >= 2 && (r.empty() || r.ends_with('s') || oneDollar);
-            r += (r.find("dollar") != std::string::npos ? " and " : "") + centsText + (plural ? " cents" : " cent") +
-                 trailing;
+            r += (r.find("dollar") != std::string::npos ? " and " : "") + centsText +
+                 (plural ? " cents" : " cent") + trailing;
         }
     } else {
         r = rest.empty() ? number : number + " " + rest;
@@ -229,5 +221,6 @@ void ReadMoneyAmount(NormaliserContext& c, int i) {
     c.currentWord = r;
     const size_t entryBlank = entry.find(' ');
     std::string reading = r + (entryBlank == std::string::npos ? std::string() : entry.substr(entryBlank));
-    c.replacementText = ReplaceEvery(reading, "US", "U.S.");
+    ReplaceAll(reading, "US", "U.S.");
+    c.replacementText = reading;
 }

@@ -15,7 +15,6 @@
 
 using namespace word_views;
 
-
 namespace {
 
 constexpr char kFootMark = '\'';
@@ -116,15 +115,17 @@ Next ReadWithFollowingWords(NormaliserContext& c, int i, NumberState& s) {
     }
     bool slashDate = false;
     if (i + 2 <= last) {
-        if (c.words.delimiter[i] == "/" && c.words.delimiter[i + 1] == "/" && c.words.isNumber[i + 2] && c.words.delimiter[i + 2] != "/") {
+        if (c.words.delimiter[i] == "/" && c.words.delimiter[i + 1] == "/" && c.words.isNumber[i + 2] &&
+            c.words.delimiter[i + 2] != "/") {
             if (TagOf(c, i - 1) != "weekday") {
                 slashDate = true;
             } else if (Handles(ReadNumericDate, c, i)) {
                 return Next::kExit;
             }
         }
-        if (!slashDate && c.words.delimiter[i] == "-" && c.words.delimiter[i + 1] == "-" && c.words.isNumber[i + 2] &&
-            Bare(c, i + 2).size() == 2 && c.words.delimiter[i + 2] != "-" && Handles(ReadNumericDate, c, i))
+        if (!slashDate && c.words.delimiter[i] == "-" && c.words.delimiter[i + 1] == "-" &&
+            c.words.isNumber[i + 2] && Bare(c, i + 2).size() == 2 && c.words.delimiter[i + 2] != "-" &&
+            Handles(ReadNumericDate, c, i))
             return Next::kExit;
     }
     if (!slashDate) {
@@ -163,10 +164,12 @@ bool InNumberGroup(const NormaliserContext& c, int i) {
     const int last = c.wordCount;
     if (i < last) {
         if (c.words.isNumber[i + 1] && c.words.trailing[i].empty() && !c.words.delimiter[i].empty()) return true;
-        if ((c.words.text[i + 1] == "-" || c.words.text[i + 1] == "/") && i + 1 < last && c.words.isNumber[i + 2]) return true;
+        if ((c.words.text[i + 1] == "-" || c.words.text[i + 1] == "/") && i + 1 < last && c.words.isNumber[i + 2])
+            return true;
     }
     if (i >= 2) {
-        if (c.words.isNumber[i - 1] && c.words.trailing[i - 1].empty() && !c.words.delimiter[i - 1].empty()) return true;
+        if (c.words.isNumber[i - 1] && c.words.trailing[i - 1].empty() && !c.words.delimiter[i - 1].empty())
+            return true;
         const char mark = LastChar(Bare(c, i - 1));
         if ((mark == '-' || mark == '/') && IsNumberWord(c, i - 2)) return true;
     }

@@ -25,12 +25,18 @@ struct SpecialNumber {
 };
 constexpr const char kSpecialDigits[] = "8028680386804869114117077277377477577671011";
 constexpr SpecialNumber kSpecialNumbers[] = {
-    {"80286", 1, "eighty, two eighty six"},   {"80386", 6, "eighty, three eighty six"},
-    {"80486", 11, "eighty, four eighty six"}, {"911", 16, "nine one one"},
-    {"411", 19, "four one one"},              {"707", 22, "seven oh seven"},
-    {"727", 25, "seven twenty seven"},        {"737", 28, "seven thirty seven"},
-    {"747", 31, "seven forty seven"},         {"757", 34, "seven fifty seven"},
-    {"767", 37, "seven sixty seven"},         {"1011", 40, "ten eleven"},
+    {"80286", 1, "eighty, two eighty six"},
+    {"80386", 6, "eighty, three eighty six"},
+    {"80486", 11, "eighty, four eighty six"},
+    {"911", 16, "nine one one"},
+    {"411", 19, "four one one"},
+    {"707", 22, "seven oh seven"},
+    {"727", 25, "seven twenty seven"},
+    {"737", 28, "seven thirty seven"},
+    {"747", 31, "seven forty seven"},
+    {"757", 34, "seven fifty seven"},
+    {"767", 37, "seven sixty seven"},
+    {"1011", 40, "ten eleven"},
 };
 
 bool NoPointOrComma(std::string_view s, size_t count) {
@@ -43,9 +49,7 @@ bool IsPhoneCue(std::string_view w) {
 }
 
 // Today's area codes: three digits, the first 2 to 9.
-bool IsAreaCode(std::string_view s) {
-    return s.size() == 3 && AllDigits(s) && s[0] >= '2' && s[0] <= '9';
-}
+bool IsAreaCode(std::string_view s) { return s.size() == 3 && AllDigits(s) && s[0] >= '2' && s[0] <= '9'; }
 
 struct PhoneReading {
     std::string out;
@@ -196,8 +200,8 @@ void ReadDigitGroups(NormaliserContext& c, int i, uint16_t& handled) {
     } else {
         const size_t third = c.words.text[i + 2].size();
         const size_t last = IsNumberWord(c, i + 3) ? Bare(c, i + 3).size() : 0;
-        if (first.size() == 4 && ((second.size() == 3 && third == 3 && last == 3) ||
-                                  (second.size() == 4 && third == 4 && last == 4))) {
+        if (first.size() == 4 &&
+            ((second.size() == 3 && third == 3 && last == 3) || (second.size() == 4 && third == 4 && last == 4))) {
             groups = 4;
         } else if (first.size() == 3 && second.size() == 2 && Bare(c, i + 2).size() == 4) {
             groups = 3;

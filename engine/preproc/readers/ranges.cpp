@@ -110,8 +110,8 @@ void DetectNumberRange(NormaliserContext& c, int i, uint16_t& handled) {
             if (IsOneOf(before, {"prerange", "range", "measure"})) return Verdict::kCheck;
         }
         if (i + 2 <= last && !nextTag.empty()) {
-            const bool bc = (next.starts_with('b') || next.starts_with('B')) &&
-                            (x > y || (x < y && x < 2100 && y < 2100));
+            const bool bc =
+                (next.starts_with('b') || next.starts_with('B')) && (x > y || (x < y && x < 2100 && y < 2100));
             if (nextTag == "ampm") {
                 if (x < y && x >= 1 && x <= 12 && y >= 1 && y <= 12) return Verdict::kRange;
                 if (x >= y && bc) return Verdict::kRange;

@@ -57,10 +57,14 @@ std::string OrdinalSuffix(int value) {
     const int tens = value % 100;
     if (tens < 10 || tens > 19) {
         switch (value % 10) {
-            case 1: return "st";
-            case 2: return "nd";
-            case 3: return "rd";
-            default: break;
+            case 1:
+                return "st";
+            case 2:
+                return "nd";
+            case 3:
+                return "rd";
+            default:
+                break;
         }
     }
     return "th";

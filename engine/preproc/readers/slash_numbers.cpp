@@ -15,16 +15,16 @@ using namespace word_views;
 namespace {
 
 constexpr std::array<const char*, 20> kOrdinalDenominatorTable = {
-    "",        "one",      "half",       "third",      "fourth",    "fifth",     "sixth",
-    "seventh", "eighth",   "ninth",      "tenth",      "eleventh",  "twelfth",   "thirteenth",
+    "",           "one",       "half",      "third",       "fourth",     "fifth",     "sixth",
+    "seventh",    "eighth",    "ninth",     "tenth",       "eleventh",   "twelfth",   "thirteenth",
     "fourteenth", "fifteenth", "sixteenth", "seventeenth", "eighteenth", "nineteenth"};
 
-constexpr std::array<const char*, 10> kOrdinalUnitTable = {
-    "", "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth"};
+constexpr std::array<const char*, 10> kOrdinalUnitTable = {"",      "first", "second",  "third",  "fourth",
+                                                           "fifth", "sixth", "seventh", "eighth", "ninth"};
 
-constexpr std::array<const char*, 13> kMonthNameTable = {
-    "",     "January", "February", "March",     "April",   "May",      "June",
-    "July", "August",  "September", "October", "November", "December"};
+constexpr std::array<const char*, 13> kMonthNameTable = {"",        "January",  "February", "March",  "April",
+                                                         "May",     "June",     "July",     "August", "September",
+                                                         "October", "November", "December"};
 
 constexpr const char kFractionList[] =
     "#1/2#1/3#2/3#1/4#3/4#1/5#2/5#3/5#4/5#1/6#5/6#1/7#1/8#3/8#5/8#7/8#1/9#1/10#2/10#3/10#4/10#6/10#"
@@ -139,10 +139,9 @@ bool IsDate(const NormaliserContext& c, int i, int64_t month, int64_t day, const
     if (IsTimeBefore(c, i + 2, n.next2) && Exists(c, i + 3) &&
         (tag(i + 3) == "ampm" || tag(i + 3) == "time" || n.next3 == "o'clock"))
         return true;
-    if (IsConjunction(n.prev1) &&
-        ((Exists(c, i - 4) && IsNumberWord(c, i - 2) && Bare(c, i - 2).size() == 2 && IsSlashNumber(c, i - 3) &&
-          IsSlashNumber(c, i - 4)) ||
-         (n.prev2 == " " && n.prev3 == " " && IsSlashNumber(c, i - 4))))
+    if (IsConjunction(n.prev1) && ((Exists(c, i - 4) && IsNumberWord(c, i - 2) && Bare(c, i - 2).size() == 2 &&
+                                    IsSlashNumber(c, i - 3) && IsSlashNumber(c, i - 4)) ||
+                                   (n.prev2 == " " && n.prev3 == " " && IsSlashNumber(c, i - 4))))
         return true;
     if (DateAfter(c, i, n)) return true;
     for (const std::string& key : {EventKeyBefore(c, i, n), EventKeyAfter(c, i, n)}) {
@@ -183,7 +182,7 @@ std::string DenominatorWord(std::string_view d, int64_t denominator, bool singul
     } else {
         w = "/" + std::string(d);
     }
-    while (!w.empty() && w.back() == ' ') w.pop_back();
+    w = TrimTrailingSpaces(w);
     if (!singular && d.size() <= 2) w += 's';
     return w;
 }
@@ -207,15 +206,14 @@ void ReadSlashNumber(NormaliserContext& c, int i, std::string& status) {
     if (dash != std::string::npos) {
         a = a.size() > dash ? a.substr(dash + 1) : std::string();
         numerator = LeadingValue(a);
-        std::string joined;
-        for (char ch : c.words.text[i]) joined += ch == '-' ? std::string(" and ") : std::string(1, ch);
-        c.words.text[i] = joined;
+        ReplaceAll(c.words.text[i], "-", " and ");
         mixed = true;
     }
 
-    if (i + 2 <= last && c.words.delimiter[i] == "/" && c.words.delimiter[i + 1] == "/" && c.words.isNumber[i + 2] &&
-        Bare(c, i + 2).size() == 2 && c.words.delimiter[i + 2] != "/") {
-        c.replacementText = c.words.text[i] + ", " + c.words.text[i + 1] + ", " + std::string(Bare(c, i + 2)) + c.words.trailing[i + 2];
+    if (i + 2 <= last && c.words.delimiter[i] == "/" && c.words.delimiter[i + 1] == "/" &&
+        c.words.isNumber[i + 2] && Bare(c, i + 2).size() == 2 && c.words.delimiter[i + 2] != "/") {
+        c.replacementText = c.words.text[i] + ", " + c.words.text[i + 1] + ", " + std::string(Bare(c, i + 2)) +
+                            c.words.trailing[i + 2];
         c.words.text[i + 1].clear();
         c.words.isNumber[i + 1] = 0;
         c.words.delimiter[i + 1].clear();

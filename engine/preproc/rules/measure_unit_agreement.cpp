@@ -68,7 +68,8 @@ bool UnitTakesPlural(const NormaliserContext& c, int w) {
         if (InPartOfSpeechLists(LowerCased(Bare(c, k + 1)))) return true;
         // A compass direction after the unit is no noun it modifies (5 mi. north, 10 km NE).
         if (c.words.classTag[k + 1].starts_with("direction")) return true;
-        if (!Exists(c, k + 2) || !c.words.isNumber[k + 1] || !c.words.classTag[k + 2].starts_with("measure")) return false;
+        if (!Exists(c, k + 2) || !c.words.isNumber[k + 1] || !c.words.classTag[k + 2].starts_with("measure"))
+            return false;
         k += 2;
     }
     return false;

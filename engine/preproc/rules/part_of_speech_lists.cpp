@@ -113,10 +113,9 @@ constexpr std::string_view kVerbs24 =
 }  // namespace
 
 const std::array<std::string_view, kPartOfSpeechListCount> PartOfSpeechLists = {
-    kPronouns,     kAuxiliaries,   kQuantifiers, kConnectives, kPrepositions, kParticles,
-    kWhWords,      kAdverbsFirst,  kAdverbsSecond, kVerbs10,   kVerbs11,      kVerbs12,
-    kVerbs13,      kVerbs14,       kVerbs15,     kVerbs16,     kVerbs17,      kVerbs18,
-    kVerbs19,      kVerbs20,       kVerbs21,     kVerbs22,     kVerbs23,      kVerbs24,
+    kPronouns,      kAuxiliaries, kQuantifiers, kConnectives, kPrepositions, kParticles, kWhWords, kAdverbsFirst,
+    kAdverbsSecond, kVerbs10,     kVerbs11,     kVerbs12,     kVerbs13,      kVerbs14,   kVerbs15, kVerbs16,
+    kVerbs17,       kVerbs18,     kVerbs19,     kVerbs20,     kVerbs21,      kVerbs22,   kVerbs23, kVerbs24,
 };
 
 bool InPartOfSpeechLists(std::string_view word, int first, int last) {

@@ -29,11 +29,11 @@ TEST(NewWordScan, CutsAndRewritesWordsAsTheyAreCut) {
         {"so 5mph 10km 1990s 1st 4th", "so 5 mph 10 km 1990s 1st 4th."},
         {"meet mar15 at apt5", "meet mar 15 at apt 5."},
         // dollars and pounds
-        {"pay $5K or $ 20 or US$5", "pay $5,000 or $20 or $US5."},
+        {"pay $5K or $ 20 or US$5", "pay 5,000 dollars or 20 dollars or 5 U.S. dollars."},
         {"for 12# and #s", "for 12 pounds and numbers."},
         {"it weighs 5 # now", "it weighs 5 pounds now."},
         // x words
-        {"a 3x5 card not 80x86 xfer xiv xmas", "a 3 by 5 card not 80x86 x fer xiv xmas."},
+        {"a 3x5 card not 80x86 xfer xiv xmas", "a 3 by 5 card not 80x86 x fer 14 xmas."},
         {"qt zh zwei", "q t z h zwei."},
         // emphasis and marks
         {"a *very* big _Deal_ here", "a ~very big ~deal here."},

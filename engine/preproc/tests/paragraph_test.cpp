@@ -49,10 +49,10 @@ TEST(ParagraphRewriting, LineEndsOfShortLinesBecomePauses) {
 
 TEST(ParagraphReading, DashesSlashesRatiosAndCommonWords) {
     ExpectFirstLines({
-        {"a -5 and - 5 and -$3 and -4%", "a minus 5 and - 5 and minus $3 and minus 4%."},
+        {"a -5 and - 5 and -$3 and -4%", "a minus 5 and - 5 and minus 3 dollars and minus 4%."},
         {"so -- then", "so - - then."},
         {"he/she and fwd/rev and cats/dogs", "he or she and forward or reverse and cats / dogs."},
-        {"I paid $5/hour", "I paid $5 per hour."},
+        {"I paid $5/hour", "I paid 5 dollars per hour."},
         {"the ratio 3:1 wins", "the ratio 3 to 1 wins."},
         {"THE cat", "~THE cat."},
         {"THE CAT SAT", "THE CAT SAT."},

@@ -107,7 +107,7 @@ TEST(SpeakWithPreprocessing, EveryFailedAllocationIsReportedAsOutOfMemory) {
     EXPECT_GT(failures, 10);  // the failures reached into the preprocessing
     const std::vector<std::string> texts = QueuedTexts(h);
     ASSERT_EQ(texts.size(), queuedBefore + 1);
-    EXPECT_NE(texts.back().find("lazy dog 617 555 1212."), std::string::npos);
+    EXPECT_NE(texts.back().find("lazy dog area code 6 1 7, 5 5 5, 1 2 1 2,."), std::string::npos);
     EXPECT_EQ(tts_Stop(h), TTS_OK);
     EXPECT_EQ(tts_Close(h), TTS_OK);
 }

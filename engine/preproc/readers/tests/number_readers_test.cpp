@@ -2,11 +2,16 @@
 // numbers and dates, telephone and special numbers, ranges.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/preproc/paragraph_loader.h"
+#include "engine/preproc/readers/ranges.h"
 #include "normalised_text.h"
 
 TEST(NumericWordReader, MarksPostalCodesAndJoinedPairs) {
     ExpectReadings({
         {"He is 6' tall.", "He is 6 feet tall."},
+        {"It is 1' tall.", "1 foot tall"},
         {"a 6' pole", "a 6 foot pole"},
         {"a 5' 3\" man", "a 5 foot 3 inch man"},
         {"at 40 deg 26' 12\" north", "40 deg 26 minute 12 second north"},
@@ -110,9 +115,8 @@ TEST(RangeReaders, NumbersYearsTimesPercentagesAndMoney) {
         {"$5-10 fee", "5 dollars to 10 dollar fee"},
         {"$5M-$10M", "5 Million dollars to 10 Million dollars"},
         {"10-11 am", "10 to 11 am"},
-        {"500-300 BC", "500 to 300 BC"},
         {"6'-8' tall", "6 feet to 8 foot tall"},
-        {"chapter III-V", "chapter 3 to 5"},
+        {"chapter II-IV", "chapter 2 to 4"},
         {"sections A-F", "sections A to F"},
         {"Monday-Friday", "Monday to Friday"},
     });
@@ -123,5 +127,33 @@ TEST(RangeReaders, NumbersYearsTimesPercentagesAndMoney) {
         {"11:30-10:00", " to "},
         {"$10-$5 off", " to "},
         {"10%-5%", " to "},
+    });
+}
+
+TEST(RangeReaders, AnEraAfterThePairReadsEitherWay) {
+    // As the tagger classes an era word; a lone "BC" is taken for British Columbia before that.
+    auto context = std::make_unique<NormaliserContext>();
+    ASSERT_EQ(LoadParagraph(*context, "500-300 BC ok"), 0);
+    context->words.classTag[3] = "bcad";
+    BeginWordReading(*context, 1);
+    uint16_t handled = 0;
+    DetectNumberRange(*context, 1, handled);
+    EXPECT_EQ(handled, 1);
+    context->words.text[3] = "AD";
+    handled = 0;
+    DetectNumberRange(*context, 1, handled);
+    EXPECT_EQ(handled, 0);
+}
+
+TEST(NumberReaders, MalformedWordsAreLeftForTheNextReader) {
+    ExpectReadings({
+        {"at 12:30: now", "at 12:30: now"},
+        {"at 10:30:5 now", "10 to 30 to 5"},
+        {"pay $1.5,0 now", "1.5,0 dollars"},
+        {"pay $ now", "pay dollars now"},
+        {"1//2 now", "1 / 2 now"},
+        {"5- now", "5 now"},
+        {"call 555- now", "555"},
+        {"10:30-: now", "10:30"},
     });
 }

@@ -48,6 +48,7 @@ TEST_F(NumberSpeechTest, EachKindOfNumberIsSpokenAsItsExpectedWords) {
     };
     for (const SpokenCase& c : cases) {
         const std::string t = Spoken(c.text);
-        EXPECT_NE(t.find(c.phonemes), std::string::npos) << "«" << c.text << "» should say " << c.words << ": " << t;
+        EXPECT_NE(t.find(c.phonemes), std::string::npos)
+            << "«" << c.text << "» should say " << c.words << ": " << t;
     }
 }

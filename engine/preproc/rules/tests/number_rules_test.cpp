@@ -94,8 +94,9 @@ TEST(PartOfSpeechLists, HoldTheListedWordsWithCorrectSpellingsBeside) {
     EXPECT_FALSE(InPartOfSpeechLists("cant"));
     EXPECT_TRUE(InPartOfSpeechLists("in", 5, 6));
     EXPECT_FALSE(InPartOfSpeechLists("rope"));
-    for (const char* word : {"wnet", "went", "porduce", "produce", "wherupon", "whereupon", "deliverate",
-                             "deliberate", "legistlate", "legislate", "reconsidel", "reconsider", "rebell", "ignor"})
+    for (const char* word :
+         {"wnet", "went", "porduce", "produce", "wherupon", "whereupon", "deliverate", "deliberate", "legistlate",
+          "legislate", "reconsidel", "reconsider", "rebell", "ignor"})
         EXPECT_TRUE(InPartOfSpeechLists(word)) << word;
 
     EXPECT_TRUE(InMoneyPartOfSpeechLists("creat"));
@@ -108,8 +109,8 @@ TEST(PartOfSpeechLists, HoldTheListedWordsWithCorrectSpellingsBeside) {
 TEST(DayOrdinals, DayNumbersBecomeOrdinals) {
     auto context = std::make_unique<NormaliserContext>();
     ASSERT_EQ(LoadParagraph(*context, "11 12 13 21 22 23 31 03 1 2 0 45 5,1997 10,1997, 5"), 0);
-    const char* expected[] = {"11th", "12th", "13th", "21st", "22nd", "23rd", "31st",
-                              "3rd",  "1st",  "2nd",  "0",    "45",   "5th, 1997", "10th, 1997,", "5th"};
+    const char* expected[] = {"11th", "12th", "13th", "21st", "22nd",      "23rd",        "31st", "3rd",
+                              "1st",  "2nd",  "0",    "45",   "5th, 1997", "10th, 1997,", "5th"};
     ASSERT_EQ(context->wordCount, 15);
     for (int w = 1; w <= 15; ++w) {
         const std::string before = context->words.text[size_t(w)];
