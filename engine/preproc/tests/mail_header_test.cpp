@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/preproc/preprocess_text.h"
 #include "engine/preproc/readers/date_header.h"
 #include "engine/preproc/readers/mail_header.h"
 
@@ -176,6 +177,60 @@ TEST(MailHeader, ARewritingThatWouldNotFitLeavesTheLine) {
     context->currentLine = zones;
     RewriteDateLine(*context);
     EXPECT_EQ(context->currentLine, zones);
+}
+
+// Two stored messages, the second forwarded, behind the settings prefix of the interface.
+constexpr char kMailbox[] =
+    "\x1b[0V\x1b[0a\x1b[150r\x1b[42p\x1b[4X\x1b[0c\n"
+    "From jsmith@x.com Tue Nov 15 08:12:00 1994\n"
+    "Received: from mail.x.com by y.org\n"
+    "From: John Smith <jsmith@x.com>\n"
+    "To: Jane Doe <jane@y.org>\n"
+    "CC: Bob Brown <bob@z.net>\n"
+    "Date: Tue, 15 Nov 94 08:12 EST\n"
+    "Subject: Lunch\n"
+    "\n"
+    "Shall we meet at noon?\n"
+    "> Bring the report.\n"
+    "> And the slides.\n"
+    "See you then.\n"
+    "\n"
+    "-----Forwarded Message-----\n"
+    "\n"
+    "From bob@z.net Wed Nov 16 09:30:00 1994\n"
+    "From: bob@z.net (BOB BROWN)\n"
+    "To: Jane Doe <jane@y.org>\n"
+    "CC: John Smith <jsmith@x.com>\n"
+    "Subject: Re: Lunch\n"
+    "\n"
+    "Yes.\n";
+
+constexpr char kMailboxRead[] =
+    "\x1b[0V\x1b[0a\x1b[150r\x1b[42p\x1b[4X\x1b[0c\r\n"
+    "\r\n"
+    "Start of Message.\r\n"
+    "From: John Smith.\r\n"
+    "Date: Tuesday, November 15th, 1994 at 8:12.\r\n"
+    "Subject: Lunch.\r\n"
+    "\r\n"
+    "Shall we meet at noon?.  . \x1b[1e .  Bring the report.  And the slides.  . \x1b[0e .  See you then.\r\n"
+    ".\r\n"
+    "Forwarded Message.\r\n"
+    "\r\n"
+    "\r\n"
+    "Start of Message.\r\n"
+    "From: Bob Brown.\r\n"
+    "To: Jane Doe.\r\n"
+    "Cc: John Smith.\r\n"
+    "Subject: Re: Lunch.\r\n"
+    "\r\n"
+    "Yes.\r\n"
+    " \r\n";
+
+TEST(MailHeader, AMailboxIsReadMessageByMessage) {
+    std::string output;
+    ASSERT_EQ(PreprocessText(kMailbox, output), 0);
+    EXPECT_EQ(output, kMailboxRead);
 }
 
 struct DateCase {
