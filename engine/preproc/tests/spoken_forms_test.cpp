@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "engine/frontend/main_lexicon.h"
-#include "engine/frontend/user_lexicon.h"
+#include "engine/frontend/tests/phoneme_pipeline_fixture.h"
 #include "engine/preproc/tables/abbreviation_dictionary.h"
-#include "engine/runtime/tts.h"
 
 namespace {
 
@@ -51,24 +50,8 @@ std::string PhonemeSymbols(const std::string& transcription) {
     return symbols;
 }
 
-class SpokenFormsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(TTS_RATE_11025, TTS_FORMAT_LINEAR16), &handle_), TTS_OK);
-    }
-    void TearDown() override {
-        EXPECT_EQ(tts_Close(handle_), TTS_OK);
-        FreeUserLexicon();
-    }
-    std::string Phonemes(const std::string& text) {
-        uint32_t needed = 0;
-        EXPECT_EQ(tts_Phoneme(handle_, text.c_str(), nullptr, 0, &needed), TTS_OK);
-        std::vector<char> out(needed + 1, '\0');
-        EXPECT_EQ(tts_Phoneme(handle_, text.c_str(), out.data(), static_cast<int32_t>(out.size()), &needed), TTS_OK);
-        return std::string(out.data());
-    }
-    TtsHandle handle_ = 0;
-};
+// The engine instance that transcribes the forms.
+class SpokenFormsTest : public PhonemePipelineTest {};
 
 TEST_F(SpokenFormsTest, EveryWrittenFormGetsItsPhonemes) {
     const std::vector<SpokenForm> forms = ReadSpokenForms();
@@ -77,7 +60,7 @@ TEST_F(SpokenFormsTest, EveryWrittenFormGetsItsPhonemes) {
         ASSERT_TRUE(f.reading == "normalised" || f.reading == "plain") << "line " << f.line;
         ASSERT_TRUE(f.check == "all" || f.check == "phonemes") << "line " << f.line;
         const std::string text = f.reading == "normalised" ? kNormalisedOpen + f.text + kNormalisedClose : f.text;
-        const std::string got = Phonemes(text);
+        const std::string got = Phonemes(text.c_str());
         if (f.check == "all") {
             EXPECT_EQ(got, f.transcription) << "line " << f.line << ": " << f.text;
         } else {
