@@ -121,9 +121,12 @@ std::string DictionaryForm(NormaliserContext& context, std::string_view text) {
     return context.currentWord;
 }
 
-// Whether the dotted word is a pair of initials written in capitals (R.R).
-bool IsInitialPair(std::string_view x) {
-    return x.size() == 3 && IsUpper(x[0]) && x[1] == '.' && IsUpper(x[2]);
+// Whether a dotted word in lower case is a dictionary key, its periods read as blanks.
+bool IsKnownAbbreviation(NormaliserContext& context, const std::string& lowerDotted) {
+    std::string word = DictionaryForm(context, lowerDotted);
+    for (char& c : word)
+        if (c == '.') c = ' ';
+    return IsDictionaryKey(context, word);
 }
 
 enum class Outcome { kGoOn, kCutShort, kDone };
@@ -132,10 +135,14 @@ enum class Outcome { kGoOn, kCutShort, kDone };
 Outcome ScanDottedWord(ScanState& s) {
     std::string marks;
     const std::string x = WithoutDottedTrailingMarks(s.W, marks);
-    if (x.find('.') == std::string::npos || (x.size() <= 3 && !IsInitialPair(x))) return Outcome::kGoOn;
+    if (x.find('.') == std::string::npos || x.size() < 3) return Outcome::kGoOn;
     const size_t firstPeriod = x.find('.');
-    // An initial (or "*" of a file pattern) is cut off with its period.
-    if (firstPeriod == 1 && !IsDigit(x[0])) {
+    const std::string lowerX = LowerCased(x);
+    const bool knownDotted = EndsWith(lowerX, "a.m") || EndsWith(lowerX, "p.m") || EndsWith(lowerX, "a.d") ||
+                             EndsWith(lowerX, "b.c") || IsKnownAbbreviation(s.context, lowerX);
+    // An initial (or "*" of a file pattern) is cut off with its period; a known dotted
+    // abbreviation (e.g., D.C.) stays whole.
+    if (firstPeriod == 1 && !IsDigit(x[0]) && !knownDotted) {
         s.RewriteFrom(std::string(1, x[0]) + ". " + x.substr(2) + marks, 3);
         s.W = std::string(1, x[0]) + ".";
         return Outcome::kCutShort;
@@ -148,9 +155,7 @@ Outcome ScanDottedWord(ScanState& s) {
         if (segment.empty()) return Outcome::kGoOn;
         from = period + 1;
     }
-    const std::string lowerX = LowerCased(x);
-    if (EndsWith(lowerX, "a.m") || EndsWith(lowerX, "p.m") || EndsWith(lowerX, "a.d") || EndsWith(lowerX, "b.c"))
-        return Outcome::kGoOn;
+    if (knownDotted) return Outcome::kGoOn;
     const std::string_view afterPeriod = std::string_view(x).substr(firstPeriod + 1, 2);
     if (afterPeriod == "^[" || afterPeriod == "\x1B[") return Outcome::kGoOn;
     if (firstPeriod == 0 || firstPeriod == x.size() - 1) return Outcome::kGoOn;
@@ -167,12 +172,7 @@ Outcome ScanDottedWord(ScanState& s) {
         u = UpperCased(bare);
         ReplaceEach(u, "@", " @ ");
     } else {
-        NormaliserContext& context = s.context;
-        std::string word = DictionaryForm(context, lowerX);
-        for (char& c : word)
-            if (c == '.') c = ' ';
-        if (IsDictionaryKey(context, word)) return Outcome::kGoOn;
-        if (IsDictionaryKey(context, LowerCased(before))) {
+        if (IsDictionaryKey(s.context, LowerCased(before))) {
             // A title glued to a name: the word ends after its first period.
             s.CutAt(firstPeriod + 1, firstPeriod + 1);
             return Outcome::kCutShort;

@@ -83,7 +83,8 @@ uint16_t CutParagraphWords(NormaliserContext& context, size_t& rest) {
     context.asteriskRun = 0;
     std::erase(text, '\n');
     std::erase(text, '\r');
-    text = TrimTrailingSpaces(text) + ' ';
+    // Blanks that the rewriting put in front of the first word would be cut as a word of their own.
+    text = TrimLeadingSpaces(TrimTrailingSpaces(text)) + ' ';
     rest = 0;
     size_t p = 1;
     while (p <= text.size()) {
