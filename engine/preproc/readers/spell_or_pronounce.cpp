@@ -3,6 +3,7 @@
 // the cuts, short pieces by the pronounceability test; then the parts are joined again.
 #include "engine/preproc/readers/spell_or_pronounce.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/preproc/readers/pronounceability.h"
