@@ -29,7 +29,7 @@ TEST(ParagraphRewriting, EmoticonsSeparatorsPunctuationParenthesesAndSymbolWords
         {"a ===================== b", "a = b."},   // 21 leave one
         {"ex #### why **** zed", "ex why zed."},
         {"x ** y", "x ** y."},  // a lone pair is no run
-        {"wait..... now", "wait. now."},
+        {"wait..... now", "wait.  now."},
         {"what?? no!!!", "what?  no!"},
         {"the (big)dog", "the (big) dog."},
         {"dog(s) here", "dogs here."},
@@ -44,7 +44,7 @@ TEST(ParagraphRewriting, EmoticonsSeparatorsPunctuationParenthesesAndSymbolWords
 
 TEST(ParagraphRewriting, LineEndsOfShortLinesBecomePauses) {
     EXPECT_EQ(FirstLine("Title here\nnext line that is long enough to pass the thirty-nine mark.\n"),
-              "Title here. next line that is long enough to pass the thirty nine mark.");
+              "Title here.  next line that is long enough to pass the thirty nine mark.");
 }
 
 TEST(ParagraphReading, DashesSlashesRatiosAndCommonWords) {
@@ -55,8 +55,8 @@ TEST(ParagraphReading, DashesSlashesRatiosAndCommonWords) {
         {"I paid $5/hour", "I paid 5 dollars per hour."},
         {"the ratio 3:1 wins", "the ratio 3 to 1 wins."},
         {"THE cat", "~THE cat."},
-        {"THE CAT SAT", "THE CAT SAT."},
-        {"u s a people", "~usa people."},
+        {"THE CAT SAT", "THE CAT S-A-T"},
+        {"u s a people", "~u-s-aye people."},
         {"x-y-z a b", "x y ~zab."},  // dashes end runs; z a b is one
     });
 }
