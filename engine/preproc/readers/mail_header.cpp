@@ -130,18 +130,14 @@ void MarkQuotedBlock(NormaliserContext& context) {
 }
 
 // The header keyword candidate: the text through the first ":" when it comes early in the first
-// word (and then a blank is put after that colon), else the first word.
-std::string KeywordCandidate(std::string& line) {
+// word, else the first word.
+std::string KeywordCandidate(const std::string& line) {
     const size_t blank = line.find(' ');
     const size_t colon = line.find(':');
     const size_t b = blank == std::string::npos ? 0 : blank + 1;
     const size_t c = colon == std::string::npos ? 0 : colon + 1;
     const bool colonKeyword = b == 0 ? (c > 1 && c < kMaxKeywordLength) : (c > 0 && c + 1 < b);
-    if (colonKeyword) {
-        std::string keyword = line.substr(0, c);
-        if (c >= line.size() || line[c] != ' ') line.insert(c, " ");
-        return keyword;
-    }
+    if (colonKeyword) return line.substr(0, c);
     if (b == 0) return line.size() < kMaxKeywordLength ? line.substr(0, line.size() - (line.empty() ? 0 : 1))
                                                        : line.substr(0, kMaxKeywordLength);
     return line.substr(0, std::min(blank, kMaxKeywordLength));
@@ -326,6 +322,11 @@ MailAction ClassifyMailLine(NormaliserContext& context) {
         context.pendingHeaderKeyword = 0;
         context.currentHeaderKeyword = KeywordId(keyword);
     }
+    // A keyword's colon is followed by a blank (From:John, Note:the); a colon after digits, such
+    // as a clock time's at the start of a line, stays as written.
+    if (keyword.ends_with(':') && keyword.find_first_of("0123456789") == std::string::npos &&
+        keyword.size() < line.size() && line[keyword.size()] != ' ')
+        line.insert(keyword.size(), " ");
 
     int16_t result = ActOnKeyword(context, keyword, multi);
     if (result == kMailVerbatimAfterEmpty || result == 2 || result == kMailVerbatim || result == kMailNormaliseAlone)

@@ -209,9 +209,18 @@ void CapitaliseAsWritten(NormaliserContext& context) {
         expansion[0] = char(expansion[0] - 'a' + 'A');
 }
 
+
+// fwd/rev and sing/pl are read as their pair by the paragraph's slash pairs.
+bool IsSlashPairWord(const NormaliserContext& context, int word) {
+    if (DelimiterOf(context, word) != "/") return false;
+    const std::string pair = context.currentWord + "/" + LowerBare(context, word + 1);
+    return pair == "fwd/rev" || pair == "sing/pl";
+}
+
 }  // namespace
 
 void CheckGeneralAbbreviation(NormaliserContext& context, int word, uint16_t& accepted) {
+    if (IsSlashPairWord(context, word)) return;
     std::string key = context.currentWord;
     std::erase(key, '.');
     Verdict verdict;

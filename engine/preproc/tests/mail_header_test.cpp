@@ -222,7 +222,7 @@ constexpr char kMailboxRead[] =
     "From: Bob Brown.\r\n"
     "To: Jane Doe.\r\n"
     "Cc: John Smith.\r\n"
-    "Subject: Re: Lunch.\r\n"
+    "Subject: Regarding: Lunch.\r\n"
     "\r\n"
     "Yes.\r\n"
     " \r\n";

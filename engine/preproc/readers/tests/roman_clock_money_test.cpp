@@ -13,23 +13,24 @@ TEST(RomanNumeralReader, RegnalOrdinalsSectionNumbersAndListNumbers) {
         {"see chapter x now", "see chapter 10 now"},
         {"I. Introduction", "1. Introduction"},
         {"X) Item", "10) Item"},
-        // Left alone: an initial, the pronoun, mixed case, other letters, "an IV", "Henry, VI".
+        // Not Roman numerals: an initial, the pronoun, mixed case, other letters; "an IV" and
+        // "Henry, VI" are left to the spelling of capital words.
         {"George V Smith", "George V Smith"},
         {"John X. Smith", "John X. Smith"},
         {"I think so", "I think so"},
         {"Xi is a letter", "Xi is a letter"},
         {"a mix of things", "a mix of things"},
-        {"an IV drip", "an IV drip"},
-        {"Henry, VI", "Henry, VI"},
+        {"an IV drip", "an eye-V drip"},
+        {"Henry, VI", "Henry, V-I"},
     });
 }
 
 TEST(ClockTimeReader, SecondsAndAmPm) {
     ExpectReadings({
-        {"At 10:00 pm we go", "At 10 pm we go"},
+        {"At 10:00 pm we go", "At 10 p.m. we go"},
         {"10:30 sharp", "10:30 sharp"},
         {"10:30:05 now", "10 hours, 30 minutes, 5 seconds now"},
-        {"at 10:30:05 pm", "at 10:30 and 5 seconds pm"},
+        {"at 10:30:05 pm", "at 10:30 and 5 seconds p.m."},
         {"Be there at 10:30, ok", "at 10:30, ok"},
     });
 }

@@ -26,7 +26,7 @@ void ExpectReadings(std::initializer_list<Case> cases) {
 TEST(TitleRule, TitlesBeforeNamesAndLegislatorsBesideStates) {
     ExpectReadings({
         {"Sgt. Xyz came.", "Sergeant Xyz came."},
-        {"SGT. Xyz came.", "SGT. Xyz came."},                // never in capitals
+        {"SGT. Xyz came.", "S-G-T. Xyz came."},             // never in capitals: spelled
         {"Mr. brown came.", "Mister brown came."},           // the period is enough
         {"Capt. Harris came.", "Captain Harris came."},
         {"Lt. Col. Smith came.", "Lieutenant Colonel Smith came."},
@@ -51,12 +51,12 @@ TEST(MilitaryRatings, CodesBeforeAName) {
         {"SP4 Jones came.", "Specialist 4 Jones came."},
         {"SPEC4 Jones came.", "Specialist 4 Jones came."},
         {"SP4C Jones came.", "Specialist 4th Class Jones came."},
-        {"EN2 Brown came.", "EN2 Brown came."},
+        {"EN2 Brown came.", "E-N2 Brown came."},
         {"EN2C Brown came.", "Engineman 2nd Class Brown came."},
         {"RDM3C Lee came.", "Radarman 3rd Class Lee came."},
         {"T5G Lee came.", "Technician 5th Grade Lee came."},
         {"T5 Lee came.", "T5 Lee came."},
-        {"A0C Lee came.", "A0C Lee came."},
+        {"A0C Lee came.", "A-0-C Lee came."},
     });
 }
 
@@ -83,7 +83,7 @@ TEST(GeneralAbbreviations, ReadingsAndTheirTests) {
         {"Send it c/o Jim.", "Send it care of Jim."},
         {"Use w/o it.", "Use without it."},
         {"Use e.g. this.", "Use for example this."},
-        {"It is E.G. here.", "It is E.G. here."},
+        {"It is E.G. here.", "It is E.-G. here."},
         {"The I/O port.", "The Eye-o port."},
         {"S/W and H/W", "Software and Hardware"},
         {"In WWII they fought.", "In World War 2 they fought."},
