@@ -139,20 +139,24 @@ int DepthOf(int kind) {
         if (featureOrder[d] == kind) return d;
     return -1;
 }
-int stickyDepth = DepthOf(kSticky);
 int forcedDepth = DepthOf(kR2) + 1;
+// From this depth on each node splits by the feature that classifies most of its samples right
+// ('*' in the order string); kFeatures keeps the fixed order throughout.
+int adaptiveDepth = kFeatures;
 
-bool SetOrder(const std::string& order) {
+bool SetOrder(std::string order) {
     const std::string names = "rtuasbcdo";  // by Kind
+    const size_t star = order.find('*');
+    if (star != std::string::npos) order.erase(star, 1);
     if (order.size() != kFeatures || order[0] != 'r') return false;
     for (int d = 0; d < kFeatures; ++d) {
         const size_t k = names.find(order[d]);
         if (k == std::string::npos) return false;
         featureOrder[d] = static_cast<int>(k);
     }
-    stickyDepth = DepthOf(kSticky);
     forcedDepth = DepthOf(kR2) + 1;
-    return true;
+    adaptiveDepth = star == std::string::npos ? kFeatures : static_cast<int>(star);
+    return adaptiveDepth >= forcedDepth;
 }
 struct Sample {
     char f[kFeatures];  // 0 = absent
@@ -163,6 +167,7 @@ struct Node {
     std::map<char, std::unique_ptr<Node>> children;
     std::map<int, int> counts;
     int total = 0;
+    int kind = -1;  // the feature the children are split by
 };
 
 int Majority(const Node& n) {
@@ -177,16 +182,68 @@ int CountOf(const Node& n, int output) {
     return it == n.counts.end() ? 0 : it->second;
 }
 
-void Grow(Node& node, std::vector<const Sample*>& samples, int depth) {
+// A feature the node may split by once the features on its path are known: a further left letter
+// only after the nearer one (the context is one run of letters), the third right letter after the
+// second.
+bool Available(int kind, unsigned used) {
+    if (used & (1u << kind)) return false;
+    switch (kind) {
+        case kL2: return used & (1u << kL1);
+        case kL3: return used & (1u << kL2);
+        case kL4: return used & (1u << kL3);
+        case kR3: return used & (1u << kR2);
+        default: return true;
+    }
+}
+
+// Samples a split by `kind` would classify right: each child's majority, and the samples that
+// lack the feature keep the node's majority.
+int SplitScore(const std::vector<const Sample*>& samples, int kind, int nodeBest) {
+    std::map<char, std::map<int, int>> parts;
+    int absentRight = 0;
+    for (const Sample* s : samples) {
+        if (s->f[kind]) parts[s->f[kind]][s->output]++;
+        else absentRight += s->output == nodeBest;
+    }
+    int right = absentRight;
+    for (const auto& [v, counts] : parts) {
+        int best = 0;
+        for (const auto& [o, c] : counts) best = std::max(best, c);
+        right += best;
+    }
+    return right;
+}
+
+// The feature to split by at `depth`: the fixed order down to `adaptiveDepth`, then the available
+// feature that classifies most samples right (the first available in the fixed order when none
+// gains).
+int ChooseSplit(const Node& node, const std::vector<const Sample*>& samples, int depth, unsigned used) {
+    if (depth < adaptiveDepth) return featureOrder[depth];
+    const int nodeBest = Majority(node);
+    int bestKind = -1, bestScore = CountOf(node, nodeBest);
+    int fallback = -1;
+    for (int d = 0; d < kFeatures; ++d) {
+        const int kind = featureOrder[d];
+        if (!Available(kind, used)) continue;
+        if (fallback < 0) fallback = kind;
+        const int score = SplitScore(samples, kind, nodeBest);
+        if (score > bestScore) bestKind = kind, bestScore = score;
+    }
+    return bestKind >= 0 ? bestKind : fallback;
+}
+
+void Grow(Node& node, std::vector<const Sample*>& samples, int depth, unsigned used) {
     for (const Sample* s : samples) node.counts[s->output]++;
     node.total = static_cast<int>(samples.size());
     if (depth >= kFeatures || node.counts.size() <= 1) return;
+    node.kind = ChooseSplit(node, samples, depth, used);
+    if (node.kind < 0) return;
     std::map<char, std::vector<const Sample*>> parts;
     for (const Sample* s : samples)
-        if (s->f[featureOrder[depth]]) parts[s->f[featureOrder[depth]]].push_back(s);
+        if (s->f[node.kind]) parts[s->f[node.kind]].push_back(s);
     for (auto& [v, part] : parts) {
         auto child = std::make_unique<Node>();
-        Grow(*child, part, depth + 1);
+        Grow(*child, part, depth + 1, used | (1u << node.kind));
         node.children[v] = std::move(child);
     }
 }
@@ -201,15 +258,15 @@ struct Emitted {
     std::vector<std::string> rules;
 };
 
-std::string RuleText(char letter, const std::vector<char>& path, const std::string& output) {
-    // path: values of features 0..depth-1
+// path: the features tested from the root down and their values.
+using Path = std::vector<std::pair<int, char>>;
+
+std::string RuleText(char letter, const Path& path, const std::string& output) {
     std::string cond = "-";
     std::string ctx = "-";
     std::string left;  // L1, L2, ... nearest first
     std::string left4(4, 0);
-    for (size_t d = 0; d < path.size(); ++d) {
-        const char v = path[d];
-        const int kind = featureOrder[d];
+    for (const auto& [kind, v] : path) {
         if (kind == kR1) cond = std::string("R=") + v;
         else if (kind == kOut) {
             if (v != '*') cond += std::string("&O=") + v;
@@ -237,7 +294,7 @@ std::string RuleText(char letter, const std::vector<char>& path, const std::stri
 }
 
 // Rules of a subtree in match order; `inherited` is the output the words would get without it.
-void Emit(const Node& node, int depth, std::vector<char>& path, int inherited, bool root, char letter,
+void Emit(const Node& node, int depth, Path& path, int inherited, bool root, char letter,
           const std::vector<std::string>& outputs, const Options& opt, std::vector<std::string>& out) {
     const int best = Majority(node);
     const bool gain = best != inherited && CountOf(node, best) - CountOf(node, inherited) >= opt.minGain;
@@ -246,16 +303,17 @@ void Emit(const Node& node, int depth, std::vector<char>& path, int inherited, b
     // Children in match order: for the carried bits, more bits first.
     std::vector<std::pair<char, const Node*>> kids;
     for (const auto& [v, c] : node.children) kids.emplace_back(v, c.get());
-    if (depth == stickyDepth)
+    const bool bySticky = node.kind == kSticky;
+    if (bySticky)
         std::stable_sort(kids.begin(), kids.end(),
                          [](const auto& a, const auto& b) { return Popcount(a.first) > Popcount(b.first); });
     std::vector<std::vector<std::string>> blocks(kids.size());
     for (size_t k = 0; k < kids.size(); ++k) {
-        path.push_back(kids[k].first);
+        path.emplace_back(node.kind, kids[k].first);
         Emit(*kids[k].second, depth + 1, path, effective, false, letter, outputs, opt, blocks[k]);
         path.pop_back();
     }
-    if (depth == stickyDepth) {
+    if (bySticky) {
         // A sibling with fewer carried bits would match these words too: shield them.
         for (size_t k = 0; k < kids.size(); ++k) {
             bool weakerEmits = false;
@@ -265,7 +323,7 @@ void Emit(const Node& node, int depth, std::vector<char>& path, int inherited, b
                 if ((bu & v) == bu && bu != v && !blocks[u].empty()) weakerEmits = true;
             }
             if (!weakerEmits) continue;
-            path.push_back(kids[k].first);
+            path.emplace_back(node.kind, kids[k].first);
             const std::string shield = RuleText(letter, path, outputs[effective]);
             path.pop_back();
             // The block ends with the child's own rule when it made one; add the shield otherwise.
@@ -414,8 +472,8 @@ int main(int argc, char** argv) {
             Node root;
             std::vector<const Sample*> ptrs;
             for (const Sample& s : samples[l]) ptrs.push_back(&s);
-            Grow(root, ptrs, 0);
-            std::vector<char> path;
+            Grow(root, ptrs, 0, 0);
+            Path path;
             Emit(root, 0, path, -1, true, letter, outputs, opt, rules);
         }
         // A rule equal to an earlier one of the list can never fire.

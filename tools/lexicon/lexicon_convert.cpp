@@ -126,7 +126,9 @@ std::string ConvertPhones(const std::vector<Phone>& ph) {
             else if (wishes) v = '|';
             else v = '@';
         } else if (p.name == "IH") {
-            v = (p.stress == 0 && wishes) ? '|' : 'i';
+            // IH before a closing R is the vowel of "near" and "fear", as IY R is.
+            if (closingR(i)) v = '4', skipNext = true;
+            else v = (p.stress == 0 && wishes) ? '|' : 'i';
         } else if (p.name == "ER") {
             v = '3';
         } else if (p.name == "EY") {
