@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/frontend/affix_stripping.h"
 #include "engine/frontend/context_pattern.h"
 #include "engine/frontend/user_lexicon.h"
@@ -207,9 +209,10 @@ namespace {
 
 // Runs the rule compiler on a source text; its exit status.
 int CompileRules(const std::string& source) {
-    const std::string dir = ::testing::TempDir();
-    const std::string in = dir + "affix_rules_case.txt";
-    const std::string out = dir + "affix_rules_case.cpp";
+    // Named by the process, so that runs of the test from several builds at once never share them.
+    const std::string dir = ::testing::TempDir() + "affix_rules_case_" + std::to_string(getpid());
+    const std::string in = dir + ".txt";
+    const std::string out = dir + ".cpp";
     std::ofstream(in) << source;
     const std::string command = std::string(SV_AFFIX_RULES_COMPILE) + " " + in + " " + out + " 2>/dev/null";
     return std::system(command.c_str());
