@@ -1,6 +1,7 @@
 // sv_letter_rules_derive: derives letter-to-sound rules from the pronouncing dictionary.
 //
-//   sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order]] > letter_rules.txt
+//   sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order [splitPenalty [iterations]]]]
+//       > letter_rules.txt
 //
 // 1. Every training word (the held-out sample is skipped) is aligned letter by letter with its
 //    phonemes: each letter takes zero, one or two phonemes; the letter/phoneme-chunk
@@ -128,12 +129,13 @@ bool Viterbi(const ChunkTable& t, const LexiconWord& w, std::vector<std::string>
 // One letter occurrence with the facts its rule can test.
 // Sample features by kind; the tree tests them in featureOrder. Every rule names R1 and R2 (the nodes
 // down to R2 always become rules), so that its result can name them to the letters further left.
-constexpr int kFeatures = 9;
-enum Kind { kR1, kR2, kR3, kL1, kSticky, kL2, kL3, kL4, kOut };
+constexpr int kFeatures = 12;
+enum Kind { kR1, kR2, kR3, kL1, kSticky, kL2, kL3, kL4, kOut, kL1Class, kL2Class, kL3Class };
 // The order, written as a string of feature names: r R1, o output class, t R2, u R3, s carried
-// bits, a b c d L1..L4. R1 must come first and R2 early (the nodes down to it all become rules).
-// The derivation settings of one run, set from the command line.
-int featureOrder[kFeatures] = {kR1, kOut, kR2, kL1, kSticky, kR3, kL2, kL3, kL4};
+// bits, a b c d L1..L4, A B C the classes (vowel, consonant, boundary) of L1..L3. R1 must come
+// first and R2 early (the nodes down to it all become rules). Features the string leaves out
+// follow it, for the adaptive part only. The derivation settings of one run, set from the command line.
+int featureOrder[kFeatures] = {kR1, kR2, kOut, kSticky, kL1, kL2, kR3, kL3, kL4, kL1Class, kL2Class, kL3Class};
 int DepthOf(int kind) {
     for (int d = 0; d < kFeatures; ++d)
         if (featureOrder[d] == kind) return d;
@@ -143,12 +145,20 @@ int forcedDepth = DepthOf(kR2) + 1;
 // From this depth on each node splits by the feature that classifies most of its samples right
 // ('*' in the order string); kFeatures keeps the fixed order throughout.
 int adaptiveDepth = kFeatures;
+// An adaptive split must classify this many more samples right per value it splits into: a split
+// into many rare letters pays for each, so a coarser test (a letter class) can win.
+double splitPenalty = 1.0;
+// Rounds of expectation maximisation for the letter/phoneme-chunk probabilities.
+int alignmentIterations = 10;
 
 bool SetOrder(std::string order) {
-    const std::string names = "rtuasbcdo";  // by Kind
+    const std::string names = "rtuasbcdoABC";  // by Kind
     const size_t star = order.find('*');
     if (star != std::string::npos) order.erase(star, 1);
-    if (order.size() != kFeatures || order[0] != 'r') return false;
+    if (order.empty() || order[0] != 'r') return false;
+    for (char n : names)
+        if (order.find(n) == std::string::npos) order += n;
+    if (order.size() != kFeatures) return false;
     for (int d = 0; d < kFeatures; ++d) {
         const size_t k = names.find(order[d]);
         if (k == std::string::npos) return false;
@@ -187,29 +197,33 @@ int CountOf(const Node& n, int output) {
 // second.
 bool Available(int kind, unsigned used) {
     if (used & (1u << kind)) return false;
+    auto has = [&](int k) { return (used & (1u << k)) != 0; };
     switch (kind) {
-        case kL2: return used & (1u << kL1);
-        case kL3: return used & (1u << kL2);
-        case kL4: return used & (1u << kL3);
-        case kR3: return used & (1u << kR2);
+        case kL1Class: return !has(kL1);
+        case kL2: return has(kL1) || has(kL1Class);
+        case kL2Class: return (has(kL1) || has(kL1Class)) && !has(kL2);
+        case kL3: return has(kL2) || has(kL2Class);
+        case kL3Class: return (has(kL2) || has(kL2Class)) && !has(kL3);
+        case kL4: return has(kL3);
+        case kR3: return has(kR2);
         default: return true;
     }
 }
 
-// Samples a split by `kind` would classify right: each child's majority, and the samples that
-// lack the feature keep the node's majority.
-int SplitScore(const std::vector<const Sample*>& samples, int kind, int nodeBest) {
+// Samples a split by `kind` would classify right (each child's majority, and the samples that lack
+// the feature keep the node's majority), less the split penalty per child.
+double SplitScore(const std::vector<const Sample*>& samples, int kind, int nodeBest) {
     std::map<char, std::map<int, int>> parts;
     int absentRight = 0;
     for (const Sample* s : samples) {
         if (s->f[kind]) parts[s->f[kind]][s->output]++;
         else absentRight += s->output == nodeBest;
     }
-    int right = absentRight;
+    double right = absentRight;
     for (const auto& [v, counts] : parts) {
         int best = 0;
         for (const auto& [o, c] : counts) best = std::max(best, c);
-        right += best;
+        right += best - splitPenalty;
     }
     return right;
 }
@@ -220,13 +234,14 @@ int SplitScore(const std::vector<const Sample*>& samples, int kind, int nodeBest
 int ChooseSplit(const Node& node, const std::vector<const Sample*>& samples, int depth, unsigned used) {
     if (depth < adaptiveDepth) return featureOrder[depth];
     const int nodeBest = Majority(node);
-    int bestKind = -1, bestScore = CountOf(node, nodeBest);
+    int bestKind = -1;
+    double bestScore = CountOf(node, nodeBest);
     int fallback = -1;
     for (int d = 0; d < kFeatures; ++d) {
         const int kind = featureOrder[d];
         if (!Available(kind, used)) continue;
         if (fallback < 0) fallback = kind;
-        const int score = SplitScore(samples, kind, nodeBest);
+        const double score = SplitScore(samples, kind, nodeBest);
         if (score > bestScore) bestKind = kind, bestScore = score;
     }
     return bestKind >= 0 ? bestKind : fallback;
@@ -264,8 +279,7 @@ using Path = std::vector<std::pair<int, char>>;
 std::string RuleText(char letter, const Path& path, const std::string& output) {
     std::string cond = "-";
     std::string ctx = "-";
-    std::string left;  // L1, L2, ... nearest first
-    std::string left4(4, 0);
+    std::string left4[4];  // L1, L2, ... nearest first: a letter or a class
     for (const auto& [kind, v] : path) {
         if (kind == kR1) cond = std::string("R=") + v;
         else if (kind == kOut) {
@@ -276,21 +290,37 @@ std::string RuleText(char letter, const Path& path, const std::string& output) {
             if (v & 1) cond += "&s13";
             if (v & 2) cond += "&s6";
             if (v & 4) cond += "&s3";
+        } else if (kind >= kL1Class) {
+            const int at = kind - kL1Class;
+            if (left4[at].empty()) left4[at] = v == '#' ? "{B}" : v == 'V' ? "{V}" : "{C}";
         } else {
-            left4[kind == kL1 ? 0 : kind - kL2 + 1] = v;
+            left4[kind == kL1 ? 0 : kind - kL2 + 1] = v == '#' ? "{B}" : std::string(1, v);
         }
     }
-    for (char c : left4) {
-        if (!c) break;
-        left += c;
-    }
-    if (!left.empty()) {
+    int run = 0;
+    while (run < 4 && !left4[run].empty()) ++run;
+    if (run) {
         ctx = "run:";
-        for (auto it = left.rbegin(); it != left.rend(); ++it) ctx += *it == '#' ? std::string("{B}") : std::string(1, *it);
+        for (int k = run - 1; k >= 0; --k) ctx += left4[k];
     }
     std::ostringstream o;
     o << letter << " - " << ctx << " " << cond << " " << (output.empty() ? "-" : output);
     return o.str();
+}
+
+// The class the engine's {V} and {C} tests give a letter node (its symbol read as a phoneme);
+// 0 when neither, which no rule can test.
+char LetterClass(char letter) {
+    if (PhonemeHasFeature(static_cast<int8_t>(letter), PhonemeFeature::vowel)) return 'V';
+    if (PhonemeHasFeature(static_cast<int8_t>(letter), PhonemeFeature::consonant)) return 'C';
+    return 0;
+}
+
+// Whether a node's subtree ends with a rule of its own (else its words take what the rules after
+// it give).
+bool EmitsOwnRule(const Node& n, int depth, int inherited, const Options& opt) {
+    const int best = Majority(n);
+    return depth <= forcedDepth || (best != inherited && CountOf(n, best) - CountOf(n, inherited) >= opt.minGain);
 }
 
 // Rules of a subtree in match order; `inherited` is the output the words would get without it.
@@ -327,23 +357,19 @@ void Emit(const Node& node, int depth, Path& path, int inherited, bool root, cha
             const std::string shield = RuleText(letter, path, outputs[effective]);
             path.pop_back();
             // The block ends with the child's own rule when it made one; add the shield otherwise.
-            const Node& child = *kids[k].second;
-            const int childBest = Majority(child);
-            const bool childSelf = depth + 1 <= forcedDepth ||
-                (childBest != effective && CountOf(child, childBest) - CountOf(child, effective) >= opt.minGain);
-            if (!childSelf) blocks[k].push_back(shield);
+            if (!EmitsOwnRule(*kids[k].second, depth + 1, effective, opt)) blocks[k].push_back(shield);
         }
     }
     for (auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
     if (self) out.push_back(RuleText(letter, path, outputs[effective]));
 }
 
-// Carried bits as a feature value: 1 silent E, 2 front vowel, 4 back vowel; +8 so it is never 0.
+// Carried bits as a feature value: 1 silent or long, 2 reduced, 4 full vowel; +8 so it is never 0.
 char StickyValue(uint32_t flags1) {
     int v = 0;
-    if (flags1 & letter_rules::kStickySilentE) v |= 1;
-    if (flags1 & letter_rules::kStickyFrontVowel) v |= 2;
-    if (flags1 & letter_rules::kStickyBackVowel) v |= 4;
+    if (flags1 & letter_rules::kCarriedSilentOrLong) v |= 1;
+    if (flags1 & letter_rules::kCarriedReducedVowel) v |= 2;
+    if (flags1 & letter_rules::kCarriedFullVowel) v |= 4;
     return static_cast<char>(v | 8);
 }
 
@@ -380,7 +406,8 @@ bool HasVowel(const std::string& s) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order]] > letter_rules.txt\n";
+        std::cerr << "usage: sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order [splitPenalty "
+                     "[alignmentIterations]]]] > letter_rules.txt\n";
         return 2;
     }
     Options opt;
@@ -389,6 +416,8 @@ int main(int argc, char** argv) {
         std::cerr << "bad feature order " << argv[4] << "\n";
         return 2;
     }
+    if (argc > 5) splitPenalty = std::atof(argv[5]);
+    if (argc > 6) alignmentIterations = std::max(1, std::atoi(argv[6]));
     std::vector<LexiconWord> all;
     if (!ReadLexiconWords(argv[1], all)) {
         std::cerr << "cannot read " << argv[1] << "\n";
@@ -401,7 +430,7 @@ int main(int argc, char** argv) {
     std::cerr << "training words: " << train.size() << " (held out: " << all.size() - train.size() << ")\n";
 
     ChunkTable table(kSymbols);
-    for (int it = 0; it < 5; ++it) {
+    for (int it = 0; it < alignmentIterations; ++it) {
         ChunkTable counts(kSymbols);
         for (const auto& w : train) Accumulate(table, w, it == 0, counts);
         for (int l = 0; l < kSymbols; ++l) {
@@ -434,11 +463,12 @@ int main(int argc, char** argv) {
             s.f[kOut] = s.f[kR1] == '#' ? '*'
                         : (flags2 & letter_rules::kOutputEmpty) ? 'e'
                         : (flags2 & letter_rules::kOutputVowel) ? 'v' : 'c';
-            int slot[4] = {3, 5, 6, 7};
+            int slot[4] = {kL1, kL2, kL3, kL4};
             for (int k = 0; k < 4; ++k) {
                 const int j = i - 1 - k;
                 if (j < -1) break;
                 s.f[slot[k]] = j < 0 ? '#' : w.letters[j];
+                if (k < 3) s.f[kL1Class + k] = j < 0 ? '#' : LetterClass(w.letters[j]);
                 if (j < 0) break;
             }
             auto [it, inserted] = outputIds.emplace(chunks[i], static_cast<int>(outputs.size()));
@@ -461,7 +491,13 @@ int main(int argc, char** argv) {
     std::stringstream head;
     head << header.rdbuf();
     std::cout << head.str();
-    std::cout << "\n# ---- Derived by sv_letter_rules_derive (minimum gain " << opt.minGain << ") ----\n";
+    std::string order;
+    for (int d = 0; d < kFeatures; ++d) {
+        if (d == adaptiveDepth) order += '*';
+        order += "rtuasbcdoABC"[featureOrder[d]];
+    }
+    std::cout << "\n# ---- Derived by sv_letter_rules_derive (minimum gain " << opt.minGain << ", order " << order
+              << ", split penalty " << splitPenalty << ", " << alignmentIterations << " alignment rounds) ----\n";
     size_t total = 0;
     for (int l = 0; l < kSymbols; ++l) {
         const char letter = static_cast<char>('@' + l);
