@@ -9,9 +9,12 @@
 //    takes its most probable one.
 // 2. The walk is replayed right to left on the aligned words, giving each letter the facts a rule
 //    can test: the flag words left by the rule of the letter to its right (which letter that was,
-//    and the carried bits naming the nearest vowel letter beyond it) and the letters to its left.
+//    and the carried bits naming the vowel the rules gave nearest beyond it) and the letters to
+//    its left.
 // 3. Per letter, a decision tree over those facts (the letters to the right, what the rule to the
-//    right gave, the carried bits, the letters to the left) is grown and written as a rule list,
+//    right gave, the carried bits, the letters to the left and their classes) is grown, in the
+//    given order down to its '*' and below that by the feature that classifies most words right,
+//    and written as a rule list,
 //    most specific first: a node becomes a rule only where its most frequent output beats what
 //    the rules after it would give (README.md of the rule data). Siblings by carried bits are
 //    ordered so that a weaker test never captures words meant for a stronger one. The root of
