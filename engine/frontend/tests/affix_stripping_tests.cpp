@@ -4,6 +4,7 @@
 // through the letter-to-sound rules and the word stage, keeping their stem's stress.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,11 +164,19 @@ TEST_F(AffixStrippingTest, WordsThatMustKeepTheirLettersAreNotStripped) {
     ExpectStrips(cases, std::size(cases));
 }
 
-TEST_F(AffixStrippingTest, AnEReachedForAndNotFoundIsPutBackWhenTheWholeLookupFails) {
-    PreparedWord w("zoping");
-    EXPECT_FALSE(LookupWord(w.ctx()));
-    EXPECT_EQ(w.Text(), "<ZOPE[ING>");
-    EXPECT_EQ(w.ws().silentEAdded, 0);
+// The letter rules then read the word whole, as they were derived: no boundary of a failed
+// attempt and no E reached for stays.
+TEST_F(AffixStrippingTest, AWordNoLookupFindsIsLeftWholeInItsOwnSpelling) {
+    for (const char* word : {"zoping", "krintance", "unplorked"}) {
+        PreparedWord w(word);
+        EXPECT_FALSE(LookupWord(w.ctx()));
+        std::string expected = std::string("<") + word + ">";
+        for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(w.Text(), expected) << word;
+        EXPECT_EQ(w.ws().silentEAdded, 0);
+        EXPECT_EQ(w.ctx().stageRecords[kWordRecord].cursorA, w.ws().nextFirstLetter) << word;
+        EXPECT_EQ(w.ctx().stageRecords[kWordRecord].cursorB, w.ws().nextEnd) << word;
+    }
 }
 
 TEST_F(AffixStrippingTest, TheUserDictionaryServesASuffixStem) {
