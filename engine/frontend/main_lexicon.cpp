@@ -20,11 +20,18 @@ const char StressShiftWordList[] =
     "REJECT#REFUND#REFILL#RECESS#REMAKE#REPLAY#RETAKE#RESUME#REBUILD#RECOUNT#REWRITE#SURVEY#SUBJECT#"
     "SEGMENT#SUSPECT#SEPARATE#SYNDICATE#SUBORDINATE#TEAR#TRANSPORT#TRANSPLANT#USE#UPSET#WIND#WOUND#";
 
+// The pairs whose verb reading is the more frequent one in running text; every other pair reads
+// as the noun (or adjective) when no word before it decides.
+const char VerbDefaultWordList[] =
+    "#COMBINE#CONFINE#CONVERT#COMPRESS#COORDINATE#DISCARD#IMPLEMENT#INITIATE#INTERCEPT#LEAD#LIVE#"
+    "OFFSET#PERMIT#POLISH#PROCEED#PRODUCE#REBUILD#RECOUNT#REFUSE#REJECT#RESUME#REWRITE#USE#";
+
 namespace {
 
 constexpr int kMaxMatches = 8;
 constexpr int kSuffixMax = 30;
 constexpr int kLookBackNodes = 8;
+constexpr uint8_t kPersonalPronounClass = 1;
 
 bool CarriesPendingCode(const PipelineNode* marker, uint32_t code) {
     return marker && (marker->flags & (1u << 5)) && marker->value == code;
@@ -54,7 +61,11 @@ struct HomographContext {
     bool readChecked = false;
 };
 
-Choice ChooseByPreviousWord(const PipelineNode* prev, bool plural) {
+// The reading of a pair when no word before it decides.
+Choice DefaultReading(const char* key) { return std::strstr(VerbDefaultWordList, key) ? Choice::Take : Choice::Next; }
+
+Choice ChooseByPreviousWord(const PipelineNode* prev, bool plural, const char* key) {
+    if (!IsWordMarker(prev)) return DefaultReading(key);  // the phrase begins here
     const unsigned c = prev->FunctionWordClass();
     const unsigned s = prev->FunctionWordSubclass();
     if (c == 5 && s == 1 && !plural) return Choice::Take;
@@ -70,13 +81,16 @@ Choice ChooseByPreviousWord(const PipelineNode* prev, bool plural) {
     case 4: return (s == 2 || (s == 1 && !plural)) ? Choice::Next : Choice::Take;
     default: break;
     }
-    // Look back from the previous word for the word before it, within the phrase.
+    // A personal pronoun (lexicon class 1) is the subject of the verb that follows it.
+    if (prev->arg == kPersonalPronounClass) return Choice::Take;
+    // Look back from the previous word for the word before it, within the phrase: an article
+    // there makes a noun phrase; otherwise nothing decides.
     const PipelineNode* p = prev->prev;
     for (int i = 0; p && i < kLookBackNodes; ++i, p = p->prev) {
         if (p->Kind() == NodeKind::Sentinel || IsPausePunctuationNode(p)) break;
-        if (IsWordMarker(p)) return p->FunctionWordClass() == 1 ? Choice::Next : Choice::Take;
+        if (IsWordMarker(p)) return p->FunctionWordClass() == 1 ? Choice::Next : DefaultReading(key);
     }
-    return Choice::Take;
+    return DefaultReading(key);
 }
 
 Choice ChooseHomograph(const EngineContext& ctx, HomographContext& h) {
@@ -100,8 +114,7 @@ Choice ChooseHomograph(const EngineContext& ctx, HomographContext& h) {
         const PipelineNode* after = ctx.wordStage.nextEnd ? ctx.wordStage.nextEnd->next : nullptr;
         if (after && after->symbol == ':') return Choice::Next;
     }
-    if (!prev) return Choice::Take;
-    return ChooseByPreviousWord(prev, plural);
+    return ChooseByPreviousWord(prev, plural, h.key);
 }
 
 void TakeEntry(EngineContext& ctx, const LexiconEntryView& e, bool wholeWord) {

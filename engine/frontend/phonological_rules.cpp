@@ -704,8 +704,11 @@ private:
             Delete(x_);
             return true;
         }
+        // An R before a vowel begins the next syllable: a lax or reduced vowel before it keeps its
+        // own colour (hero, period, mirror), where the r-coloured schwa would be plainly wrong.
+        const bool onset = beyond && IsVowelSymbol(beyond->symbol);
         int8_t to = 0;
-        if (In(x, "v|@i")) to = '3';
+        if (In(x, "v|@i")) to = onset ? 0 : '3';
         else if (x == 'E') to = '4';
         else if (x == 'I' && !In(f, "|@O")) to = '5';
         else if (In(x, "aeA")) to = 'k';

@@ -214,10 +214,14 @@ RuleBlock Abbreviations() {
 
         Label("abbrevRead"),
         DeleteToken(), EmitMatched(),
-        // A full stop after it stays as a sentence end only before a capital.
+        // A full stop after it stays as a sentence end before a capital, and at the end of the
+        // text (its closing commands, an 'i' and the 'C', follow), where the sentence's final
+        // pause belongs. The token start is the full stop, so Rewind comes back to it.
         If(IsCmd(), {Jump("wordRead")}),
         If(Sym('.'), {}, {Jump("wordRead")}),
         If(Ahead(7), {Jump("wordRead")}),
+        If(Advance(), {If(Sym('i'), {If(Advance(), {})}), If(Sym('C'), {Rewind(), Jump("wordRead")})}),
+        Rewind(),
         If(OptN(2), {EmitPh(kPeriodName)}),
         Delete(), Jump("wordRead"),
 
@@ -521,10 +525,11 @@ RuleBlock Money() {
         Jump("numEnd"),
 
         // A magnitude word after the amount is read first; the currency word follows it.
+        // The next word may not have arrived yet: the steps wait for each node (a command of the
+        // token reader between the blank and the word is passed).
         Label("magnitude"),
         If(Sym(' '), {}, {Return()}),
-        Next(),
-        If(IsCmd(), {Next()}),
+        If(Advance(), {If(Advance(), {Rewind(), Return()})}),
         If(Letter(), {}, {Rewind(), Return()}),
         MarkHere(), Set(10, 0),
         Label("magnitudeScan"),

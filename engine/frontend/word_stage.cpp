@@ -210,18 +210,34 @@ bool PronounceWord(EngineContext& ctx) {
     return true;
 }
 
+// A word whose stem no lookup found goes to the letter rules whole and in its own spelling: the
+// boundaries that the failed affix attempts left are removed, no silent E is put back after the
+// stem they tried, and the stem is the whole word again. The rules are derived from whole words;
+// a boundary read the letters after it as a word of their own (KRINTANCE as KRINTAN + CE), and
+// an E put back was sounded (ZOPING as ZOPEING).
+void RejoinUnfoundWord(EngineContext& ctx) {
+    WordStageState& ws = ctx.wordStage;
+    StageRecord& rec = WordRecord(ctx);
+    if (!ws.nextFirstLetter || !ws.nextEnd) return;
+    for (PipelineNode* n = ws.nextFirstLetter; n;) {
+        PipelineNode* next = n == ws.nextEnd ? nullptr : n->next;
+        if (n->Kind() == NodeKind::Letter && n->symbol == '[' && n != ws.nextFirstLetter && n != ws.nextEnd)
+            FreeNode(ctx, n, 1);
+        n = next;
+    }
+    rec.cursorA = ws.nextFirstLetter;
+    rec.cursorB = ws.nextEnd;
+    ws.noPrefix = 0;
+    ws.silentEAdded = 0;
+}
+
 bool LookupWord(EngineContext& ctx) {
     if (ApplyUserPronunciation(ctx)) return true;
     if (ApplyLetterName(ctx)) return true;
     if (LookupMainLexicon(ctx)) return true;
     if (StripAffixesAndLookUp(ctx)) return false;
     WordStageState& ws = ctx.wordStage;
-    if (ws.silentEAdded) {
-        StageRecord& rec = WordRecord(ctx);
-        PipelineNode* e = rec.cursorB ? AllocNode(ctx, rec.cursorB, 1, NodeKind::Letter, 'E') : nullptr;
-        if (e && rec.cursorB == ws.nextEnd) ws.nextEnd = e;
-        ws.silentEAdded = 0;
-    }
+    RejoinUnfoundWord(ctx);
     return false;
 }
 

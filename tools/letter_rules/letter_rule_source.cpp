@@ -1,6 +1,8 @@
 // The letter-rule source compiler (see letter_rule_source.h and README.md).
 #include "letter_rule_source.h"
 
+#include <cstring>
+
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -150,14 +152,17 @@ void SchemeResult(const std::string& letters, const std::string& phonemes, char 
     else out[1] = SecondRightCode(letters[1]) | ThirdRightCode(letters[2]);
     out[1] |= OutputClassBit(phonemes);
     if (out[0] == kFlags1NothingRight) return;
-    const bool vowelOut = HasVowelPhoneme(phonemes);
-    for (char c : letters) {
-        if (!IsVowelLetter(c) && !(c == 'Y' && vowelOut)) continue;
-        if (c == 'E' && !vowelOut) out[0] |= kStickySilentE;
-        else if (c == 'E' || c == 'I' || c == 'Y') out[0] |= kStickyFrontVowel;
-        else out[0] |= kStickyBackVowel;
-        break;
+    // The carried bits: what this rule gave as its vowel, or a vowel letter it left silent.
+    bool vowelLetter = false, full = false, longVowel = false;
+    for (char c : letters) vowelLetter = vowelLetter || IsVowelLetter(c);
+    for (char c : phonemes) {
+        if (!PhonemeHasFeature(static_cast<int8_t>(c), PhonemeFeature::syllabic) || std::strchr("@|3lmn", c)) continue;
+        full = true;
+        longVowel = longVowel || std::strchr("AEIOUbfygkrc45", c);
     }
+    const bool vowelOut = HasVowelPhoneme(phonemes);
+    if (vowelOut) out[0] |= full ? kCarriedFullVowel | (longVowel ? kCarriedSilentOrLong : 0) : kCarriedReducedVowel;
+    else if (vowelLetter) out[0] |= kCarriedSilentOrLong;
     if (keepVowels && vowelOut) out[0] |= kResult1KeepVowel;
 }
 
@@ -259,9 +264,9 @@ bool CompileCondition(const std::string& text, uint32_t out[2], std::string& err
             out[1] |= SecondRightCode(term[3]);
         } else if (term.rfind("R3=", 0) == 0 && term.size() == 4 && ThirdRightCode(term[3])) {
             out[1] |= ThirdRightCode(term[3]);
-        } else if (term == "s13") out[0] |= kStickySilentE;
-        else if (term == "s6") out[0] |= kStickyFrontVowel;
-        else if (term == "s3") out[0] |= kStickyBackVowel;
+        } else if (term == "s13") out[0] |= kCarriedSilentOrLong;
+        else if (term == "s6") out[0] |= kCarriedReducedVowel;
+        else if (term == "s3") out[0] |= kCarriedFullVowel;
         else if (term == "stressed") out[0] |= kFlags1StressedRight;
         else if (term.rfind("f1:", 0) == 0 && ParseHex(term.substr(3), v)) out[0] |= v;
         else if (term.rfind("f2:", 0) == 0 && ParseHex(term.substr(3), v)) out[1] |= v;

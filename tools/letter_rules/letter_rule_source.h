@@ -15,12 +15,14 @@
 namespace letter_rules {
 
 // The flag scheme: the flags1 bit that names the letter just converted to the right (the leftmost
-// letter a rule consumes), and the carried bits that describe the nearest vowel letter to the
-// right across consonants.
+// letter a rule consumes), and the carried bits that describe the vowel the rules gave nearest to
+// the right, across consonants: a full vowel (bit 3; with bit 13 a long one: a tense vowel, a
+// diphthong or an r-coloured full vowel), a reduced one (bit 6: schwa, '|', '3' or a syllabic
+// consonant), or a vowel letter left silent (bit 13 alone).
 uint32_t RightLetterBit(char letter);  // 'A'..'Z', '@', '['; 0 for others
-inline constexpr uint32_t kStickySilentE = 0x2000;
-inline constexpr uint32_t kStickyFrontVowel = 0x0040;  // E I Y sounded
-inline constexpr uint32_t kStickyBackVowel = 0x0008;   // A O U
+inline constexpr uint32_t kCarriedSilentOrLong = 0x2000;
+inline constexpr uint32_t kCarriedReducedVowel = 0x0040;
+inline constexpr uint32_t kCarriedFullVowel = 0x0008;
 
 // flags2 names the letter right of the letter just converted (two to the right of the next one)
 // by a two-of-eight code in bits 16..23, so that an all-bits test of one code never matches

@@ -1,6 +1,7 @@
 // sv_letter_rules_derive: derives letter-to-sound rules from the pronouncing dictionary.
 //
-//   sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order]] > letter_rules.txt
+//   sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order [splitPenalty [iterations]]]]
+//       > letter_rules.txt
 //
 // 1. Every training word (the held-out sample is skipped) is aligned letter by letter with its
 //    phonemes: each letter takes zero, one or two phonemes; the letter/phoneme-chunk
@@ -8,9 +9,12 @@
 //    takes its most probable one.
 // 2. The walk is replayed right to left on the aligned words, giving each letter the facts a rule
 //    can test: the flag words left by the rule of the letter to its right (which letter that was,
-//    and the carried bits naming the nearest vowel letter beyond it) and the letters to its left.
+//    and the carried bits naming the vowel the rules gave nearest beyond it) and the letters to
+//    its left.
 // 3. Per letter, a decision tree over those facts (the letters to the right, what the rule to the
-//    right gave, the carried bits, the letters to the left) is grown and written as a rule list,
+//    right gave, the carried bits, the letters to the left and their classes) is grown, in the
+//    given order down to its '*' and below that by the feature that classifies most words right,
+//    and written as a rule list,
 //    most specific first: a node becomes a rule only where its most frequent output beats what
 //    the rules after it would give (README.md of the rule data). Siblings by carried bits are
 //    ordered so that a weaker test never captures words meant for a stronger one. The root of
@@ -128,31 +132,44 @@ bool Viterbi(const ChunkTable& t, const LexiconWord& w, std::vector<std::string>
 // One letter occurrence with the facts its rule can test.
 // Sample features by kind; the tree tests them in featureOrder. Every rule names R1 and R2 (the nodes
 // down to R2 always become rules), so that its result can name them to the letters further left.
-constexpr int kFeatures = 9;
-enum Kind { kR1, kR2, kR3, kL1, kSticky, kL2, kL3, kL4, kOut };
+constexpr int kFeatures = 12;
+enum Kind { kR1, kR2, kR3, kL1, kSticky, kL2, kL3, kL4, kOut, kL1Class, kL2Class, kL3Class };
 // The order, written as a string of feature names: r R1, o output class, t R2, u R3, s carried
-// bits, a b c d L1..L4. R1 must come first and R2 early (the nodes down to it all become rules).
-// The derivation settings of one run, set from the command line.
-int featureOrder[kFeatures] = {kR1, kOut, kR2, kL1, kSticky, kR3, kL2, kL3, kL4};
+// bits, a b c d L1..L4, A B C the classes (vowel, consonant, boundary) of L1..L3. R1 must come
+// first and R2 early (the nodes down to it all become rules). Features the string leaves out
+// follow it, for the adaptive part only. The derivation settings of one run, set from the command line.
+int featureOrder[kFeatures] = {kR1, kR2, kOut, kSticky, kL1, kL2, kR3, kL3, kL4, kL1Class, kL2Class, kL3Class};
 int DepthOf(int kind) {
     for (int d = 0; d < kFeatures; ++d)
         if (featureOrder[d] == kind) return d;
     return -1;
 }
-int stickyDepth = DepthOf(kSticky);
 int forcedDepth = DepthOf(kR2) + 1;
+// From this depth on each node splits by the feature that classifies most of its samples right
+// ('*' in the order string); kFeatures keeps the fixed order throughout.
+int adaptiveDepth = kFeatures;
+// An adaptive split must classify this many more samples right per value it splits into: a split
+// into many rare letters pays for each, so a coarser test (a letter class) can win.
+double splitPenalty = 1.0;
+// Rounds of expectation maximisation for the letter/phoneme-chunk probabilities.
+int alignmentIterations = 10;
 
-bool SetOrder(const std::string& order) {
-    const std::string names = "rtuasbcdo";  // by Kind
-    if (order.size() != kFeatures || order[0] != 'r') return false;
+bool SetOrder(std::string order) {
+    const std::string names = "rtuasbcdoABC";  // by Kind
+    const size_t star = order.find('*');
+    if (star != std::string::npos) order.erase(star, 1);
+    if (order.empty() || order[0] != 'r') return false;
+    for (char n : names)
+        if (order.find(n) == std::string::npos) order += n;
+    if (order.size() != kFeatures) return false;
     for (int d = 0; d < kFeatures; ++d) {
         const size_t k = names.find(order[d]);
         if (k == std::string::npos) return false;
         featureOrder[d] = static_cast<int>(k);
     }
-    stickyDepth = DepthOf(kSticky);
     forcedDepth = DepthOf(kR2) + 1;
-    return true;
+    adaptiveDepth = star == std::string::npos ? kFeatures : static_cast<int>(star);
+    return adaptiveDepth >= forcedDepth;
 }
 struct Sample {
     char f[kFeatures];  // 0 = absent
@@ -163,6 +180,7 @@ struct Node {
     std::map<char, std::unique_ptr<Node>> children;
     std::map<int, int> counts;
     int total = 0;
+    int kind = -1;  // the feature the children are split by
 };
 
 int Majority(const Node& n) {
@@ -177,16 +195,73 @@ int CountOf(const Node& n, int output) {
     return it == n.counts.end() ? 0 : it->second;
 }
 
-void Grow(Node& node, std::vector<const Sample*>& samples, int depth) {
+// A feature the node may split by once the features on its path are known: a further left letter
+// only after the nearer one (the context is one run of letters), the third right letter after the
+// second.
+bool Available(int kind, unsigned used) {
+    if (used & (1u << kind)) return false;
+    auto has = [&](int k) { return (used & (1u << k)) != 0; };
+    switch (kind) {
+        case kL1Class: return !has(kL1);
+        case kL2: return has(kL1) || has(kL1Class);
+        case kL2Class: return (has(kL1) || has(kL1Class)) && !has(kL2);
+        case kL3: return has(kL2) || has(kL2Class);
+        case kL3Class: return (has(kL2) || has(kL2Class)) && !has(kL3);
+        case kL4: return has(kL3);
+        case kR3: return has(kR2);
+        default: return true;
+    }
+}
+
+// Samples a split by `kind` would classify right (each child's majority, and the samples that lack
+// the feature keep the node's majority), less the split penalty per child.
+double SplitScore(const std::vector<const Sample*>& samples, int kind, int nodeBest) {
+    std::map<char, std::map<int, int>> parts;
+    int absentRight = 0;
+    for (const Sample* s : samples) {
+        if (s->f[kind]) parts[s->f[kind]][s->output]++;
+        else absentRight += s->output == nodeBest;
+    }
+    double right = absentRight;
+    for (const auto& [v, counts] : parts) {
+        int best = 0;
+        for (const auto& [o, c] : counts) best = std::max(best, c);
+        right += best - splitPenalty;
+    }
+    return right;
+}
+
+// The feature to split by at `depth`: the fixed order down to `adaptiveDepth`, then the available
+// feature that classifies most samples right (the first available in the fixed order when none
+// gains).
+int ChooseSplit(const Node& node, const std::vector<const Sample*>& samples, int depth, unsigned used) {
+    if (depth < adaptiveDepth) return featureOrder[depth];
+    const int nodeBest = Majority(node);
+    int bestKind = -1;
+    double bestScore = CountOf(node, nodeBest);
+    int fallback = -1;
+    for (int d = 0; d < kFeatures; ++d) {
+        const int kind = featureOrder[d];
+        if (!Available(kind, used)) continue;
+        if (fallback < 0) fallback = kind;
+        const double score = SplitScore(samples, kind, nodeBest);
+        if (score > bestScore) bestKind = kind, bestScore = score;
+    }
+    return bestKind >= 0 ? bestKind : fallback;
+}
+
+void Grow(Node& node, std::vector<const Sample*>& samples, int depth, unsigned used) {
     for (const Sample* s : samples) node.counts[s->output]++;
     node.total = static_cast<int>(samples.size());
     if (depth >= kFeatures || node.counts.size() <= 1) return;
+    node.kind = ChooseSplit(node, samples, depth, used);
+    if (node.kind < 0) return;
     std::map<char, std::vector<const Sample*>> parts;
     for (const Sample* s : samples)
-        if (s->f[featureOrder[depth]]) parts[s->f[featureOrder[depth]]].push_back(s);
+        if (s->f[node.kind]) parts[s->f[node.kind]].push_back(s);
     for (auto& [v, part] : parts) {
         auto child = std::make_unique<Node>();
-        Grow(*child, part, depth + 1);
+        Grow(*child, part, depth + 1, used | (1u << node.kind));
         node.children[v] = std::move(child);
     }
 }
@@ -201,15 +276,14 @@ struct Emitted {
     std::vector<std::string> rules;
 };
 
-std::string RuleText(char letter, const std::vector<char>& path, const std::string& output) {
-    // path: values of features 0..depth-1
+// path: the features tested from the root down and their values.
+using Path = std::vector<std::pair<int, char>>;
+
+std::string RuleText(char letter, const Path& path, const std::string& output) {
     std::string cond = "-";
     std::string ctx = "-";
-    std::string left;  // L1, L2, ... nearest first
-    std::string left4(4, 0);
-    for (size_t d = 0; d < path.size(); ++d) {
-        const char v = path[d];
-        const int kind = featureOrder[d];
+    std::string left4[4];  // L1, L2, ... nearest first: a letter or a class
+    for (const auto& [kind, v] : path) {
         if (kind == kR1) cond = std::string("R=") + v;
         else if (kind == kOut) {
             if (v != '*') cond += std::string("&O=") + v;
@@ -219,25 +293,41 @@ std::string RuleText(char letter, const std::vector<char>& path, const std::stri
             if (v & 1) cond += "&s13";
             if (v & 2) cond += "&s6";
             if (v & 4) cond += "&s3";
+        } else if (kind >= kL1Class) {
+            const int at = kind - kL1Class;
+            if (left4[at].empty()) left4[at] = v == '#' ? "{B}" : v == 'V' ? "{V}" : "{C}";
         } else {
-            left4[kind == kL1 ? 0 : kind - kL2 + 1] = v;
+            left4[kind == kL1 ? 0 : kind - kL2 + 1] = v == '#' ? "{B}" : std::string(1, v);
         }
     }
-    for (char c : left4) {
-        if (!c) break;
-        left += c;
-    }
-    if (!left.empty()) {
+    int run = 0;
+    while (run < 4 && !left4[run].empty()) ++run;
+    if (run) {
         ctx = "run:";
-        for (auto it = left.rbegin(); it != left.rend(); ++it) ctx += *it == '#' ? std::string("{B}") : std::string(1, *it);
+        for (int k = run - 1; k >= 0; --k) ctx += left4[k];
     }
     std::ostringstream o;
     o << letter << " - " << ctx << " " << cond << " " << (output.empty() ? "-" : output);
     return o.str();
 }
 
+// The class the engine's {V} and {C} tests give a letter node (its symbol read as a phoneme);
+// 0 when neither, which no rule can test.
+char LetterClass(char letter) {
+    if (PhonemeHasFeature(static_cast<int8_t>(letter), PhonemeFeature::vowel)) return 'V';
+    if (PhonemeHasFeature(static_cast<int8_t>(letter), PhonemeFeature::consonant)) return 'C';
+    return 0;
+}
+
+// Whether a node's subtree ends with a rule of its own (else its words take what the rules after
+// it give).
+bool EmitsOwnRule(const Node& n, int depth, int inherited, const Options& opt) {
+    const int best = Majority(n);
+    return depth <= forcedDepth || (best != inherited && CountOf(n, best) - CountOf(n, inherited) >= opt.minGain);
+}
+
 // Rules of a subtree in match order; `inherited` is the output the words would get without it.
-void Emit(const Node& node, int depth, std::vector<char>& path, int inherited, bool root, char letter,
+void Emit(const Node& node, int depth, Path& path, int inherited, bool root, char letter,
           const std::vector<std::string>& outputs, const Options& opt, std::vector<std::string>& out) {
     const int best = Majority(node);
     const bool gain = best != inherited && CountOf(node, best) - CountOf(node, inherited) >= opt.minGain;
@@ -246,16 +336,17 @@ void Emit(const Node& node, int depth, std::vector<char>& path, int inherited, b
     // Children in match order: for the carried bits, more bits first.
     std::vector<std::pair<char, const Node*>> kids;
     for (const auto& [v, c] : node.children) kids.emplace_back(v, c.get());
-    if (depth == stickyDepth)
+    const bool bySticky = node.kind == kSticky;
+    if (bySticky)
         std::stable_sort(kids.begin(), kids.end(),
                          [](const auto& a, const auto& b) { return Popcount(a.first) > Popcount(b.first); });
     std::vector<std::vector<std::string>> blocks(kids.size());
     for (size_t k = 0; k < kids.size(); ++k) {
-        path.push_back(kids[k].first);
+        path.emplace_back(node.kind, kids[k].first);
         Emit(*kids[k].second, depth + 1, path, effective, false, letter, outputs, opt, blocks[k]);
         path.pop_back();
     }
-    if (depth == stickyDepth) {
+    if (bySticky) {
         // A sibling with fewer carried bits would match these words too: shield them.
         for (size_t k = 0; k < kids.size(); ++k) {
             bool weakerEmits = false;
@@ -265,27 +356,23 @@ void Emit(const Node& node, int depth, std::vector<char>& path, int inherited, b
                 if ((bu & v) == bu && bu != v && !blocks[u].empty()) weakerEmits = true;
             }
             if (!weakerEmits) continue;
-            path.push_back(kids[k].first);
+            path.emplace_back(node.kind, kids[k].first);
             const std::string shield = RuleText(letter, path, outputs[effective]);
             path.pop_back();
             // The block ends with the child's own rule when it made one; add the shield otherwise.
-            const Node& child = *kids[k].second;
-            const int childBest = Majority(child);
-            const bool childSelf = depth + 1 <= forcedDepth ||
-                (childBest != effective && CountOf(child, childBest) - CountOf(child, effective) >= opt.minGain);
-            if (!childSelf) blocks[k].push_back(shield);
+            if (!EmitsOwnRule(*kids[k].second, depth + 1, effective, opt)) blocks[k].push_back(shield);
         }
     }
     for (auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
     if (self) out.push_back(RuleText(letter, path, outputs[effective]));
 }
 
-// Carried bits as a feature value: 1 silent E, 2 front vowel, 4 back vowel; +8 so it is never 0.
+// Carried bits as a feature value: 1 silent or long, 2 reduced, 4 full vowel; +8 so it is never 0.
 char StickyValue(uint32_t flags1) {
     int v = 0;
-    if (flags1 & letter_rules::kStickySilentE) v |= 1;
-    if (flags1 & letter_rules::kStickyFrontVowel) v |= 2;
-    if (flags1 & letter_rules::kStickyBackVowel) v |= 4;
+    if (flags1 & letter_rules::kCarriedSilentOrLong) v |= 1;
+    if (flags1 & letter_rules::kCarriedReducedVowel) v |= 2;
+    if (flags1 & letter_rules::kCarriedFullVowel) v |= 4;
     return static_cast<char>(v | 8);
 }
 
@@ -322,7 +409,8 @@ bool HasVowel(const std::string& s) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order]] > letter_rules.txt\n";
+        std::cerr << "usage: sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order [splitPenalty "
+                     "[alignmentIterations]]]] > letter_rules.txt\n";
         return 2;
     }
     Options opt;
@@ -331,6 +419,8 @@ int main(int argc, char** argv) {
         std::cerr << "bad feature order " << argv[4] << "\n";
         return 2;
     }
+    if (argc > 5) splitPenalty = std::atof(argv[5]);
+    if (argc > 6) alignmentIterations = std::max(1, std::atoi(argv[6]));
     std::vector<LexiconWord> all;
     if (!ReadLexiconWords(argv[1], all)) {
         std::cerr << "cannot read " << argv[1] << "\n";
@@ -343,7 +433,7 @@ int main(int argc, char** argv) {
     std::cerr << "training words: " << train.size() << " (held out: " << all.size() - train.size() << ")\n";
 
     ChunkTable table(kSymbols);
-    for (int it = 0; it < 5; ++it) {
+    for (int it = 0; it < alignmentIterations; ++it) {
         ChunkTable counts(kSymbols);
         for (const auto& w : train) Accumulate(table, w, it == 0, counts);
         for (int l = 0; l < kSymbols; ++l) {
@@ -376,11 +466,12 @@ int main(int argc, char** argv) {
             s.f[kOut] = s.f[kR1] == '#' ? '*'
                         : (flags2 & letter_rules::kOutputEmpty) ? 'e'
                         : (flags2 & letter_rules::kOutputVowel) ? 'v' : 'c';
-            int slot[4] = {3, 5, 6, 7};
+            int slot[4] = {kL1, kL2, kL3, kL4};
             for (int k = 0; k < 4; ++k) {
                 const int j = i - 1 - k;
                 if (j < -1) break;
                 s.f[slot[k]] = j < 0 ? '#' : w.letters[j];
+                if (k < 3) s.f[kL1Class + k] = j < 0 ? '#' : LetterClass(w.letters[j]);
                 if (j < 0) break;
             }
             auto [it, inserted] = outputIds.emplace(chunks[i], static_cast<int>(outputs.size()));
@@ -403,7 +494,13 @@ int main(int argc, char** argv) {
     std::stringstream head;
     head << header.rdbuf();
     std::cout << head.str();
-    std::cout << "\n# ---- Derived by sv_letter_rules_derive (minimum gain " << opt.minGain << ") ----\n";
+    std::string order;
+    for (int d = 0; d < kFeatures; ++d) {
+        if (d == adaptiveDepth) order += '*';
+        order += "rtuasbcdoABC"[featureOrder[d]];
+    }
+    std::cout << "\n# ---- Derived by sv_letter_rules_derive (minimum gain " << opt.minGain << ", order " << order
+              << ", split penalty " << splitPenalty << ", " << alignmentIterations << " alignment rounds) ----\n";
     size_t total = 0;
     for (int l = 0; l < kSymbols; ++l) {
         const char letter = static_cast<char>('@' + l);
@@ -414,8 +511,8 @@ int main(int argc, char** argv) {
             Node root;
             std::vector<const Sample*> ptrs;
             for (const Sample& s : samples[l]) ptrs.push_back(&s);
-            Grow(root, ptrs, 0);
-            std::vector<char> path;
+            Grow(root, ptrs, 0, 0);
+            Path path;
             Emit(root, 0, path, -1, true, letter, outputs, opt, rules);
         }
         // A rule equal to an earlier one of the list can never fire.

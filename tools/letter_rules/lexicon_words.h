@@ -20,3 +20,8 @@ bool ReadLexiconWords(const std::string& path, std::vector<LexiconWord>& out);
 bool IsHeldOutWord(const std::string& letters);
 // Another one in twenty, for comparing derivation settings without looking at the held-out words.
 bool IsValidationWord(const std::string& letters);
+
+// The spelling and the stems it may be an inflection of (plural, possessive, -ed, -ing, with the
+// Y, silent E and doubled-consonant spellings undone). Two words are inflected relatives when
+// their sets share a member.
+std::vector<std::string> InflectionKeys(const std::string& letters);

@@ -4,12 +4,15 @@
 // through the letter-to-sound rules and the word stage, keeping their stem's stress.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/frontend/affix_stripping.h"
 #include "engine/frontend/context_pattern.h"
@@ -161,11 +164,19 @@ TEST_F(AffixStrippingTest, WordsThatMustKeepTheirLettersAreNotStripped) {
     ExpectStrips(cases, std::size(cases));
 }
 
-TEST_F(AffixStrippingTest, AnEReachedForAndNotFoundIsPutBackWhenTheWholeLookupFails) {
-    PreparedWord w("zoping");
-    EXPECT_FALSE(LookupWord(w.ctx()));
-    EXPECT_EQ(w.Text(), "<ZOPE[ING>");
-    EXPECT_EQ(w.ws().silentEAdded, 0);
+// The letter rules then read the word whole, as they were derived: no boundary of a failed
+// attempt and no E reached for stays.
+TEST_F(AffixStrippingTest, AWordNoLookupFindsIsLeftWholeInItsOwnSpelling) {
+    for (const char* word : {"zoping", "krintance", "unplorked"}) {
+        PreparedWord w(word);
+        EXPECT_FALSE(LookupWord(w.ctx()));
+        std::string expected = std::string("<") + word + ">";
+        for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(w.Text(), expected) << word;
+        EXPECT_EQ(w.ws().silentEAdded, 0);
+        EXPECT_EQ(w.ctx().stageRecords[kWordRecord].cursorA, w.ws().nextFirstLetter) << word;
+        EXPECT_EQ(w.ctx().stageRecords[kWordRecord].cursorB, w.ws().nextEnd) << word;
+    }
 }
 
 TEST_F(AffixStrippingTest, TheUserDictionaryServesASuffixStem) {
@@ -207,9 +218,10 @@ namespace {
 
 // Runs the rule compiler on a source text; its exit status.
 int CompileRules(const std::string& source) {
-    const std::string dir = ::testing::TempDir();
-    const std::string in = dir + "affix_rules_case.txt";
-    const std::string out = dir + "affix_rules_case.cpp";
+    // Named by the process, so that runs of the test from several builds at once never share them.
+    const std::string dir = ::testing::TempDir() + "affix_rules_case_" + std::to_string(getpid());
+    const std::string in = dir + ".txt";
+    const std::string out = dir + ".cpp";
     std::ofstream(in) << source;
     const std::string command = std::string(SV_AFFIX_RULES_COMPILE) + " " + in + " " + out + " 2>/dev/null";
     return std::system(command.c_str());

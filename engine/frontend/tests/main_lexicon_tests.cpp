@@ -117,7 +117,7 @@ TEST(MainLexiconData, SourceHoldsOnlyAlphabetSymbolsAndWholePairs) {
 }
 
 // Every entry of the source is found again with its phonemes and stress: the first of a pair
-// alone, the second when the marker asks for the other reading.
+// after "to", the second when the marker asks for the other reading.
 TEST(MainLexiconData, EveryEntryRoundTrips) {
     WordHarness h;
     const std::vector<SourceLine> lines = ReadSource();
@@ -126,7 +126,8 @@ TEST(MainLexiconData, EveryEntryRoundTrips) {
         const SourceLine& s = lines[i];
         if (s.pronunciation == "-") continue;
         const bool second = i > 0 && lines[i - 1].word == s.word;
-        const std::string got = h.LookUpMain(s.word, second ? 4 : 0);
+        const bool first = i + 1 < lines.size() && lines[i + 1].word == s.word;
+        const std::string got = h.LookUpMain(s.word, second ? 4 : 0, first);
         ASSERT_EQ(got, s.pronunciation) << s.word;
         ++checked;
     }

@@ -46,6 +46,22 @@ std::string TextRuleHarness::Read(const std::string& text) {
     return HandedOn();
 }
 
+std::string TextRuleHarness::ReadInPieces(const std::string& text) {
+    char previous = 0;
+    for (char c : text) {
+        if (previous == ' ' && c != ' ') {
+            PutCommand('z');  // stage 1 records the text position at each word after blanks
+            Run();
+        }
+        PutText(std::string(1, c));
+        Run();
+        previous = c;
+    }
+    PutEnd();
+    Run();
+    return HandedOn();
+}
+
 std::string TextRuleHarness::HandedOn(bool commands) const {
     const StageRecord& rec = ctx->stageRecords[kTextRuleRecord];
     std::string out;

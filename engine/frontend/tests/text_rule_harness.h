@@ -23,6 +23,9 @@ struct TextRuleHarness {
     int Run(int limit = 10000);
     // Puts the text and the end marker, runs, and returns what was handed on.
     std::string Read(const std::string& text);
+    // The same, with the text arriving one character at a time and the stage run after each, and
+    // a 'z' command before each word that follows blanks, as stage 1 feeds it.
+    std::string ReadInPieces(const std::string& text);
 
     // Nodes handed on by stage 2: Letter runs in <>, Phoneme nodes as they are, commands as {X}
     // when `commands` is set.

@@ -16,12 +16,17 @@ struct Case {
     const char* expected;
 };
 
-// Reads the text with the given commands put before it.
+// Reads the text with the given commands put before it; the text read whole and the text
+// arriving a character at a time must read alike.
 std::string Say(const std::string& text, const std::function<void(TextRuleHarness&)>& setup = {}) {
-    TextRuleHarness h;
-    if (setup) setup(h);
-    std::string out = h.Read(text);
-    EXPECT_EQ(h.Waiting(), "") << "stage 2 kept nodes back for " << text;
+    TextRuleHarness whole, pieces;
+    if (setup) {
+        setup(whole);
+        setup(pieces);
+    }
+    std::string out = whole.Read(text);
+    EXPECT_EQ(whole.Waiting(), "") << "stage 2 kept nodes back for " << text;
+    EXPECT_EQ(pieces.ReadInPieces(text), out) << "text arriving in pieces: " << text;
     if (!out.empty() && out.back() == ']') out.pop_back();
     return out;
 }
@@ -74,9 +79,11 @@ TEST(TextRuleProgram, HyphenatedWordsMarkTheirSecondWordStart) {
 TEST(TextRuleProgram, AbbreviationsByContext) {
     ExpectAll({
         {"Dr. Smith", "&DoKT3<&SMITH>"},
-        {"Elm Dr.", "<&ELM>&DRI1V"},
+        {"Elm Dr.", "<&ELM>&DRI1V."},           // the text's last full stop ends the sentence
         {"St. Louis", "&SANT<&LOUIS>"},
-        {"Main St.", "<&MAIN>&STRE1T"},
+        {"Main St.", "<&MAIN>&STRE1T."},
+        {"5 lbs.", "&FI1V&Pf1NDZ."},
+        {"5 lbs. of", "&FI1V&Pf1NDZ<&OF>"},      // inside the text it goes
         {"5 km", "&FI1V&Ki1j|ME2T3Z"},
         {"Mr. Jones", "&MiST3<&JONES>"},       // a title's full stop is always removed
         {"Fig. 3", "&Fi1GY3&XRE1"},             // only with a full stop
@@ -150,6 +157,25 @@ TEST(TextRuleProgram, MoneyAndClockTimes) {
         {"2:30", "&Tb1&X31tE"},
         {"5: go", "&FI1V,<&GO>"},
     });
+}
+
+// The token reader puts a command after each blank; a look-ahead for the magnitude word waits for
+// the word behind it instead of deciding on the command's arrival.
+TEST(TextRuleProgram, MagnitudeLookAheadWaitsForTheNextWord) {
+    TextRuleHarness h;
+    for (const char* piece : {"$", "5", " "}) {
+        h.PutText(piece);
+        h.Run();
+    }
+    h.PutCommand('z');
+    h.Run();
+    for (const char* piece : {"mil", "lion", "."}) {
+        h.PutText(piece);
+        h.Run();
+    }
+    h.PutEnd();
+    h.Run();
+    EXPECT_EQ(h.HandedOn(), "&FI1V<&MILLION>&Do1L3Z.]");
 }
 
 TEST(TextRuleProgram, PunctuationSymbolsAndSentenceEnds) {

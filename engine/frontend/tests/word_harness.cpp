@@ -97,8 +97,14 @@ void WordHarness::Clear() {
     ResetWordStage(c);
 }
 
-std::string WordHarness::LookUpMain(const std::string& word, uint32_t pendingCode) {
+std::string WordHarness::LookUpMain(const std::string& word, uint32_t pendingCode, bool afterTo) {
     EngineContext& c = *ctx_;
+    PipelineNode* previous = nullptr;
+    if (afterTo) {
+        previous = Word("TO");
+        previous->SetFunctionWordClass(5);
+        previous->SetFunctionWordSubclass(1);
+    }
     PipelineNode* marker = Word(word);
     if (pendingCode) {
         marker->flags |= 1u << 5;
@@ -106,7 +112,7 @@ std::string WordHarness::LookUpMain(const std::string& word, uint32_t pendingCod
     }
     StageRecord& rec = record();
     WordStageState& ws = c.wordStage;
-    ws.wordStart = nullptr;
+    ws.wordStart = previous;
     ws.nextStart = marker;
     ws.nextFirstLetter = marker->next;
     ws.nextEnd = rec.last;

@@ -31,10 +31,10 @@ public:
     // The words of the list as text, separated by blanks.
     std::string Rendered() const;
 
-    // Looks one word up in the main lexicon alone (no previous word), returning the rendered
-    // phonemes of the word or "" when not found; the list is emptied afterwards. `pendingCode` is
-    // put on the marker when not 0.
-    std::string LookUpMain(const std::string& word, uint32_t pendingCode = 0);
+    // Looks one word up in the main lexicon alone (no previous word, or "to" with afterTo, which
+    // makes a pair read its first, verb entry), returning the rendered phonemes of the word or ""
+    // when not found; the list is emptied afterwards. `pendingCode` is put on the marker when not 0.
+    std::string LookUpMain(const std::string& word, uint32_t pendingCode = 0, bool afterTo = false);
 
 private:
     PipelineNode* Add(NodeKind kind, char symbol);

@@ -33,3 +33,37 @@ TEST_F(WordPipelineTest, HomographsAndTheUserDictionaryReachTheTranscription) {
     const std::string user = Phonemes("Play the record.");
     EXPECT_NE(user.find("Ro1K"), std::string::npos) << user;
 }
+
+// Running sentences that once came out plainly wrong, with the transcription they must give.
+TEST_F(WordPipelineTest, RunningSentencesReadAsASpeakerWould) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        // Prepositions of two or more syllables, and off, near, through, keep their stressed vowel
+        // (around keeps its R); the monosyllables of, to, for, at, from, the, a, and are weak.
+        {"They ran around the park.", "%xA&Ra1N%@Rf1ND%@&Pr1K."},
+        {"She walked through the door during the day.", "%sE&Ww1KT%XRb1%x@&Dg1%Dc1i~%x@&DA1."},
+        {"It was about over, near the end, between us.", "%iq%WoZ%@Bf1t%O1V3,%N41%xE&e1ND,%BiTWE1N%vS."},
+        {"He sat above it, off the road.", "%HE&Sa1t%@Bv1V%iT,%w1F%x@&RO1D."},
+        {"Give it to me, out of the box, at home, from there, for you, the cat and a dog.",
+         "&Gi1V%iT%Tu%ME,&f1t%@V%x@&Bo1KS,%@t&dO1M,%FR@M&xk1,%Fg%Yb,%x@&Ka1t%@N%@&Dw1G."},
+        // IH before R and a vowel keeps its colour; IH before a closing R is the vowel of fear.
+        {"The hero felt a serious fear.", "%x@&di1RO&Fe1jT%@&Si1REY@S&F41."},
+        {"The mirror showed a clear period.", "%x@&Mi1R3&sO1t%@&KL41&Pi1REY@D."},
+        // Inflected homographs go through their stem's pair: plurals after an article are nouns.
+        {"The records fell.", "%x@&Re1K3DZ&Fe1j."},
+        {"They settled the conflicts.", "%xA&Se1t@jD%x@&Ko1NFL|KTS."},
+        {"The imports rose.", "%xE&i1MPg2TS&RO1Z."},
+        {"The permits expired.", "%x@&P31Mi2TS&|KSB51D."},
+        {"He records it.", "%HE&R|Kg1DZ%iT."},
+        // With no deciding word a pair takes its more frequent reading.
+        {"House prices rose.", "&Hf1S&PRI1S|Z&RO1Z."},
+        {"Wind blows.", "&Wi1ND&BLO1Z."},
+        // The magnitude word after an amount is read before the currency word.
+        {"It costs $5 million.", "%iT&Ko1STS&FI1V&Mi1jYn&Do1j3Z."},
+        // A full stop after an abbreviation at the end of the text ends the sentence.
+        {"It weighs 5 lbs.", "%iq&WA1Z&FI1V&Pf1NDZ."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Phonemes(c.text), c.expected) << c.text;
+}

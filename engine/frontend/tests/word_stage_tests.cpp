@@ -51,7 +51,10 @@ TEST_F(WordStageTest, HomographsFollowThePreviousWord) {
         {"to record.", "%Tb &R|Kg1Dp."},
         {"a present.", "%@ &PRe1ZnTp."},
         {"to present.", "%Tb &PREZe1NTp."},
-        {"record.", "&R|Kg1Dp."},        // no previous word: the verb
+        {"record.", "&Re1K3Dp."},        // no previous word: the more frequent reading, the noun
+        {"use.", "&Yb1Z."},              // ... which for USE is the verb
+        {"he records.", "%HE &R|Kg1DZ."},  // an inflected form goes through its stem's pair
+        {"the records.", "%x@ &Re1K3DZ."},
         {"he read.", "%HE &Re1Dp."},     // past tense after he, she, it
         {"i read.", "%I &RE1Dp."},
     };
