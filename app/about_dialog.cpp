@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/speaker_icon.h"
+
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Wendlar"));
     auto* icon = new QLabel(this);
-    icon->setPixmap(QIcon(QStringLiteral(":/app/speaker.svg")).pixmap(48, 48));
+    icon->setPixmap(SpeakerIcon().pixmap(48, 48));
     auto* text = new QLabel(QStringLiteral("Wendlar Text-to-Speech Converter Version 1.0\n"
                                            "Uses the Solvane speech engine of Marvessa."),
                             this);

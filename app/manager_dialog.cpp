@@ -17,6 +17,7 @@
 
 #include "app/examples_dialog.h"
 #include "app/help_window.h"
+#include "app/speaker_icon.h"
 #include "app/lexicon_save.h"
 #include "app/user_prompts.h"
 #include "app/word_list_dialog.h"
@@ -45,7 +46,7 @@ QString CutTrailingBlanks(QString text) {
 QToolButton* NewSpeaker(const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setText(name);
-    button->setIcon(QIcon(QStringLiteral(":/app/speaker.svg")));
+    button->setIcon(SpeakerIcon());
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setFixedSize(43, 21);
     // Reached from its edit with Return; Tab goes from edit to edit.

@@ -16,6 +16,7 @@
 #include "app/engine_errors.h"
 #include "app/engine_interface.h"
 #include "app/help_window.h"
+#include "app/speaker_icon.h"
 #include "app/text_file.h"
 #include "app/user_prompts.h"
 
@@ -58,7 +59,7 @@ const char* const CSpeechDlg::kVoiceNames[10] = {"LUNDO", "ROSKEL", "FENNO",  "P
 CSpeechDlg::CSpeechDlg(EngineInterface& engine, UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), engine_(engine), prompts_(prompts) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/app/speaker.svg")));
+    setWindowIcon(SpeakerIcon());
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
 
     input_ = new QPlainTextEdit(this);
