@@ -326,11 +326,11 @@ void CSpeechDlg::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
 }
 
-void CSpeechDlg::reject() {
+void CSpeechDlg::done(int result) {
     if (!closed_) {
         closed_ = true;
         engine_.Close(handle_);
         CloseHelp();
     }
-    QDialog::reject();
+    QDialog::done(result);
 }

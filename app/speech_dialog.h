@@ -50,8 +50,8 @@ public slots:
     void OnSpeechEnded();
 
 protected:
-    // Exit and the close box: the engine is closed first.
-    void reject() override;
+    // Exit, the close box and every other end of the window: the engine is closed first.
+    void done(int result) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
