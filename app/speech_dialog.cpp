@@ -13,12 +13,12 @@
 #include <QSlider>
 
 #include "app/about_dialog.h"
-#include "app/engine_errors.h"
 #include "app/engine_interface.h"
 #include "app/help_window.h"
 #include "app/speaker_icon.h"
 #include "app/text_file.h"
 #include "app/user_prompts.h"
+#include "engine/runtime/tts_status.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ CSpeechDlg::CSpeechDlg(EngineInterface& engine, UserPrompts& prompts, QWidget* p
 
 bool CSpeechDlg::Check(TtsStatus status) {
     if (status == TTS_OK) return true;
-    prompts_.Message(this, windowTitle(), EngineErrorText(status), UserPrompts::Icon::Exclamation);
+    prompts_.Message(this, windowTitle(), QString::fromLatin1(TtsStatusText(status)), UserPrompts::Icon::Exclamation);
     return false;
 }
 
