@@ -1,7 +1,7 @@
 // tts_Speak and the functions built on it (tts_SpeakPhoneme, tts_SpeakFile), tts_Stop, tts_Pause,
-// tts_Resume and the two callback registrations. tts_Speak queues a prepared text
-// and, when no worker runs, opens the device and starts one; `speaking` changes hands only under
-// queueLock, so a queued text is always taken by a running worker or starts a new one.
+// tts_Resume and the two callback registrations. tts_Speak queues a prepared text and, when no
+// worker runs, opens the device and starts one; `speaking` changes hands only under queueLock, so
+// a queued text is always taken by a running worker or starts a new one.
 #include "engine/runtime/speaking.h"
 
 #include <fcntl.h>
