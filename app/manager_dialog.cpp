@@ -72,7 +72,6 @@ ManagerDialog::ManagerDialog(ManagerServices& services, UserPrompts& prompts, QW
     : QDialog(parent), services_(services), prompts_(prompts) {
     setWindowTitle(QStringLiteral("Wendlar Pronunciation Manager"));
     setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     word_ = new QLineEdit(this);
     soundsLike_ = new QLineEdit(this);

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
+
 #include "app/about_dialog.h"
 #include "app/engine_interface.h"
 #include "app/help_window.h"
