@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/replace_file.h"
 
 namespace platform {
 namespace {
@@ -179,21 +180,6 @@ std::string Format(const std::vector<Entry>& entries)
     return out;
 }
 
-bool WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t put = ::write(fd, data.data() + done, data.size() - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
-
 // Writes the contents beside the file under a unique name, flushes it and renames it over the
 // file, so that a reader sees either the old file or the new one.
 bool ReplaceFile(const std::string& path, const std::string& contents)
@@ -201,17 +187,7 @@ bool ReplaceFile(const std::string& path, const std::string& contents)
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash)))
         return false;
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, contents) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    return ReplaceFileContents(path, contents, 0600) == 0;
 }
 
 }  // namespace

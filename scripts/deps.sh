@@ -12,4 +12,6 @@ sv_install_packages() {
 }
 
 SV_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libasound2-dev libgtest-dev)
-SV_APP_PACKAGES=(qt6-base-dev libgl-dev)
+# The demo application: Qt 6 Widgets, the platform plugins (a window on X11 or Wayland, offscreen for
+# the widget tests) and a font for its texts.
+SV_APP_PACKAGES=(qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core)

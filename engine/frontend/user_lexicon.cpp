@@ -6,12 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/frontend/word_nodes.h"
 #include "engine/runtime/engine_context.h"
 #include "engine/runtime/engine_module.h"
 #include "platform/critical_section.h"
+#include "platform/replace_file.h"
 
 std::atomic<uint32_t> UserLexiconModified{0};
 
@@ -25,6 +27,7 @@ struct UserLexiconEntry {
 struct UserLexiconTable {
     UserLexiconEntry entries[UserLexiconCapacity];
     int32_t count = 0;
+    uint32_t changes = 0;      // additions and deletions so far
     int32_t users = 0;         // holders outside stage 3 (AcquireUserLexicon)
     bool freePending = false;  // FreeUserLexicon came while users remained
     UserLexiconWarningHook warn = nullptr;
@@ -123,13 +126,13 @@ int32_t FindUserWord(const char* word) {
     return Search(Table(), upper.get());
 }
 
-void AddUserWord(const char* word, const char* pronunciation) {
+UserWordResult AddUserWord(const char* word, const char* pronunciation) {
     platform::CriticalSectionGuard guard(UserLexiconLock());
     UserLexiconTable& t = Table();
-    if (t.count >= UserLexiconCapacity) return;
+    if (t.count >= UserLexiconCapacity) return UserWordResult::Full;
     std::unique_ptr<char[]> w = CopyString(word, true);
     std::unique_ptr<char[]> p = CopyString(pronunciation, false);
-    if (!w || !p) return;
+    if (!w || !p) return UserWordResult::NoMemory;
     const int32_t at = Search(t, w.get());
     if (at >= 0) {
         t.entries[at].word = std::move(w);
@@ -140,7 +143,9 @@ void AddUserWord(const char* word, const char* pronunciation) {
         ++t.count;
         SortTable(t);
     }
+    ++t.changes;
     UserLexiconModified.store(1);
+    return UserWordResult::Added;
 }
 
 void DeleteUserWord(const char* word) {
@@ -155,6 +160,7 @@ void DeleteUserWord(const char* word) {
         t.entries[t.count].word.reset();
         t.entries[t.count].pronunciation.reset();
     }
+    ++t.changes;
     UserLexiconModified.store(1);
 }
 
@@ -218,6 +224,26 @@ uint32_t LoadUserLexiconFile(const char* path) {
     }
     if (warned) Warn(path);
     return 1;
+}
+
+int WriteUserLexiconFile(const char* path) {
+    std::string bytes;
+    uint32_t changes = 0;
+    {
+        platform::CriticalSectionGuard guard(UserLexiconLock());
+        const UserLexiconTable& t = Table();
+        for (int32_t i = 0; i < t.count; ++i) {
+            bytes.append(t.entries[i].word.get()).push_back('\0');
+            bytes.append(t.entries[i].pronunciation.get()).push_back('\0');
+        }
+        changes = t.changes;
+    }
+    constexpr mode_t kDictionaryFileMode = 0644;
+    const int error = platform::ReplaceFileContents(path, bytes, kDictionaryFileMode);
+    if (error != 0) return error;
+    platform::CriticalSectionGuard guard(UserLexiconLock());
+    if (Table().changes == changes) UserLexiconModified.store(0);
+    return 0;
 }
 
 void ReloadUserLexicon(const char* path) {

@@ -24,8 +24,10 @@ extern std::atomic<uint32_t> UserLexiconModified;
 
 // Index of the word (any case), -1 when absent, -2 when its copy cannot be allocated.
 int32_t FindUserWord(const char* word);
-// Adds or replaces a word (stored upper case) while the table holds fewer than 5000 entries.
-void AddUserWord(const char* word, const char* pronunciation);
+// Adds or replaces a word (stored upper case) while the table holds fewer than 5000 entries; a full
+// table changes nothing, replacements included.
+enum class UserWordResult { Added, Full, NoMemory };
+UserWordResult AddUserWord(const char* word, const char* pronunciation);
 // Deletes a word when present.
 void DeleteUserWord(const char* word);
 // Number of entries, and a copy of entry i (buffers of kUserFieldMax + 1); false when i is out of
@@ -42,6 +44,11 @@ int32_t ReadUserLexiconEntry(std::FILE* file, char* word, char* pronunciation);
 // corrupt-dictionary warning through the warning hook, once the table is installed and the lock
 // released by this function.
 uint32_t LoadUserLexiconFile(const char* path);
+// Writes the whole table to path in the file format, through a temporary file beside it that is
+// written in full, synced and renamed over path, so that a failure leaves the old file as it was.
+// 0 on success, which clears UserLexiconModified unless the table changed while it was written;
+// otherwise the errno value of the step that failed (the flag stays as it was).
+int WriteUserLexiconFile(const char* path);
 // Empties the table and loads the file.
 void ReloadUserLexicon(const char* path);
 // Frees every entry; while a user holds the table (AcquireUserLexicon), the entries are freed when

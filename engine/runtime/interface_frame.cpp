@@ -9,6 +9,7 @@
 #include "engine/runtime/engine_module.h"
 #include "engine/runtime/instance_table.h"
 #include "engine/runtime/tts.h"
+#include "engine/runtime/user_dic_hook.h"
 #include "engine/runtime/wave_format.h"
 #include "platform/wave_out.h"
 
@@ -69,6 +70,8 @@ TTS_API TtsStatus tts_Open(int32_t device, uint32_t format, TtsHandle* handle) {
 }
 
 TTS_API TtsStatus tts_Close(TtsHandle handle) {
+    // A pronunciation manager of the instance ends first, while the instance still works.
+    CloseUserDicManager(handle);
     std::shared_ptr<EngineInstance> instance;
     {
         platform::CriticalSectionGuard guard(InstanceTableLock());

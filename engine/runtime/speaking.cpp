@@ -1,7 +1,7 @@
 // tts_Speak and the functions built on it (tts_SpeakPhoneme, tts_SpeakFile), tts_Stop, tts_Pause,
-// tts_Resume, the two callback registrations and tts_UserDic. tts_Speak queues a prepared text
-// and, when no worker runs, opens the device and starts one; `speaking` changes hands only under
-// queueLock, so a queued text is always taken by a running worker or starts a new one.
+// tts_Resume and the two callback registrations. tts_Speak queues a prepared text and, when no
+// worker runs, opens the device and starts one; `speaking` changes hands only under queueLock, so
+// a queued text is always taken by a running worker or starts a new one.
 #include "engine/runtime/speaking.h"
 
 #include <fcntl.h>
@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <string>
 
@@ -19,7 +18,6 @@
 #include "engine/runtime/engine_instance.h"
 #include "engine/runtime/instance_table.h"
 #include "engine/runtime/settings.h"
-#include "engine/runtime/user_dic_hook.h"
 #include "engine/runtime/wave_output.h"
 #include "platform/text_encoding.h"
 #include "platform/thread.h"
@@ -33,7 +31,6 @@ constexpr char kNormalisedTextOpen[] = "\x1B[7F\x1B[8F";
 constexpr char kNormalisedTextClose[] = "\x1B[7N\x1B[8N";
 // How long tts_Speak gives a running caller-pull worker to get ready for the next buffer.
 constexpr uint32_t kPullReadyWaitMs = 100;
-constexpr uint32_t kDialogReadyWaitMs = 5000;
 constexpr uint16_t kEndOfSpeechCallbackType = TTS_CALLBACK_END_OF_SPEECH;
 
 // The bytes above 127 that intelligent preprocessing keeps: ’ £ ¥ © ®.
@@ -43,15 +40,6 @@ thread_local const EngineInstance* t_workerOf = nullptr;
 thread_local bool t_stopAskedFromCallback = false;
 
 bool OnOwnWorkerThread(const EngineInstance& instance) { return t_workerOf == &instance; }
-
-std::mutex& UserDicHookLock() {
-    static std::mutex lock;
-    return lock;
-}
-UserDicHook& RegisteredUserDicHook() {
-    static UserDicHook hook;
-    return hook;
-}
 
 TtsStatus Preprocess(std::unique_ptr<char[]>& prefixed, PreparedText& out) {
     std::string output;
@@ -353,28 +341,5 @@ TTS_API TtsStatus tts_IndexMarkerCallBack(TtsHandle handle, IndexMarkerCallback 
     // The data is stored before the callback that reads it.
     instance->indexMarkerData.store(callback != nullptr ? data : 0, std::memory_order_relaxed);
     instance->indexMarkerCallback.store(callback, std::memory_order_release);
-    return TTS_OK;
-}
-
-void SetUserDicHook(const UserDicHook* hook) {
-    std::lock_guard<std::mutex> lock(UserDicHookLock());
-    RegisteredUserDicHook() = hook != nullptr ? *hook : UserDicHook{};
-}
-
-TTS_API TtsStatus tts_UserDic(TtsHandle handle, TtsWindow parent) {
-    std::shared_ptr<EngineInstance> instance = AcquireInstance(handle);
-    if (!instance) return TTS_ERR_INVALID_HANDLE;
-    UserDicHook hook;
-    {
-        std::lock_guard<std::mutex> lock(UserDicHookLock());
-        hook = RegisteredUserDicHook();
-    }
-    if (parent != nullptr && (hook.isWindow == nullptr || !hook.isWindow(hook.context, parent)))
-        return TTS_ERR_INVALID_PARAMETER;
-    // A dialog of the manager may still be starting.
-    instance->dialogReadyEvent->Wait(kDialogReadyWaitMs);
-    if (hook.raiseOpenManager != nullptr && hook.raiseOpenManager(hook.context, handle)) return TTS_OK;
-    if (hook.openManager == nullptr || !hook.openManager(hook.context, handle, parent)) return TTS_ERR_CREATE_THREAD;
-    platform::YieldProcessor();
     return TTS_OK;
 }

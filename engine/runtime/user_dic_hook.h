@@ -1,21 +1,18 @@
-// The pronunciation manager as tts_UserDic reaches it: the engine library does not link the user
-// interface, so the application registers this hook. Parent windows are tokens the application
-// knows; a token it does not know is not a window.
+// The pronunciation manager as the engine reaches it: the hook that the application registers
+// (engine/runtime/tts_userdic.h), read by tts_UserDic and tts_Close, and the services the engine
+// hands back to it. Parent windows are tokens the application knows; a token it does not know is
+// not a window.
 #pragma once
 
-#include "engine/runtime/tts.h"
-
-struct UserDicHook {
-    void* context = nullptr;
-    // True when `window` is a window token the application has registered.
-    bool (*isWindow)(void* context, TtsWindow window) = nullptr;
-    // When a pronunciation manager is open, brings it to the top without moving or sizing it and
-    // returns true.
-    bool (*raiseOpenManager)(void* context, TtsHandle handle) = nullptr;
-    // Starts the pronunciation manager for the instance over `parent`; false when that failed.
-    bool (*openManager)(void* context, TtsHandle handle, TtsWindow parent) = nullptr;
-};
+#include "engine/runtime/tts_userdic.h"
 
 // Registers the hook (copied); null removes it. Without a hook no window exists and no manager
 // can be started.
-void SetUserDicHook(const UserDicHook* hook);
+void SetUserDicHook(const TtsUserDicHook* hook);
+
+// tts_Close's first step: lets the application close a manager opened for handle, outside every
+// engine lock, while the instance still works.
+void CloseUserDicManager(TtsHandle handle);
+
+// The engine services of the pronunciation manager.
+const TtsManagerServices& ManagerServices();

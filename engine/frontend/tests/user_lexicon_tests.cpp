@@ -98,8 +98,8 @@ TEST_F(UserLexiconTest, AFullTableIgnoresAdditionsAndReplacements) {
     std::string last;
     for (int k = UserLexiconCapacity; last.size() < 4; k /= 26) last += static_cast<char>('A' + k % 26);
     EXPECT_EQ(FindUserWord(("W" + last).c_str()), -1);
-    AddUserWord("new", "N");
-    AddUserWord("WAAAA", "o");
+    EXPECT_EQ(AddUserWord("new", "N"), UserWordResult::Full);
+    EXPECT_EQ(AddUserWord("WAAAA", "o"), UserWordResult::Full);
     EXPECT_EQ(FindUserWord("NEW"), -1);
     char word[kUserFieldMax + 1], pron[kUserFieldMax + 1];
     ASSERT_TRUE(CopyUserLexiconEntry(FindUserWord("WAAAA"), word, pron));
@@ -119,6 +119,27 @@ TEST_F(UserLexiconTest, InvalidEntriesAreSkippedWithOneWarningPerLoad) {
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(lastWarning, "The dictionary " + path + " may be corrupted!\nInvalid entries will be ignored!");
     EXPECT_TRUE(lockFreeDuringWarning);
+}
+
+TEST_F(UserLexiconTest, TheWrittenFileLoadsBackAndOnlySuccessClearsTheModifiedFlag) {
+    EXPECT_EQ(AddUserWord("zeta", "Z"), UserWordResult::Added);
+    EXPECT_EQ(AddUserWord("alpha", "A1"), UserWordResult::Added);
+    const std::string path = ::testing::TempDir() + "user_lexicon_written.dic";
+    const std::string failing = ::testing::TempDir() + "no_such_directory/user.dic";
+    EXPECT_NE(WriteUserLexiconFile(failing.c_str()), 0);
+    EXPECT_EQ(UserLexiconModified.load(), 1u);
+    ASSERT_EQ(WriteUserLexiconFile(path.c_str()), 0);
+    EXPECT_EQ(UserLexiconModified.load(), 0u);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char bytes[32] = {};
+    const size_t n = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(bytes, n), Entry("ALPHA", "A1") + Entry("ZETA", "Z"));
+    FreeUserLexicon();
+    ASSERT_EQ(LoadUserLexiconFile(path.c_str()), 1u);
+    EXPECT_EQ(UserLexiconCount(), 2);
+    EXPECT_EQ(warnings, 0);
 }
 
 TEST_F(UserLexiconTest, AMissingFileLeavesTheTableAndReloadEmptiesIt) {

@@ -1,5 +1,6 @@
-// Tests of the shared library's interface: every tts_ function and EngineDllMain is exported with
-// C linkage from libsv_eng32.so, and every exported tts_ function checks its handle first.
+// Tests of the shared library's interface: every tts_ function, EngineDllMain and the pronunciation
+// manager's hook registration are exported with C linkage from libsv_eng32.so, every exported tts_
+// function checks its handle first, and a program linked to the library can register the hook.
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/runtime/tts.h"
+#include "engine/runtime/tts_userdic.h"
 
 namespace {
 
@@ -87,6 +89,7 @@ TEST_F(EngineLibrary, ExportsNoOtherEngineNames) {
     ASSERT_FALSE(exports.empty());
     std::set<std::string> allowed(std::begin(kInterfaceNames), std::end(kInterfaceNames));
     allowed.insert("EngineDllMain");
+    allowed.insert("EngineRegisterUserDicHook");
     for (const std::string& name : exports) {
         // Instantiations of the standard library's templates keep the library's own visibility.
         const bool standard = name.rfind("_ZNSt", 0) == 0 || name.rfind("_ZSt", 0) == 0 ||
@@ -163,6 +166,78 @@ TEST_F(EngineLibrary, EveryExportedFunctionRejectsUnknownHandles) {
         for (const auto& [name, call] : calls) EXPECT_EQ(call(h), TTS_ERR_INVALID_HANDLE) << name << " on " << h;
     }
     EXPECT_EQ(close(live), TTS_OK);
+}
+
+// What the hook saw, as an application's manager would.
+struct HookRecord {
+    TtsWindow window = reinterpret_cast<TtsWindow>(0x5A);
+    int opened = 0;
+    bool open = false;
+    TtsHandle handle = 0;
+    TtsWindow parent = nullptr;
+    std::vector<TtsHandle> closed;
+    int silentWhileClosing = -1;
+    const TtsManagerServices* services = nullptr;
+};
+
+TEST_F(EngineLibrary, AProgramRegistersTheManagerHookAndGetsTheServices) {
+    using RegisterFn = const TtsManagerServices* (*)(const TtsUserDicHook*);
+    using OpenFn = TtsStatus (*)(int32_t, uint32_t, TtsHandle*);
+    using HandleFn = TtsStatus (*)(TtsHandle);
+    using UserDicFn = TtsStatus (*)(TtsHandle, TtsWindow);
+    auto registerHook = Find<RegisterFn>("EngineRegisterUserDicHook");
+    auto open = Find<OpenFn>("tts_Open");
+    auto close = Find<HandleFn>("tts_Close");
+    auto userDic = Find<UserDicFn>("tts_UserDic");
+    ASSERT_NE(registerHook, nullptr);
+
+    static HookRecord record;
+    record = HookRecord{};
+    TtsUserDicHook hook{};
+    hook.context = &record;
+    hook.isWindow = [](void* c, TtsWindow w) { return w == static_cast<HookRecord*>(c)->window ? 1 : 0; };
+    hook.raiseOpenManager = [](void* c, TtsHandle) { return static_cast<HookRecord*>(c)->open ? 1 : 0; };
+    hook.openManager = [](void* c, TtsHandle h, TtsWindow parent) {
+        auto* r = static_cast<HookRecord*>(c);
+        ++r->opened;
+        r->open = true;
+        r->handle = h;
+        r->parent = parent;
+        return 1;
+    };
+    hook.closeManager = [](void* c, TtsHandle h) {
+        auto* r = static_cast<HookRecord*>(c);
+        r->closed.push_back(h);
+        // The instance still works while its manager closes.
+        if (r->open && h == r->handle) r->silentWhileClosing = r->services->isSilent(h);
+        r->open = false;
+    };
+    record.services = registerHook(&hook);
+    ASSERT_NE(record.services, nullptr);
+
+    TtsHandle h = 0;
+    ASSERT_EQ(open(TTS_DEVICE_NONE, 0, &h), TTS_OK);
+    EXPECT_EQ(userDic(h, reinterpret_cast<TtsWindow>(0x77)), TTS_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(userDic(h, record.window), TTS_OK);
+    EXPECT_EQ(userDic(h, nullptr), TTS_OK) << "an open manager is raised";
+    EXPECT_EQ(record.opened, 1);
+    EXPECT_EQ(record.handle, h);
+    EXPECT_EQ(record.parent, record.window);
+
+    char out[64] = {};
+    EXPECT_EQ(record.services->speak(h, "cat.", out, sizeof out), TTS_MANAGER_SPOKEN);
+    EXPECT_STREQ(out, "&Ka1T.") << "a silent instance transcribes";
+
+    EXPECT_EQ(close(h), TTS_OK);
+    EXPECT_EQ(record.closed, std::vector<TtsHandle>{h});
+    EXPECT_EQ(record.silentWhileClosing, 1);
+    EXPECT_EQ(record.services->speak(h, "cat.", out, sizeof out), TTS_MANAGER_FAILED);
+
+    registerHook(nullptr);
+    ASSERT_EQ(open(TTS_DEVICE_NONE, 0, &h), TTS_OK);
+    EXPECT_EQ(userDic(h, nullptr), TTS_ERR_CREATE_THREAD) << "without a hook no manager can start";
+    EXPECT_EQ(userDic(h, record.window), TTS_ERR_INVALID_PARAMETER) << "nor is any token a window";
+    EXPECT_EQ(close(h), TTS_OK);
 }
 
 }  // namespace

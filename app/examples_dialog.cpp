@@ -1,0 +1,89 @@
+// The examples dialog and its table of symbols and example words.
+#include "app/examples_dialog.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/manager_dialog.h"
+
+namespace {
+
+// Rows of the three lists, top to bottom: a blank, the symbol, a tab and the example word; the
+// heading rows begin with the tab.
+constexpr const char* kList1051[] = {" A\thAte", " a\thAt",  " B\tBoB",   " b\thOOp", " C\tCHurCH", " c\tlURe",
+                                     " D\tDaD",  " d\tbeHind", " E\thEAt", " e\thEAd", " F\tFiFe",  " f\thOW",
+                                     " G\tGaG",  " g\tlORd", " H\tHad",   " I\thIde", " i\thIt",    " J\tJuDGe",
+                                     " j\tpaL"};
+constexpr const char* kList1048[] = {" K\tCaKe", " k\thAIr", " L\tLuLL",   " l\tlittLE", " M\tMoM",  " N\tNuN",
+                                     " n\tcottON", " O\thOpe", " o\thOt",  " P\tPiPe",   " q\tbuTTon", " R\tRoaR",
+                                     " r\thARd", " S\tSauCe", " s\tSHuSH", " T\tToT",    " t\tbuTTer", " U\thUge",
+                                     " u\thOOk"};
+constexpr const char* kList1049[] = {" V\tValVe", " v\thUt",    " W\tWet",  " w\tlAW",   " X\tTHin",  " x\tTHen",
+                                     " Y\tYet",   " y\tahOY",   " Z\tZooS", " z\tmeaSure", " ~\tsiNG", " 3\thURt",
+                                     " 4\thEAR",  " 5\tfIRE",   " @\tUpon", " |\twishEs", " 1\tPrimary", "\tStress",
+                                     " 2\tSecondary", "\tStress"};
+
+constexpr int kSymbolColumn = 1;
+constexpr int kExampleTabStop = 18;
+
+template <size_t N>
+void AddRows(QListWidget* list, const char* const (&rows)[N]) {
+    for (const char* row : rows) {
+        const QString raw = QString::fromLatin1(row);
+        const qsizetype tab = raw.indexOf(u'\t');
+        // Shown as the symbol and the example word in two columns.
+        auto* item = new QListWidgetItem(raw.left(tab).leftJustified(4, u' ') + raw.mid(tab + 1), list);
+        item->setData(Qt::UserRole, raw);
+    }
+}
+
+}  // namespace
+
+ExamplesDialog::ExamplesDialog(ManagerDialog& manager) : QDialog(&manager), manager_(manager) {
+    setWindowTitle(QStringLiteral("Examples (Double click to copy)"));
+    auto* group = new QGroupBox(QStringLiteral("Valid Pronunciation letters"), this);
+    auto* row = new QHBoxLayout(group);
+    for (QListWidget*& list : lists_) {
+        list = new QListWidget(group);
+        list->setFont(QFont(QStringLiteral("monospace")));
+        list->setMinimumWidth(kExampleTabStop * 7);
+        row->addWidget(list);
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { DeselectOtherExampleLists(list); });
+        connect(list, &QListWidget::itemDoubleClicked, this, [this, list](QListWidgetItem* item) {
+            DeselectOtherExampleLists(list);
+            OnExampleDoubleClick(item);
+        });
+    }
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    InitExamplesDialog();
+}
+
+void ExamplesDialog::InitExamplesDialog() {
+    AddRows(lists_[0], kList1051);
+    AddRows(lists_[1], kList1048);
+    AddRows(lists_[2], kList1049);
+}
+
+void ExamplesDialog::DeselectOtherExampleLists(QListWidget* list) {
+    for (QListWidget* other : lists_) {
+        if (other == list) continue;
+        const QSignalBlocker quiet(other);
+        other->clearSelection();
+    }
+}
+
+void ExamplesDialog::OnExampleDoubleClick(QListWidgetItem* item) {
+    const QString raw = item->data(Qt::UserRole).toString();
+    // A heading row has no symbol: it begins with the tab.
+    if (raw.isEmpty() || raw[0] != u' ' || raw.size() <= kSymbolColumn || raw[kSymbolColumn] == u' ') return;
+    const QString field = manager_.PronunciationText().left(kFieldRead);
+    if (field.size() >= kFieldRead) return;
+    manager_.SetPronunciationText(field + raw[kSymbolColumn]);
+}

@@ -1,0 +1,15 @@
+// The help window: the HTML help pages of the application and of the pronunciation manager in one
+// browser window, opened at a topic. Topic numbers select sections of a page.
+#pragma once
+
+class QWidget;
+
+enum class HelpBook { Application, Manager };
+
+// The contents topic (the top of a page).
+inline constexpr int kHelpContents = 0;
+
+// Shows the book at the topic, opening the help window near `near` when it is not open.
+void ShowHelp(QWidget* near, HelpBook book, int topic);
+// Closes the help window when it is open.
+void CloseHelp();

@@ -1,0 +1,236 @@
+// The pronunciation manager, its word list and examples against fake engine services: the fields
+// and their checks, the speaker buttons on their worker, the tab order, and closing with a save.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/examples_dialog.h"
+#include "app/manager_dialog.h"
+#include "app/tests/app_fakes.h"
+#include "app/word_list_dialog.h"
+
+namespace {
+
+class ManagerDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager.show();
+        QApplication::setActiveWindow(&manager);
+    }
+    template <typename T>
+    T* Child(const char* name) {
+        T* child = manager.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    // Clicks a speaker button and waits for the word's result to come back.
+    void Speak(const char* speaker) {
+        QSignalSpy finished(&manager, &ManagerDialog::SpeechFinished);
+        QTest::mouseClick(Child<QToolButton>(speaker), Qt::LeftButton);
+        if (manager.Speaking()) {
+            ASSERT_TRUE(finished.wait(5000));
+        }
+    }
+    QLineEdit* Word() { return manager.WordEdit(); }
+    QLineEdit* Like() { return manager.SoundsLikeEdit(); }
+    QLineEdit* Phone() { return manager.PronunciationEdit(); }
+
+    FakeServices services;
+    FakePrompts prompts;
+    ManagerDialog manager{services, prompts};
+};
+
+TEST_F(ManagerDialogTest, OpeningHoldsAndReloadsTheDictionaryUnlessChangesAreUnsaved) {
+    EXPECT_EQ(services.holds, 1);
+    EXPECT_EQ(services.reloads, 1);
+    FakeServices unsaved;
+    unsaved.modified = true;
+    ManagerDialog second(unsaved, prompts);
+    EXPECT_EQ(unsaved.reloads, 0);
+    second.CloseManager();
+    EXPECT_EQ(unsaved.holds, 0);
+}
+
+TEST_F(ManagerDialogTest, TheWordButtonTrimsTheWordAndShowsItsTranscription) {
+    Word()->setText("Cat  ");
+    services.transcription = "& Ka1T %.";  // a silent transcription with a pause and a word mark
+    Speak("wordSpeaker");
+    EXPECT_EQ(Word()->text(), "Cat") << "trimmed in place";
+    EXPECT_EQ(services.Spoken(), QList<QByteArray>{"cat."});
+    EXPECT_EQ(Phone()->text(), "Ka1T");
+
+    Like()->setText("kat");
+    services.transcription = "&Ka1T.";
+    Speak("soundsLikeSpeaker");
+    EXPECT_EQ(services.Spoken().last(), "kat.");
+    EXPECT_EQ(Phone()->text(), "Ka1T");
+
+    Word()->setText("c4t");
+    Speak("wordSpeaker");
+    EXPECT_EQ(prompts.LastMessage(), "Illegal word character string input.");
+    EXPECT_EQ(prompts.messages.back().caption, "Dictionary Error");
+    EXPECT_EQ(services.Spoken().size(), 2);
+}
+
+TEST_F(ManagerDialogTest, ThePhoneButtonSpeaksThePhonemesOnlyWithAWaveDevice) {
+    Phone()->setText("Ka1T");
+    Speak("pronunciationSpeaker");
+    EXPECT_TRUE(services.Spoken().isEmpty()) << "a silent instance has nothing to play";
+    services.silent = false;
+    Speak("pronunciationSpeaker");
+    EXPECT_EQ(services.Spoken(), QList<QByteArray>{"\x1B[1I&Ka1T."});
+    EXPECT_EQ(Phone()->text(), "Ka1T") << "the field keeps what was typed";
+    Phone()->setText("Ka6T");
+    Speak("pronunciationSpeaker");
+    EXPECT_EQ(prompts.LastMessage(), "Illegal phoneme character string input.");
+}
+
+TEST_F(ManagerDialogTest, BusyAnswersAreShown) {
+    services.silent = false;
+    Word()->setText("cat");
+    services.speakResult = ManagerServices::SpeakResult::EngineBusy;
+    Speak("wordSpeaker");
+    EXPECT_EQ(prompts.LastMessage(), "The engine is busy!");
+    services.speakResult = ManagerServices::SpeakResult::DeviceBusy;
+    Speak("wordSpeaker");
+    EXPECT_EQ(prompts.LastMessage(), "The audio destination is busy!");
+    EXPECT_TRUE(Phone()->text().isEmpty());
+}
+
+TEST_F(ManagerDialogTest, AddChecksBothFieldsAndReportsAFullDictionary) {
+    const struct {
+        const char* word;
+        const char* pronunciation;
+        const char* message;
+    } refused[] = {
+        {"", "Ka1T", "You must have both Word string and Phoneme symbols input."},
+        {"cat", "   ", "You must have both Word string and Phoneme symbols input."},
+        {"cat", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "The word or phoneme string length is too long.\n (max 40)"},
+        {"c-t", "Ka1T", "Illegal word character string input."},
+        {"cat", "Ka6T", "Illegal phoneme character string input."},
+    };
+    for (const auto& r : refused) {
+        manager.SetFields(r.word, "", r.pronunciation);
+        QTest::mouseClick(Child<QPushButton>("add"), Qt::LeftButton);
+        EXPECT_EQ(prompts.LastMessage(), r.message) << r.word << " " << r.pronunciation;
+    }
+    EXPECT_TRUE(services.words.empty());
+
+    manager.SetFields("cat ", "kat", "Ka1T");
+    QTest::mouseClick(Child<QPushButton>("add"), Qt::LeftButton);
+    ASSERT_EQ(services.words.size(), 1u);
+    EXPECT_EQ(services.words[0].first, "CAT");
+    EXPECT_EQ(services.words[0].second, "Ka1T");
+    EXPECT_TRUE(Word()->text().isEmpty() && Like()->text().isEmpty() && Phone()->text().isEmpty());
+
+    services.addResult = ManagerServices::AddResult::Full;
+    manager.SetFields("dog", "", "Do1G");
+    QTest::mouseClick(Child<QPushButton>("add"), Qt::LeftButton);
+    EXPECT_EQ(prompts.LastMessage(), "The dictionary is full: it holds no more than 5000 words.");
+    EXPECT_EQ(Word()->text(), "dog") << "nothing was added, the fields stay";
+}
+
+TEST_F(ManagerDialogTest, TabAndReturnMoveAndSpeakFromTheEdits) {
+    Word()->setFocus();
+    QTest::keyClick(Word(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Like());
+    QTest::keyClick(Like(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Phone());
+    QTest::keyClick(Phone(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Child<QPushButton>("examples"));
+    Phone()->setFocus();
+    QTest::keyClick(Phone(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Like());
+    QTest::keyClick(Like(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Word());
+    QTest::keyClick(Word(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Child<QPushButton>("close"));
+
+    Word()->setText("cat");
+    QSignalSpy finished(&manager, &ManagerDialog::SpeechFinished);
+    QTest::keyClick(Word(), Qt::Key_Return);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(services.Spoken(), QList<QByteArray>{"cat."});
+    EXPECT_TRUE(manager.isVisible()) << "Return speaks; it does not press Close";
+}
+
+TEST_F(ManagerDialogTest, TheWordListShowsSelectsAndDeletes) {
+    QTest::mouseClick(Child<QPushButton>("wordList"), Qt::LeftButton);
+    WordListDialog* list = manager.WordList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->List()->count(), 0);
+    EXPECT_FALSE(list->DeleteButton()->isEnabled());
+
+    for (const char* w : {"dog", "cat"}) {
+        manager.SetFields(w, "", "Ka1T");
+        QTest::mouseClick(Child<QPushButton>("add"), Qt::LeftButton);
+    }
+    ASSERT_EQ(list->List()->count(), 2);
+    EXPECT_EQ(list->List()->item(0)->text(), "CAT");
+    EXPECT_TRUE(list->DeleteButton()->isEnabled());
+
+    QTest::mouseClick(list->DeleteButton(), Qt::LeftButton);
+    EXPECT_EQ(services.words.size(), 2u) << "nothing selected, nothing deleted";
+
+    services.words[1].second = "Do1G";
+    list->List()->setCurrentRow(1);
+    EXPECT_EQ(Word()->text(), "DOG");
+    EXPECT_EQ(Phone()->text(), "Do1G");
+    QTest::mouseClick(list->DeleteButton(), Qt::LeftButton);
+    ASSERT_EQ(services.words.size(), 1u);
+    EXPECT_EQ(list->List()->count(), 1);
+}
+
+TEST_F(ManagerDialogTest, ExamplesAppendTheDoubleClickedSymbol) {
+    QTest::mouseClick(Child<QPushButton>("examples"), Qt::LeftButton);
+    ExamplesDialog* examples = manager.Examples();
+    ASSERT_NE(examples, nullptr);
+    EXPECT_EQ(examples->List(0)->count(), 19);
+    EXPECT_EQ(examples->List(1)->count(), 19);
+    EXPECT_EQ(examples->List(2)->count(), 20);
+    auto doubleClick = [&](int list, int row) {
+        QListWidgetItem* item = examples->List(list)->item(row);
+        examples->List(list)->setCurrentItem(item);
+        emit examples->List(list)->itemDoubleClicked(item);
+    };
+    doubleClick(0, 0);   // A
+    doubleClick(2, 10);  // ~
+    EXPECT_EQ(Phone()->text(), "A~");
+    EXPECT_TRUE(examples->List(0)->selectedItems().isEmpty()) << "one list holds the selection";
+    doubleClick(2, 17);  // a "Stress" heading row
+    doubleClick(2, 19);
+    EXPECT_EQ(Phone()->text(), "A~");
+    doubleClick(2, 16);  // 1
+    EXPECT_EQ(Phone()->text(), "A~1");
+
+    Phone()->setText(QString(68, u'a'));
+    doubleClick(1, 0);
+    EXPECT_EQ(Phone()->text(), QString(68, u'a') + "K");
+    doubleClick(1, 0);
+    EXPECT_EQ(Phone()->text().size(), 69) << "a field of 69 takes no more";
+}
+
+TEST_F(ManagerDialogTest, ClosingWaitsForTheWordAndSavesAChangedDictionary) {
+    manager.SetFields("cat", "", "Ka1T");
+    QTest::mouseClick(Child<QPushButton>("add"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("wordList"), Qt::LeftButton);
+    Word()->setText("cat");
+    QTest::mouseClick(Child<QToolButton>("wordSpeaker"), Qt::LeftButton);
+    QSignalSpy closed(&manager, &ManagerDialog::Closed);
+    QTest::mouseClick(Child<QPushButton>("close"), Qt::LeftButton);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(manager.Speaking());
+    EXPECT_EQ(manager.WordList(), nullptr);
+    EXPECT_EQ(services.saves, 1);
+    EXPECT_EQ(services.holds, 0);
+    manager.CloseManager();
+    EXPECT_EQ(services.saves, 1);
+}
+
+}  // namespace
