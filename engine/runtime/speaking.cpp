@@ -4,10 +4,10 @@
 // queueLock, so a queued text is always taken by a running worker or starts a new one.
 #include "engine/runtime/speaking.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -21,6 +21,7 @@
 #include "engine/runtime/settings.h"
 #include "engine/runtime/user_dic_hook.h"
 #include "engine/runtime/wave_output.h"
+#include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "platform/thread.h"
 
@@ -276,10 +277,11 @@ TTS_API TtsStatus tts_SpeakPhoneme(TtsHandle handle, const char* phonemes) {
 TTS_API TtsStatus tts_SpeakFile(TtsHandle handle, const char* path) {
     if (!AcquireInstance(handle)) return TTS_ERR_INVALID_HANDLE;
     if (path == nullptr) return TTS_ERR_INVALID_PARAMETER;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read, and opening a FIFO or a device neither waits nor reads it.
+    const int fd = platform::OpenRegularFileForReading(path);
     if (fd < 0) return TTS_ERR_FILE_OPEN;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return TTS_ERR_FILE_OPEN;
     }
@@ -298,6 +300,8 @@ TTS_API TtsStatus tts_SpeakFile(TtsHandle handle, const char* path) {
             filled += size_t(n);
         }
         if (filled == 0) break;
+        // A NUL would end the text early: it is read as a blank.
+        std::replace(block, block + filled, uint8_t{0}, uint8_t{' '});
         const size_t cut = FindSpeakFileCut(block, filled);
         if (cut + 1 < filled) ::lseek(fd, off_t(cut + 1) - off_t(filled), SEEK_CUR);
         block[cut + 1] = '\0';
