@@ -83,12 +83,18 @@ TtsStatus Preprocess(std::unique_ptr<char[]>& prefixed, PreparedText& out) {
     return TTS_OK;
 }
 
-// Pushes a prepared text and, when no worker runs, starts one. Holds queueLock throughout.
+// Pushes a prepared text and, when no worker runs, starts one. Holds queueLock throughout, and
+// stopLock around it: a stop in progress ends before a worker may start. The worker's own
+// callbacks find it speaking, so they only queue and take no stopLock (a stop may be waiting for
+// that very worker).
 TtsStatus QueueAndStart(const std::shared_ptr<EngineInstance>& shared, PreparedText& prepared) {
     EngineInstance& instance = *shared;
     const bool pull = instance.device == TTS_DEVICE_PULL;
     bool waitForPullWorker = false;
     {
+        std::unique_lock<platform::CriticalSection> stopping(instance.stopLock, std::defer_lock);
+        if (!OnOwnWorkerThread(instance)) stopping.lock();
+        if (instance.closing.load()) return TTS_ERR_INVALID_HANDLE;
         CriticalSectionGuard lock(instance.queueLock);
         // A spoken transcription is playing through the buffers.
         if (instance.speaking.load() == kSpeakingTranscription) return TTS_ERR_DEVICE_BUSY;
@@ -149,9 +155,16 @@ bool RequestStop(EngineInstance& instance) {
     return true;
 }
 
-// The part of a stop that follows the worker's end: the device closes (with the end-of-speech
-// callback, called after waveLock) and the queue and the jump request are dropped.
+// The part of a stop that follows the worker's end: the queue and the jump request are dropped,
+// then the device closes (with the end-of-speech callback, called after waveLock, which may
+// speak the next text).
 void CloseAndEmpty(EngineInstance& instance) {
+    {
+        CriticalSectionGuard lock(instance.queueLock);
+        while (instance.textQueue->RemoveAt(0)) {
+        }
+        instance.jumpPending.store(0);
+    }
     if (instance.device != TTS_DEVICE_PULL) {
         EndOfSpeechCallback callback = nullptr;
         uintptr_t data = 0;
@@ -165,10 +178,6 @@ void CloseAndEmpty(EngineInstance& instance) {
         }
         if (callback != nullptr) callback(data);
     }
-    CriticalSectionGuard lock(instance.queueLock);
-    while (instance.textQueue->RemoveAt(0)) {
-    }
-    instance.jumpPending.store(0);
 }
 
 }  // namespace
@@ -235,13 +244,14 @@ void StopSpeech(EngineInstance& instance) {
         t_stopAskedFromCallback = true;
         return;
     }
+    // No worker starts until this stop is complete, so the worker joined below is the one asked to
+    // end, and no new one finds the device paused or reads the texts emptied here.
+    CriticalSectionGuard stopping(instance.stopLock);
     if (!RequestStop(instance)) return;
-    // The worker hands speaking back under queueLock as its last act on the instance.
+    // The worker hands speaking back under queueLock as its last act on the instance; it needs
+    // that lock to end, so it is not held while waiting.
     while (instance.speaking.load() != 0) platform::Sleep(1);
-    {
-        CriticalSectionGuard lock(instance.queueLock);
-        instance.speakingThread.Join();
-    }
+    instance.speakingThread.Join();
     CloseAndEmpty(instance);
 }
 
