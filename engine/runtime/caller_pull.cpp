@@ -260,8 +260,12 @@ bool CarryOutJump(EngineContext& ctx, CurrentText& input, uint16_t type, int32_t
     }
     if (count == 0) return false;
     DropOutput(ctx);
+    // The drain's settings are those where the sound has got to; the reset gives every record the
+    // parser's, which may come from later in the text.
+    const RecordSettings reached = SettingsOf(ctx.stageRecords[kDrainRecord]);
     ResetPipeline(ctx, 0);
     const JumpMove move = MoveCommandRingRead(ctx.commandRing, ctx.consumedPosition, type, count, ctx.textRingDrained);
+    RestoreSettingsAt(ctx, reached, ctx.consumedPosition, move.readIndex);
     ctx.commandRing.read = move.readIndex;
     ctx.consumedPosition = move.readIndex;
     ctx.stage1Starved = move.starved || ctx.commandRing.read == ctx.commandRing.write ? 1 : 0;
