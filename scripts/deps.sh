@@ -13,3 +13,5 @@ sv_install_packages() {
 
 SV_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libasound2-dev libgtest-dev)
 SV_APP_PACKAGES=(qt6-base-dev libgl-dev)
+# The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
+SV_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
