@@ -1,10 +1,12 @@
-// What the fuzz targets share: the input as a NUL-terminated text, and a reader of control bytes
-// from the front of the input.
+// What the fuzz targets share: the input as a NUL-terminated text, a reader of control bytes from
+// the front of the input, and an instance opened once for the whole run.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "engine/runtime/tts.h"
 
 namespace fuzz {
 
@@ -26,5 +28,16 @@ private:
     size_t size_;
     size_t at_ = 0;
 };
+
+// An instance on the device, opened on the first call and kept for the rest of the run.
+template <int32_t Device>
+TtsHandle SharedInstance() {
+    static const TtsHandle handle = [] {
+        TtsHandle opened = 0;
+        if (tts_Open(Device, 0, &opened) != TTS_OK) __builtin_trap();
+        return opened;
+    }();
+    return handle;
+}
 
 }  // namespace fuzz

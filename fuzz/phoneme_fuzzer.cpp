@@ -6,11 +6,7 @@
 #include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TtsHandle h = [] {
-        TtsHandle opened = 0;
-        tts_Open(TTS_DEVICE_NONE, 0, &opened);
-        return opened;
-    }();
+    const TtsHandle h = fuzz::SharedInstance<TTS_DEVICE_NONE>();
     fuzz::ByteReader in(data, size);
     const int32_t outSize = in.Next();
     const std::string text = in.Rest();

@@ -16,11 +16,7 @@ constexpr uint16_t kJumpTypes[] = {TTS_JUMP_CHARACTERS, TTS_JUMP_WORDS, TTS_JUMP
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TtsHandle h = [] {
-        TtsHandle opened = 0;
-        tts_Open(TTS_DEVICE_PULL, 0, &opened);
-        return opened;
-    }();
+    const TtsHandle h = fuzz::SharedInstance<TTS_DEVICE_PULL>();
     fuzz::ByteReader in(data, size);
     uint8_t steps[kSteps * 2];
     for (uint8_t& s : steps) s = in.Next();
