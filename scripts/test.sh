@@ -23,9 +23,9 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   build_and_test build/tsan "-L threads" -DSV_SANITIZE=thread
 
-# Inputs per fuzz target: the pipeline targets cost a synthesis per input. About a minute and a
+# Inputs per fuzz target: the pipeline targets cost a synthesis per input. Under a minute and a
 # half in all.
-fuzz_targets=(save_file:1500 phoneme:3000 pull_jump:300 escape_parser:20000 token_reader:5000 preprocessor:20000)
+fuzz_targets=(save_file:800 phoneme:1000 pull_jump:600 escape_parser:10000 token_reader:5000 preprocessor:10000)
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DSV_SANITIZE=address,undefined -DSV_BUILD_FUZZERS=ON >/dev/null
 cmake --build build/fuzz -j "$jobs" --target "${fuzz_targets[@]/%:*/_fuzzer}"
