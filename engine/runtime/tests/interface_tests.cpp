@@ -139,10 +139,11 @@ void OnPulled(TtsHandle handle, uint32_t bytes, uint32_t isLast) {
         EXPECT_EQ(tts_GetData(handle, g_last.buffer->data(), uint32_t(g_last.buffer->size()), nullptr, OnPulled), TTS_OK);
         return;
     }
-    if (g_last.lastCalls.fetch_add(1) == 0) {
+    if (g_last.lastCalls.load() == 0) {
         g_last.speakStatus.store(tts_Speak(handle, "And a second text."));
         g_last.buffer.reset();  // freed: the worker must not write into it any more
     }
+    g_last.lastCalls.fetch_add(1);
 }
 
 TEST(InterfacePull, AfterIsLastTheWorkerWaitsForANewBuffer) {
