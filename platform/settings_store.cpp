@@ -124,14 +124,18 @@ bool ReadFile(const std::string& path, std::string& contents)
     return ok;
 }
 
-// Parses the file into entries; false for anything that is not in our format.
-bool Parse(const std::string& contents, std::vector<Entry>& entries)
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool IsComment(std::string_view line) { return line.front() == ';' || line.front() == '#'; }
+
+// Parses the file into entries. A leading UTF-8 byte-order mark, comment lines (";" or "#") and
+// blank lines are passed over; a line that is not in our format is skipped alone, and the values
+// under a malformed key line are skipped with it.
+void Parse(const std::string& contents, std::vector<Entry>& entries)
 {
     entries.clear();
-    if (contents.find('\0') != std::string::npos)
-        return false;
     std::string key;
-    size_t start = 0;
+    size_t start = contents.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0 ? kUtf8Bom.size() : 0;
     while (start < contents.size()) {
         size_t end = contents.find('\n', start);
         if (end == std::string::npos)
@@ -140,26 +144,25 @@ bool Parse(const std::string& contents, std::vector<Entry>& entries)
         start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (line.empty())
+        if (line.empty() || IsComment(line))
             continue;
         if (line.front() == '[') {
-            if (line.back() != ']')
-                return false;
-            std::string_view name = line.substr(1, line.size() - 2);
-            if (!ValidKey(name))
-                return false;
-            key.assign(name);
+            const std::string_view name = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string_view{};
+            if (line.back() == ']' && ValidKey(name))
+                key.assign(name);
+            else
+                key.clear();
             continue;
         }
         const size_t equals = line.find('=');
         if (key.empty() || equals == std::string_view::npos || equals == 0)
-            return false;
+            continue;
         Entry entry{key, std::string(line.substr(0, equals)), {}};
-        if (!Unescape(line.substr(equals + 1), entry.value))
-            return false;
+        if (!ValidName(entry.name) || !Unescape(line.substr(equals + 1), entry.value) ||
+            entry.value.find('\0') != std::string::npos)
+            continue;
         entries.push_back(std::move(entry));
     }
-    return true;
 }
 
 std::string Format(const std::vector<Entry>& entries)
@@ -203,8 +206,9 @@ bool SettingsStore::ReadString(std::string_view keyPath, std::string_view valueN
     std::lock_guard<std::mutex> lock(mutex_);
     std::string contents;
     std::vector<Entry> entries;
-    if (!ReadFile(filePath_, contents) || !Parse(contents, entries))
+    if (!ReadFile(filePath_, contents))
         return false;
+    Parse(contents, entries);
     for (const Entry& entry : entries) {
         if (EqualNoCase(entry.key, keyPath) && EqualNoCase(entry.name, valueName)) {
             value = entry.value;
@@ -221,9 +225,10 @@ bool SettingsStore::WriteString(std::string_view keyPath, std::string_view value
     std::lock_guard<std::mutex> lock(mutex_);
     std::string contents;
     std::vector<Entry> entries;
-    // A missing or unusable file is replaced by one that holds the new value alone.
-    if (!ReadFile(filePath_, contents) || !Parse(contents, entries))
-        entries.clear();
+    // A missing or unreadable file is replaced by one that holds the new value alone; the good
+    // lines of a file in part malformed are kept.
+    if (ReadFile(filePath_, contents))
+        Parse(contents, entries);
     bool found = false;
     for (Entry& entry : entries) {
         if (EqualNoCase(entry.key, keyPath) && EqualNoCase(entry.name, valueName)) {

@@ -2,12 +2,14 @@
 // path and a value name (key "Software\Marvessa\TextToSpeech\Dictionary", value "ENGLISH"),
 // kept in one text file under the user's configuration directory. Key paths and value names
 // compare without regard to ASCII case. Writes replace the file atomically (a temporary file,
-// then a rename); a file that cannot be read or parsed counts as holding no values.
+// then a rename); a file that cannot be read counts as holding no values.
 //
 // File format, one entry per line:
 //   [key path]
 //   value name=value
-// Values escape "\" as "\\", a line feed as "\n" and a carriage return as "\r".
+// Values escape "\" as "\\", a line feed as "\n" and a carriage return as "\r". A UTF-8 byte-order
+// mark, blank lines and comment lines (starting with ";" or "#") are passed over; a malformed line
+// is skipped alone (a malformed key line with the values under it), the good lines are read.
 #pragma once
 
 #include <mutex>

@@ -2,16 +2,23 @@
 // open: the worker writes the queued buffers in order, follows the play-out with snd_pcm_delay
 // (a buffer is done once every frame of it has left the delay, or the stream ran dry), and
 // reports buffers done in order. Pause drops what has not been played and remembers where the
-// sound stopped, so that Restart writes it again from there; Reset drops it for good.
+// sound stopped, so that Restart writes it again from there; Reset drops it for good. ALSA's own
+// error messages are kept off stderr: failures reach the engine as results only.
 #include "platform/wave_out_alsa.h"
 
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <thread>
 
 #include "platform/wave_out_threaded.h"
+
+// alsa/error.h declares snd_lib_error_set_local outside its extern "C" block, so C++ would look
+// for a mangled name; this declaration names the library's C symbol.
+extern snd_local_error_handler_t SetLocalAlsaErrorHandler(snd_local_error_handler_t handler) __asm__(
+    "snd_lib_error_set_local");
 
 namespace platform {
 namespace {
@@ -20,6 +27,22 @@ constexpr unsigned kBufferMicroseconds = 250000;
 constexpr unsigned kPeriodMicroseconds = 25000;
 // How often the worker looks at the play-out while sound is queued.
 constexpr auto kPlayPollInterval = std::chrono::milliseconds(5);
+
+void DiscardAlsaMessage(const char*, int, const char*, int, const char*, va_list) {}
+
+
+// While it lives, the ALSA calls of this thread report their errors to nobody (ALSA's default
+// handler would print them on stderr); the handler is the thread's own, so the host's is kept.
+class QuietAlsa {
+public:
+    QuietAlsa() : previous_(SetLocalAlsaErrorHandler(DiscardAlsaMessage)) {}
+    ~QuietAlsa() { SetLocalAlsaErrorHandler(previous_); }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    snd_local_error_handler_t previous_;
+};
 
 snd_pcm_format_t AlsaFormat(WaveEncoding encoding)
 {
@@ -88,6 +111,7 @@ private:
 
     void Run() override
     {
+        QuietAlsa quiet;
         std::deque<Playing> playing;
         std::deque<WaveHeader*> done;
         bool paused = false;
@@ -250,6 +274,7 @@ private:
 
     void ReleaseDevice() override
     {
+        QuietAlsa quiet;
         if (pcm_ != nullptr)
             snd_pcm_close(pcm_);
         pcm_ = nullptr;
@@ -269,6 +294,7 @@ bool AlsaWaveOutQueryFormat(const std::string& pcmName, const WaveFormat& format
 {
     if (!IsSupportedWaveFormat(format))
         return false;
+    QuietAlsa quiet;
     snd_pcm_t* pcm = nullptr;
     const int error = snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (error < 0)
@@ -284,6 +310,7 @@ WaveResult AlsaWaveOutOpen(const std::string& pcmName, const WaveFormat& format,
     out.reset();
     if (!IsSupportedWaveFormat(format))
         return WaveResult::Failed;
+    QuietAlsa quiet;
     snd_pcm_t* pcm = nullptr;
     const int error = snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (error < 0)
@@ -306,6 +333,7 @@ int CardNumber(int32_t index)
 {
     if (index < 0)
         return -1;
+    QuietAlsa quiet;
     int card = -1;
     for (int32_t seen = 0; snd_card_next(&card) == 0 && card >= 0; ++seen) {
         if (seen == index)
@@ -318,6 +346,7 @@ int CardNumber(int32_t index)
 
 int32_t AlsaCardCount()
 {
+    QuietAlsa quiet;
     int32_t count = 0;
     int card = -1;
     while (snd_card_next(&card) == 0 && card >= 0)
@@ -336,6 +365,7 @@ std::string AlsaCardDisplayName(int32_t index)
     const int card = CardNumber(index);
     if (card < 0)
         return {};
+    QuietAlsa quiet;
     char* name = nullptr;
     if (snd_card_get_name(card, &name) < 0 || name == nullptr)
         return "card " + std::to_string(card);

@@ -15,3 +15,5 @@ SV_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libasound2-dev l
 # The demo application: Qt 6 Widgets, the platform plugins (a window on X11 or Wayland, offscreen for
 # the widget tests) and a font for its texts.
 SV_APP_PACKAGES=(qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+# The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
+SV_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

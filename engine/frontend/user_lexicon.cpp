@@ -2,7 +2,10 @@
 // engine instance, its file reader, and the stage-3 lookup of a stem.
 #include "engine/frontend/user_lexicon.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,10 +17,14 @@
 #include "engine/runtime/engine_module.h"
 #include "platform/critical_section.h"
 #include "platform/replace_file.h"
+#include "platform/paths.h"
 
 std::atomic<uint32_t> UserLexiconModified{0};
 
 namespace {
+
+// No more of a dictionary file is read: 5000 entries of the longest fields kept take far less.
+constexpr long kUserLexiconReadLimit = 4L << 20;
 
 struct UserLexiconEntry {
     std::unique_ptr<char[]> word;           // upper-case ASCII letters
@@ -196,14 +203,24 @@ int32_t ReadUserLexiconEntry(std::FILE* file, char* word, char* pronunciation) {
 }
 
 uint32_t LoadUserLexiconFile(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return 0;
+    // Only a regular file is read: a FIFO, a device or a directory counts as a file that cannot
+    // be opened, and opening never blocks.
+    const int fd = platform::OpenRegularFileForReading(path);
+    if (fd < 0) return 0;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return 0;
+    }
     // The file is read into a table of its own first, so that no lookup sees a half-loaded table.
     std::vector<UserLexiconEntry> loaded;
     bool warned = false;
     char word[kUserFieldMax + 1];
     char pronunciation[kUserFieldMax + 1];
-    while (static_cast<int32_t>(loaded.size()) < UserLexiconCapacity) {
+    // The read ends at the end of the file, with a full table, or after kUserLexiconReadLimit
+    // bytes (a file that grows while it is read).
+    while (static_cast<int32_t>(loaded.size()) < UserLexiconCapacity && std::ftell(file) >= 0 &&
+           std::ftell(file) < kUserLexiconReadLimit) {
         const int32_t r = ReadUserLexiconEntry(file, word, pronunciation);
         if (r < 0) break;
         if (r == 0) {

@@ -260,26 +260,49 @@ bool CarryOutJump(EngineContext& ctx, CurrentText& input, uint16_t type, int32_t
     }
     if (count == 0) return false;
     DropOutput(ctx);
+    // The drain's settings are those where the sound has got to; the reset gives every record the
+    // parser's, which may come from later in the text.
+    const RecordSettings reached = SettingsOf(ctx.stageRecords[kDrainRecord]);
     ResetPipeline(ctx, 0);
     const JumpMove move = MoveCommandRingRead(ctx.commandRing, ctx.consumedPosition, type, count, ctx.textRingDrained);
+    RestoreSettingsAt(ctx, reached, ctx.consumedPosition, move.readIndex);
     ctx.commandRing.read = move.readIndex;
     ctx.consumedPosition = move.readIndex;
     ctx.stage1Starved = move.starved || ctx.commandRing.read == ctx.commandRing.write ? 1 : 0;
     return move.active;
 }
 
-// Hands speaking back; afterwards the worker only sets its events and returns.
-void EndPullWorker(EngineInstance& instance, bool dropQueue) {
-    {
+// Under queueLock: the callback of a buffer given with a callback that the worker holds, which is
+// then the caller's again, or null.
+PullCallback ReleaseHeldBuffer(EngineInstance& instance) {
+    if (instance.pullState.load() != kPullHeld) return nullptr;
+    instance.pullState.store(kPullIdle);
+    return instance.pullCallback;
+}
+
+// The worker's last signals once speaking is clear: a caller never waits for a worker that has gone.
+void SignalWorkerGone(EngineInstance& instance) {
+    instance.bufferSuppliedEvent->Reset();
+    instance.dataReadyEvent->Set();
+}
+
+// Hands speaking back; afterwards the worker only sets its events and returns. `last` (if any)
+// and the callback of every buffer the worker holds unfilled are called with (0 bytes, isLast 1)
+// first, while the worker still counts as speaking.
+void EndPullWorker(EngineInstance& instance, bool dropQueue, PullCallback last = nullptr) {
+    for (;;) {
+        if (last != nullptr) last(instance.handle, 0, 1);
         CriticalSectionGuard lock(instance.queueLock);
+        last = ReleaseHeldBuffer(instance);
+        if (last != nullptr) continue;
         if (dropQueue) {
             while (instance.textQueue->RemoveAt(0)) {
             }
         }
         instance.speaking.store(kSpeakingNone);
+        break;
     }
-    instance.bufferSuppliedEvent->Reset();
-    instance.dataReadyEvent->Set();
+    SignalWorkerGone(instance);
 }
 
 // Waits for the next buffer or a stop. A stop that came before the worker reset
@@ -288,9 +311,13 @@ void WaitForBuffer(EngineInstance& instance) {
     if (!instance.stopRequested.load()) instance.bufferSuppliedEvent->Wait();
 }
 
+// Hands the buffer back with isLast 1; a buffer given with a callback is the caller's again.
 void HandBackLast(EngineInstance& instance, uint32_t bytes) {
     instance.pullDelivered = bytes;
-    if (instance.pullCallback != nullptr) instance.pullCallback(instance.handle, bytes, 1);
+    const PullCallback callback = instance.pullCallback;
+    if (callback == nullptr) return;
+    instance.pullState.store(kPullIdle);
+    callback(instance.handle, bytes, 1);
 }
 
 void TakeSuppliedBuffer(EngineInstance& instance, EngineContext& ctx) {
@@ -347,6 +374,9 @@ PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, CurrentTex
             waitingCallback = callback;
             instance.bufferSuppliedEvent->Reset();
             instance.pullDelivered = ctx.outLength;
+            // A buffer given with a callback is the caller's again; a synchronous caller owns it
+            // until its tts_GetData returns.
+            if (callback != nullptr) instance.pullState.store(kPullIdle);
             instance.dataReadyEvent->Set();
             // After the hand-over, so that the callback may supply the next buffer itself.
             if (callback != nullptr) callback(instance.handle, ctx.outLength, 0);
@@ -356,6 +386,51 @@ PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, CurrentTex
             TakeSuppliedBuffer(instance, ctx);
         }
     }
+}
+
+enum class NextText { Taken, RunEnded, Stopped };
+
+// Under queueLock: the next queued text, or the end of the run with speaking handed back in the
+// same lock (so a text queued later starts a new worker). A buffer given meanwhile with a callback
+// comes back first, empty and last, and the queue is looked at again.
+NextText TakeNextTextOrEnd(EngineInstance& instance, CurrentText& input) {
+    for (;;) {
+        PullCallback unfilled = nullptr;
+        {
+            CriticalSectionGuard lock(instance.queueLock);
+            if (instance.stopRequested.load()) return NextText::Stopped;
+            if (TakeFirstText(instance, input)) return NextText::Taken;
+            unfilled = ReleaseHeldBuffer(instance);
+            if (unfilled == nullptr) {
+                instance.speaking.store(kSpeakingNone);
+                return NextText::RunEnded;
+            }
+        }
+        unfilled(instance.handle, 0, 1);
+    }
+}
+
+// All queued texts are spoken: the buffer goes back with isLast 1, and a text queued meanwhile
+// goes on in the same worker. A synchronous caller still waits on its buffer, which goes on
+// filling. A buffer handed back to a callback is the caller's again (it may free it): set ready
+// before the callback so that the callback may queue a text and give the next buffer itself, the
+// worker writes nothing until a new buffer comes.
+NextText EndOfRun(EngineInstance& instance, EngineContext& ctx, CurrentText& input) {
+    const bool byCallback = instance.pullCallback != nullptr;
+    if (byCallback) {
+        instance.bufferSuppliedEvent->Reset();
+        instance.dataReadyEvent->Set();
+    }
+    HandBackLast(instance, ctx.outLength);
+    const NextText next = TakeNextTextOrEnd(instance, input);
+    if (next != NextText::Taken || !byCallback) return next;
+    ctx.outLength = 0;
+    ctx.spillLength = 0;
+    WaitForBuffer(instance);
+    if (instance.stopRequested.load()) return NextText::Stopped;
+    instance.dataReadyEvent->Reset();
+    TakeSuppliedBuffer(instance, ctx);
+    return NextText::Taken;
 }
 
 }  // namespace
@@ -409,31 +484,70 @@ void DataPullThreadProc(EngineInstance& instance) {
         if (end != PullEnd::AllSpoken) {
             FlushNormaliser(ctx);
             DeleteNormaliserReader(ctx);
+            PullCallback last = nullptr;
             if (end == PullEnd::Stopped) {
                 HandBackLast(instance, ctx.outLength);
-            } else if (waitingCallback != nullptr) {
-                waitingCallback(instance.handle, 0, 1);
+            } else if (instance.pullState.load() != kPullHeld) {
+                // Stopped while waiting: the end is told to the callback of the buffer last handed
+                // back, unless a new buffer came, whose own callback hears it.
+                last = waitingCallback;
             }
             if (mark.StopAskedFromCallback()) FinishStopAskedFromCallback(instance);
-            EndPullWorker(instance, false);
+            EndPullWorker(instance, false, last);
             return;
         }
-        HandBackLast(instance, ctx.outLength);
-        CriticalSectionGuard lock(instance.queueLock);
-        if (instance.stopRequested.load() || !TakeFirstText(instance, input)) {
-            lock.Leave();
+        const NextText next = EndOfRun(instance, ctx, input);
+        if (next != NextText::Taken) {
             DeleteNormaliserReader(ctx);
             if (mark.StopAskedFromCallback()) FinishStopAskedFromCallback(instance);
-            EndPullWorker(instance, false);
+            if (next == NextText::Stopped) EndPullWorker(instance, false);
+            else SignalWorkerGone(instance);
             return;
         }
-        // A text came while the run was ending: the same worker goes on with it. What the last
-        // callback reported has been delivered.
-        lock.Leave();
-        if (instance.pullCallback != nullptr) ctx.outLength = 0;
         StartText(ctx, input);
     }
 }
+
+namespace {
+
+// tts_GetData once its arguments are checked and pullState is kPullCalling.
+TtsStatus SupplyPullBuffer(EngineInstance& instance, uint8_t* buffer, uint32_t size, uint32_t* got,
+                           PullCallback callback) {
+    if (instance.dataReadyEvent->Wait(kDataReadyWaitMs) == platform::WaitResult::TimedOut) {
+        instance.pullState.store(kPullIdle);
+        return TTS_ERR_NO_DATA;
+    }
+    {
+        // The worker hands speaking back under this lock: a buffer given here is either taken by
+        // it or handed back as it ends.
+        CriticalSectionGuard lock(instance.queueLock);
+        if (!instance.speaking.load()) {
+            instance.pullState.store(kPullIdle);
+            return TTS_ERR_NOT_SPEAKING;
+        }
+        instance.pullSize = size;
+        instance.pullDelivered = 0;
+        instance.pullBuffer = buffer;
+        instance.pullCallback = callback;
+        if (callback != nullptr) {
+            instance.pullState.store(kPullHeld);
+            instance.bufferSuppliedEvent->Set();
+            return TTS_OK;
+        }
+        instance.dataReadyEvent->Reset();
+        instance.bufferSuppliedEvent->Set();
+    }
+    // Wakes when the buffer is handed back, or when the worker has ended in the meantime.
+    while (instance.dataReadyEvent->Wait(kPullPollMs) == platform::WaitResult::TimedOut) {
+        if (!instance.speaking.load()) break;
+    }
+    const bool stillSpeaking = instance.speaking.load() != 0;
+    *got = instance.pullDelivered;
+    instance.pullState.store(kPullIdle);
+    return stillSpeaking ? TTS_OK : TTS_ERR_SPEECH_ENDED;
+}
+
+}  // namespace
 
 TTS_API TtsStatus tts_GetData(TtsHandle handle, void* buffer, uint32_t size, uint32_t* got, PullCallback callback) {
     if (got != nullptr) *got = 0;
@@ -444,27 +558,10 @@ TTS_API TtsStatus tts_GetData(TtsHandle handle, void* buffer, uint32_t size, uin
     if (size < kMinPullBytes) return TTS_ERR_PULL_BUFFER_TOO_SMALL;
     if ((size & 1) != 0 && instance->outputFormat == TTS_FORMAT_LINEAR16) return TTS_ERR_PULL_BUFFER_ODD;
     if (got == nullptr && callback == nullptr) return TTS_ERR_INVALID_PARAMETER;
-
-    if (instance->dataReadyEvent->Wait(kDataReadyWaitMs) == platform::WaitResult::TimedOut) return TTS_ERR_NO_DATA;
-    if (!instance->speaking.load()) return TTS_ERR_NOT_SPEAKING;
-    instance->pullSize = size;
-    instance->pullDelivered = 0;
-    instance->pullBuffer = static_cast<uint8_t*>(buffer);
-    if (callback != nullptr) {
-        instance->pullCallback = callback;
-        instance->bufferSuppliedEvent->Set();
-        return TTS_OK;
-    }
-    instance->pullCallback = nullptr;
-    instance->dataReadyEvent->Reset();
-    instance->bufferSuppliedEvent->Set();
-    // Wakes when the buffer is handed back, or when the worker has ended in the meantime.
-    while (instance->dataReadyEvent->Wait(kPullPollMs) == platform::WaitResult::TimedOut) {
-        if (!instance->speaking.load()) break;
-    }
-    const bool stillSpeaking = instance->speaking.load() != 0;
-    *got = instance->pullDelivered;
-    return stillSpeaking ? TTS_OK : TTS_ERR_SPEECH_ENDED;
+    // One buffer at a time: while an earlier call's buffer is pending the device is busy.
+    uint8_t idle = kPullIdle;
+    if (!instance->pullState.compare_exchange_strong(idle, kPullCalling)) return TTS_ERR_DEVICE_BUSY;
+    return SupplyPullBuffer(*instance, static_cast<uint8_t*>(buffer), size, got, callback);
 }
 
 TTS_API TtsStatus tts_Jump(TtsHandle handle, uint16_t type, int32_t count) {

@@ -41,6 +41,7 @@ void ResetPipeline(EngineContext& ctx, int full) {
         ctx.stage1Starved = 1;
     }
     ctx.drainState = 2;
+    ctx.pumpInterrupted = 0;
     for (uint8_t& ready : ctx.stageReady) ready = 0;
     ctx.resetRequested = 0;
     ctx.flushPending = 0;
@@ -50,6 +51,7 @@ void ResetPipeline(EngineContext& ctx, int full) {
     stages.selectCoefficientSet(ctx);
     if (full) {
         ResetRings(ctx);
+        ClearSettingsHistory(ctx);
     } else {
         ctx.commandRing.lookAhead = -1;
     }

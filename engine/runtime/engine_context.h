@@ -14,6 +14,7 @@
 #include "engine/runtime/pipeline_node.h"
 #include "engine/runtime/pipeline_stages.h"
 #include "engine/runtime/rings.h"
+#include "engine/runtime/settings_history.h"
 #include "engine/runtime/stage_record.h"
 #include "engine/runtime/voice_settings.h"
 #include "engine/synth/synth_state.h"
@@ -40,6 +41,7 @@ struct EngineContext {
     uint8_t holdOutput = 0;
     uint8_t frameReady = 0;
     uint8_t frameBusy = 0;
+    uint8_t pumpInterrupted = 0;  // a full output buffer stopped the frame pump; the next step resumes it
 
     VoiceSettings voiceSettings;
     InputLines input;
@@ -83,6 +85,7 @@ struct EngineContext {
     uint8_t spill[400] = {};
     uint16_t spillLength = 0;
     uint32_t consumedPosition = 0;
+    SettingsHistory settingsHistory;  // the drain's settings changes, undone by a jump back
     ByteBuffer* phonemeCollector = nullptr;
     IndexMarkerSink indexMarkerSink = nullptr;
     void* indexMarkerSinkData = nullptr;  // free for the sink's own use

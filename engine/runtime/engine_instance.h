@@ -22,6 +22,11 @@ inline constexpr uint16_t VoiceSpeedTable[10] = {150, 150, 150, 150, 150, 120, 1
 inline constexpr uint16_t VoicePitchTable[10] = {85, 50, 125, 73, 129, 89, 117, 203, 208, 152};
 
 inline constexpr uint32_t kAudioBufferBytes = 24000;
+
+// Values of EngineInstance::pullState.
+inline constexpr uint8_t kPullIdle = 0;
+inline constexpr uint8_t kPullCalling = 1;
+inline constexpr uint8_t kPullHeld = 2;
 inline constexpr uint16_t kContextModeIntelligent = 4;
 
 struct EngineInstance {
@@ -43,6 +48,11 @@ struct EngineInstance {
     platform::CriticalSection queueLock;
     // Guards waveOut, waveOpenCount, waveOpen, paused and the end-of-speech callback.
     platform::CriticalSection waveLock;
+    // Held by a stop from its request until the queue is empty and the device closed, and by
+    // tts_Speak (outside queueLock) while it may start a worker: no worker starts during a stop.
+    platform::CriticalSection stopLock;
+    // Set by tts_Close before its stop: no worker starts on the record any more.
+    std::atomic<uint8_t> closing{0};
 
     std::unique_ptr<platform::Event> runEvent;  // created set; reset while paused
     std::atomic<uint8_t> paused{0};
@@ -84,13 +94,17 @@ struct EngineInstance {
     std::atomic<IndexMarkerCallback> indexMarkerCallback{nullptr};
     std::atomic<uintptr_t> indexMarkerData{0};
 
-    // The buffer of the pending tts_GetData; each side writes these only while the other waits.
+    // The buffer of the pending tts_GetData; tts_GetData writes these under queueLock while the
+    // worker waits, the worker only while the caller waits or has no buffer pending.
     uint32_t pullSize = 0;
     uint32_t pullDelivered = 0;
     uint8_t* pullBuffer = nullptr;
     PullCallback pullCallback = nullptr;
     std::unique_ptr<platform::Event> dataReadyEvent;       // created clear
     std::unique_ptr<platform::Event> bufferSuppliedEvent;  // created clear
+    // kPullIdle, kPullCalling (a tts_GetData is in progress) or kPullHeld (a buffer given with a
+    // callback is the worker's until it hands it back); a second tts_GetData meanwhile is busy.
+    std::atomic<uint8_t> pullState{0};
 
     // A tts_Jump request not yet taken by the worker: type and count are stored before the flag.
     std::atomic<uint8_t> jumpPending{0};

@@ -2,6 +2,7 @@
 // and the writes, which report every failure (a full device included) as a write error.
 #include "engine/runtime/file_output.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,16 @@ bool WriteHeader(int fd, const EngineInstance& instance, uint16_t type, uint32_t
     uint8_t header[kSndHeaderBytes];
     WriteSndHeader(instance.outputFormat, instance.sampleRate, dataBytes, header);
     return WriteAll(fd, header, sizeof header);
+}
+
+// The descriptor must be open for writing. A file with a header is written from offset 0 and its
+// header rewritten there, so it must stand at offset 0, be seekable and not append; raw samples
+// are written from wherever the descriptor stands.
+bool UsableOutputDescriptor(int fd, uint16_t type) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return false;
+    if (type == TTS_FILE_RAW) return true;
+    return (flags & O_APPEND) == 0 && ::lseek(fd, 0, SEEK_CUR) == 0;
 }
 
 uint32_t HeaderBytes(uint16_t type) { return type == TTS_FILE_RIFF_WAVE ? kRiffHeaderBytes : kSndHeaderBytes; }
@@ -153,6 +164,7 @@ TTS_API TtsStatus tts_SaveFile(TtsHandle handle, int fd, const char* text, uint1
     if (!instance) return TTS_ERR_INVALID_HANDLE;
     if (type > TTS_FILE_SND) return TTS_ERR_INVALID_HEADER_FORMAT;
     if (text == nullptr) return TTS_ERR_INVALID_PARAMETER;
+    if (!UsableOutputDescriptor(fd, type)) return TTS_ERR_INVALID_FILE_HANDLE;
 
     PreparedText prepared;
     const TtsStatus status = PrepareSpeakText(*instance, text, prepared);

@@ -46,15 +46,11 @@ EarlyStep RunEarlierStage(EngineContext& ctx, PipelineStepResult& finished) {
     return EarlyStep::Ran;
 }
 
-// Stage 5, then frames into the output buffer until it is full or the frames run out. True when
-// frames were rendered and the buffer filled or a segment end passed.
-bool RunOutputAndPump(EngineContext& ctx) {
-    const int result = ctx.stages->runOutputStage(ctx);
-    if (result == 0) ctx.stageReady[kStage5Input] = 0;
-    if (result == 1) ctx.stageReady[kStage5Blocked] = 1;
-    // While a frame is ready only stage 5 runs. When it is blocked (the frame ring makes room only
-    // as frames are rendered) or has run dry, a hold would stall the whole pipeline: release it.
-    if (ctx.holdOutput && (result == 1 || (result == 0 && ctx.frameReady))) ctx.holdOutput = 0;
+// Frames into the output buffer until it is full or the frames run out. True when frames were
+// rendered and the buffer filled or a segment end passed. A full buffer interrupts the loop where
+// it stands and the next step resumes it there, so that where the caller's buffers end never
+// changes what stage 5 and the drain see between two frames.
+bool PumpFrames(EngineContext& ctx) {
     bool sound = false;
     while (!ctx.framesDone && !ctx.holdOutput) {
         PumpOutput(ctx);
@@ -62,14 +58,25 @@ bool RunOutputAndPump(EngineContext& ctx) {
         if (ctx.segmentEndsRendered != 0) {
             sound = true;
             ctx.drainState = DrainCommands(ctx);
-            if (ctx.outLength >= ctx.outCapacity) break;
-        } else if (ctx.outLength >= ctx.outCapacity) {
-            sound = true;
-            break;
+        }
+        if (ctx.outLength >= ctx.outCapacity) {
+            ctx.pumpInterrupted = 1;
+            return true;
         }
     }
     ctx.drainState = DrainCommands(ctx);
     return sound;
+}
+
+// Stage 5, then the frames.
+bool RunOutputAndPump(EngineContext& ctx) {
+    const int result = ctx.stages->runOutputStage(ctx);
+    if (result == 0) ctx.stageReady[kStage5Input] = 0;
+    if (result == 1) ctx.stageReady[kStage5Blocked] = 1;
+    // While a frame is ready only stage 5 runs. When it is blocked (the frame ring makes room only
+    // as frames are rendered) or has run dry, a hold would stall the whole pipeline: release it.
+    if (ctx.holdOutput && (result == 1 || (result == 0 && ctx.frameReady))) ctx.holdOutput = 0;
+    return PumpFrames(ctx);
 }
 
 }  // namespace
@@ -85,6 +92,10 @@ bool PumpOutput(EngineContext& ctx) {
 }
 
 PipelineStepResult RunPipelineStep(EngineContext& ctx) {
+    if (ctx.pumpInterrupted) {
+        ctx.pumpInterrupted = 0;
+        return PumpFrames(ctx) ? kStepRendered : kStepContinue;
+    }
     if (ctx.resetRequested) ResetPipeline(ctx, 1);
     if (ctx.drainState != kDrainFinished) ctx.drainState = DrainCommands(ctx);
     if (ctx.stageReady[kStage5Blocked] && ctx.stages->operateFrameRing(ctx, kFrameRingFits, ctx.framesWanted))
@@ -117,10 +128,12 @@ int DrainCommands(EngineContext& ctx) {
     while (node) {
         rec.current = node;
         if (node->Kind() == NodeKind::Command) {
+            const RecordSettings before = SettingsOf(rec);
             if (ExecuteCommandNode(ctx, node) == 0) {
                 result = kDrainRefused;
                 break;
             }
+            if (!(SettingsOf(rec) == before)) NoteSettingsChange(ctx, before);
         } else if (node->Kind() == NodeKind::Segment) {
             if (ctx.segmentEndsRendered == 0) {
                 result = kDrainWaiting;

@@ -4,10 +4,10 @@
 // a queued text is always taken by a running worker or starts a new one.
 #include "engine/runtime/speaking.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -19,6 +19,7 @@
 #include "engine/runtime/instance_table.h"
 #include "engine/runtime/settings.h"
 #include "engine/runtime/wave_output.h"
+#include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "platform/thread.h"
 
@@ -62,12 +63,18 @@ TtsStatus Preprocess(std::unique_ptr<char[]>& prefixed, PreparedText& out) {
     return TTS_OK;
 }
 
-// Pushes a prepared text and, when no worker runs, starts one. Holds queueLock throughout.
+// Pushes a prepared text and, when no worker runs, starts one. Holds queueLock throughout, and
+// stopLock around it: a stop in progress ends before a worker may start. The worker's own
+// callbacks find it speaking, so they only queue and take no stopLock (a stop may be waiting for
+// that very worker).
 TtsStatus QueueAndStart(const std::shared_ptr<EngineInstance>& shared, PreparedText& prepared) {
     EngineInstance& instance = *shared;
     const bool pull = instance.device == TTS_DEVICE_PULL;
     bool waitForPullWorker = false;
     {
+        std::unique_lock<platform::CriticalSection> stopping(instance.stopLock, std::defer_lock);
+        if (!OnOwnWorkerThread(instance)) stopping.lock();
+        if (instance.closing.load()) return TTS_ERR_INVALID_HANDLE;
         CriticalSectionGuard lock(instance.queueLock);
         // A spoken transcription is playing through the buffers.
         if (instance.speaking.load() == kSpeakingTranscription) return TTS_ERR_DEVICE_BUSY;
@@ -128,9 +135,16 @@ bool RequestStop(EngineInstance& instance) {
     return true;
 }
 
-// The part of a stop that follows the worker's end: the device closes (with the end-of-speech
-// callback, called after waveLock) and the queue and the jump request are dropped.
+// The part of a stop that follows the worker's end: the queue and the jump request are dropped,
+// then the device closes (with the end-of-speech callback, called after waveLock, which may
+// speak the next text).
 void CloseAndEmpty(EngineInstance& instance) {
+    {
+        CriticalSectionGuard lock(instance.queueLock);
+        while (instance.textQueue->RemoveAt(0)) {
+        }
+        instance.jumpPending.store(0);
+    }
     if (instance.device != TTS_DEVICE_PULL) {
         EndOfSpeechCallback callback = nullptr;
         uintptr_t data = 0;
@@ -144,10 +158,6 @@ void CloseAndEmpty(EngineInstance& instance) {
         }
         if (callback != nullptr) callback(data);
     }
-    CriticalSectionGuard lock(instance.queueLock);
-    while (instance.textQueue->RemoveAt(0)) {
-    }
-    instance.jumpPending.store(0);
 }
 
 }  // namespace
@@ -214,13 +224,14 @@ void StopSpeech(EngineInstance& instance) {
         t_stopAskedFromCallback = true;
         return;
     }
+    // No worker starts until this stop is complete, so the worker joined below is the one asked to
+    // end, and no new one finds the device paused or reads the texts emptied here.
+    CriticalSectionGuard stopping(instance.stopLock);
     if (!RequestStop(instance)) return;
-    // The worker hands speaking back under queueLock as its last act on the instance.
+    // The worker hands speaking back under queueLock as its last act on the instance; it needs
+    // that lock to end, so it is not held while waiting.
     while (instance.speaking.load() != 0) platform::Sleep(1);
-    {
-        CriticalSectionGuard lock(instance.queueLock);
-        instance.speakingThread.Join();
-    }
+    instance.speakingThread.Join();
     CloseAndEmpty(instance);
 }
 
@@ -256,10 +267,11 @@ TTS_API TtsStatus tts_SpeakPhoneme(TtsHandle handle, const char* phonemes) {
 TTS_API TtsStatus tts_SpeakFile(TtsHandle handle, const char* path) {
     if (!AcquireInstance(handle)) return TTS_ERR_INVALID_HANDLE;
     if (path == nullptr) return TTS_ERR_INVALID_PARAMETER;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read, and opening a FIFO or a device neither waits nor reads it.
+    const int fd = platform::OpenRegularFileForReading(path);
     if (fd < 0) return TTS_ERR_FILE_OPEN;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return TTS_ERR_FILE_OPEN;
     }
@@ -278,6 +290,8 @@ TTS_API TtsStatus tts_SpeakFile(TtsHandle handle, const char* path) {
             filled += size_t(n);
         }
         if (filled == 0) break;
+        // A NUL would end the text early: it is read as a blank.
+        std::replace(block, block + filled, uint8_t{0}, uint8_t{' '});
         const size_t cut = FindSpeakFileCut(block, filled);
         if (cut + 1 < filled) ::lseek(fd, off_t(cut + 1) - off_t(filled), SEEK_CUR);
         block[cut + 1] = '\0';

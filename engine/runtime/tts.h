@@ -32,7 +32,7 @@ typedef void* TtsWindow;
 #define TTS_ERR_INVALID_SAMPLE_RATE (-1005)   /* "Invalid Sample Rate!" */
 #define TTS_ERR_INVALID_SAMPLE_FORMAT (-1006) /* "Invalid Sample Format!" */
 #define TTS_ERR_WAVE_OUT_PROBLEM (-1007)      /* "Wave out problem!" (never returned) */
-#define TTS_ERR_INVALID_FILE_HANDLE (-1008)   /* "Invalid file handle!" (never returned) */
+#define TTS_ERR_INVALID_FILE_HANDLE (-1008)   /* "Invalid file handle!": tts_SaveFile's descriptor */
 #define TTS_ERR_INVALID_HEADER_FORMAT (-1009) /* "Invalid header format!" */
 #define TTS_ERR_WRITE (-1010)                 /* "Write error!" */
 #define TTS_ERR_INVALID_SETTING (-1011)       /* "Invalid setting!" */
@@ -139,8 +139,10 @@ TTS_API TtsStatus tts_UserDic(TtsHandle handle, TtsWindow parent);
 TTS_API TtsStatus tts_GetData(TtsHandle handle, void* buffer, uint32_t size, uint32_t* got, PullCallback callback);
 TTS_API TtsStatus tts_Jump(TtsHandle handle, uint16_t type, int32_t count);
 
-/* File output and transcription (synchronous). fd: a POSIX descriptor open for writing,
- * positioned at its start and seekable. */
+/* File output and transcription (synchronous). fd: a POSIX descriptor open for writing; for the
+ * RIFF/WAVE and .snd types also seekable, positioned at its start and not opened with O_APPEND,
+ * since the header is rewritten at offset 0. Raw samples are written from the current position.
+ * A descriptor that does not meet this is refused with -1008 before anything is written. */
 TTS_API TtsStatus tts_SaveFile(TtsHandle handle, int fd, const char* text, uint16_t type);
 TTS_API TtsStatus tts_Phoneme(TtsHandle handle, const char* text, char* out, int32_t outSize, uint32_t* needed);
 

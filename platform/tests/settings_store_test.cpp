@@ -39,27 +39,50 @@ TEST(SettingsStore, ValuesRoundTripAcrossStoresAndKeys)
     EXPECT_FALSE(reopened.ReadString("Software\\Missing", "ENGLISH", value));
 }
 
-TEST(SettingsStore, CorruptOrUnreadableFileCountsAsNoValueAndIsReplacedOnWrite)
+TEST(SettingsStore, GoodLinesAreReadAroundAMarkCommentsAndBadLines)
 {
     ScratchDirectory scratch;
     const std::string file = scratch.Path() + "settings.ini";
-    const std::string corrupt[] = {
-        "[Software\\Marvessa\\TextToSpeech\\Dictionary]\nENGLISH=/x\n" + std::string(1, '\0') + "junk",
-        "ENGLISH=/x\n",                                                   // value before any key
-        "[Software\\Marvessa\\TextToSpeech\\Dictionary\nENGLISH=/x\n",    // unclosed key
-        "[Software\\Marvessa\\TextToSpeech\\Dictionary]\nENGLISH=/x\\q\n",  // unknown escape
-        "[Software\\Marvessa\\TextToSpeech\\Dictionary]\nno equals sign\n",
+    const std::string key = "[Software\\Marvessa\\TextToSpeech\\Dictionary]\n";
+    struct Case {
+        std::string contents;
+        const char* value;  // null: no value
     };
-    for (const std::string& contents : corrupt) {
-        WriteText(file, contents);
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" + key + "ENGLISH=/x\n", "/x"},                        // UTF-8 byte-order mark
+        {"; written by hand\n" + key + "# the dictionary\nENGLISH=/x\n", "/x"},  // comments
+        {key + "no equals sign\n=nameless\nENGLISH=/x\n", "/x"},               // bad lines before it
+        {key + "ENGLISH=/x\n" + std::string(1, '\0') + "junk", "/x"},           // a NUL line after it
+        {key + "ENGLISH=/x\\q\n", nullptr},                                     // unknown escape
+        {key + "ENGLISH=/a" + std::string(1, '\0') + "b\n", nullptr},           // a NUL in the value
+        {"ENGLISH=/x\n", nullptr},                                                // value before any key
+        {"[Software\\Marvessa\\TextToSpeech\\Dictionary\nENGLISH=/x\n", nullptr},  // unclosed key
+        {"[\nENGLISH=/x\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        WriteText(file, c.contents);
         SettingsStore store(file);
         std::string value;
-        EXPECT_FALSE(store.ReadString(kDictionaryKey, "ENGLISH", value)) << contents;
-        ASSERT_TRUE(store.WriteString(kDictionaryKey, "ENGLISH", "/fresh.dic"));
-        ASSERT_TRUE(store.ReadString(kDictionaryKey, "ENGLISH", value));
-        EXPECT_EQ(value, "/fresh.dic");
+        EXPECT_EQ(store.ReadString(kDictionaryKey, "ENGLISH", value), c.value != nullptr) << c.contents;
+        if (c.value != nullptr) {
+            EXPECT_EQ(value, c.value) << c.contents;
+        }
     }
 
+    // A write keeps the good values of such a file.
+    WriteText(file, "; comment\n" + key + "Other=kept\nbad line\nENGLISH=/old\n");
+    SettingsStore store(file);
+    ASSERT_TRUE(store.WriteString(kDictionaryKey, "ENGLISH", "/fresh.dic"));
+    std::string value;
+    ASSERT_TRUE(store.ReadString(kDictionaryKey, "ENGLISH", value));
+    EXPECT_EQ(value, "/fresh.dic");
+    ASSERT_TRUE(store.ReadString(kDictionaryKey, "Other", value));
+    EXPECT_EQ(value, "kept");
+}
+
+TEST(SettingsStore, AnUnreadableFileCountsAsNoValue)
+{
+    ScratchDirectory scratch;
     // A directory where the file should be: no value, and writing fails without harm.
     const std::string directory = scratch.Path() + "dir.ini";
     ASSERT_TRUE(platform::MakeDirectories(directory));

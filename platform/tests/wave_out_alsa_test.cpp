@@ -1,8 +1,11 @@
 // The ALSA backend against ALSA's "null" PCM, which every libasound installation has and which
 // consumes sound without a card; and the routing of device numbers to the backends.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/thread.h"
 #include "platform/wave_out_alsa.h"
@@ -81,6 +84,42 @@ TEST(AlsaWaveOut, UnknownPcmAndUnsupportedFormatsFail)
               WaveResult::Failed);
     EXPECT_EQ(device, nullptr);
     EXPECT_EQ(platform::AlsaCardPcmName(platform::AlsaCardCount()), "");
+}
+
+// What the calls write on stderr while f runs.
+template <typename F>
+std::string StderrDuring(F f)
+{
+    std::fflush(stderr);
+    std::FILE* capture = std::tmpfile();
+    const int saved = ::dup(2);
+    ::dup2(fileno(capture), 2);
+    f();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string text;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;)
+        text.push_back(static_cast<char>(c));
+    std::fclose(capture);
+    return text;
+}
+
+// A missing PCM, a card that is not there and the card list report through results only.
+TEST(AlsaWaveOut, FailuresPrintNothingOnStderr)
+{
+    const std::string printed = StderrDuring([] {
+        std::unique_ptr<WaveOut> device;
+        for (const char* pcm : {"no_such_pcm_here", "plughw:97,0", "default"}) {
+            platform::AlsaWaveOutQueryFormat(pcm, {8000, WaveEncoding::Linear16});
+            platform::AlsaWaveOutOpen(pcm, {8000, WaveEncoding::Linear16}, nullptr, 0, device);
+            device.reset();
+        }
+        platform::AlsaCardCount();
+        platform::AlsaCardDisplayName(97);
+    });
+    EXPECT_EQ(printed, "");
 }
 
 TEST(WaveOutDevices, DefaultDeviceFollowsTheEnvironment)

@@ -1,6 +1,8 @@
 // The user lexicon: the table operations, the dictionary file and its warning, and the lifetime
 // of the shared table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -8,6 +10,8 @@
 
 #include "engine/frontend/user_lexicon.h"
 #include "engine/runtime/engine_module.h"
+#include "platform/critical_section.h"
+#include "platform/settings_store.h"
 
 namespace {
 
@@ -149,6 +153,29 @@ TEST_F(UserLexiconTest, AMissingFileLeavesTheTableAndReloadEmptiesIt) {
     EXPECT_EQ(UserLexiconCount(), 1);
     ReloadUserLexicon(missing.c_str());
     EXPECT_EQ(UserLexiconCount(), 0);
+}
+
+// A FIFO (whose open would wait for a writer), an endless device and a directory are not
+// dictionaries: the load returns at once, and the choice falls back to the default file.
+TEST_F(UserLexiconTest, OnlyARegularFileIsLoadedAndTheChoiceFallsBackOtherwise) {
+    AddUserWord("keep", "KE1P");
+    const std::string fifo = ::testing::TempDir() + "user_lexicon_test.fifo";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string directory = ::testing::TempDir();
+    const std::string settings = ::testing::TempDir() + "user_lexicon_test_settings.ini";
+    for (const std::string& path : {fifo, std::string("/dev/zero"), directory}) {
+        EXPECT_EQ(LoadUserLexiconFile(path.c_str()), 0u) << path;
+        EXPECT_EQ(UserLexiconCount(), 1) << path;
+
+        platform::SettingsStore store(settings);
+        ASSERT_TRUE(store.WriteString(kUserDictionaryKey, kUserDictionaryValue, path));
+        platform::CriticalSectionGuard guard(UserLexiconLock());
+        SelectUserLexicon(store, LoadUserLexiconFile);
+        EXPECT_EQ(UserLexiconPathIsDefault, 1) << path;
+    }
+    ::unlink(fifo.c_str());
+    ::unlink(settings.c_str());
 }
 
 TEST_F(UserLexiconTest, ALoadReplacesTheTableInSortedOrder) {

@@ -1,6 +1,7 @@
 // Tests of the shared library's interface: every tts_ function, EngineDllMain and the pronunciation
 // manager's hook registration are exported with C linkage from libsv_eng32.so, every exported tts_
-// function checks its handle first, and a program linked to the library can register the hook.
+// function checks its handle first, and a program linked to the library can register the hook. A
+// missing function fails both.
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -75,12 +76,14 @@ protected:
     void* library_ = nullptr;
 };
 
-TEST_F(EngineLibrary, ExportsTheFrameFunctionsWithCLinkage) {
-    for (const char* name : {"EngineDllMain", "tts_Open", "tts_Close", "tts_GetVoice", "tts_SetVoice",
-                             "tts_GetSpeed", "tts_SetSpeed", "tts_GetVolume", "tts_SetVolume", "tts_GetPitch",
-                             "tts_SetPitch", "tts_ChangeSpeed", "tts_ChangeVolume", "tts_ChangePitch",
-                             "tts_GetCtx", "tts_SetCtx", "tts_GetChr", "tts_SetChr", "tts_Reset"}) {
+static_assert(std::size(kInterfaceNames) == 31, "the interface has 31 tts_ functions");
+
+TEST_F(EngineLibrary, ExportsEveryInterfaceFunctionWithCLinkage) {
+    EXPECT_NE(dlsym(library_, "EngineDllMain"), nullptr);
+    const std::set<std::string> exports = DynamicExports(SV_ENGINE_LIBRARY_PATH);
+    for (const char* name : kInterfaceNames) {
         EXPECT_NE(dlsym(library_, name), nullptr) << name;
+        EXPECT_EQ(exports.count(name), 1u) << name;
     }
 }
 
@@ -134,6 +137,7 @@ TEST_F(EngineLibrary, EveryExportedFunctionRejectsUnknownHandles) {
     std::vector<std::pair<std::string, std::function<TtsStatus(TtsHandle)>>> calls;
     auto add = [&](const char* name, auto invoke) {
         void* symbol = dlsym(library_, name);
+        EXPECT_NE(symbol, nullptr) << name;
         if (symbol != nullptr) calls.emplace_back(name, [symbol, invoke](TtsHandle h) { return invoke(symbol, h); });
     };
     add("tts_Close", [](void* f, TtsHandle h) { return reinterpret_cast<HandleFn>(f)(h); });
@@ -160,7 +164,8 @@ TEST_F(EngineLibrary, EveryExportedFunctionRejectsUnknownHandles) {
     add("tts_Phoneme", [&buffer, &count](void* f, TtsHandle h) {
         return reinterpret_cast<PhonemeFn>(f)(h, "x", buffer, int32_t(sizeof buffer), &count);
     });
-    EXPECT_GE(calls.size(), 17u);
+    // Every function but tts_Open takes a handle.
+    EXPECT_EQ(calls.size(), std::size(kInterfaceNames) - 1);
 
     for (TtsHandle h : {closed, TtsHandle(0), TtsHandle(live + 977), TtsHandle(0xFFFFFFFFu)}) {
         for (const auto& [name, call] : calls) EXPECT_EQ(call(h), TTS_ERR_INVALID_HANDLE) << name << " on " << h;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/runtime/file_output.h"
@@ -150,6 +151,78 @@ TEST_F(FileOutputTest, FailuresWriteNothingOrReportWriteError) {
     for (uint16_t type : {TTS_FILE_RIFF_WAVE, TTS_FILE_RAW, TTS_FILE_SND})
         EXPECT_EQ(tts_SaveFile(h, full, "Hello.", type), TTS_ERR_WRITE) << "type " << type;
     ::close(full);
+    EXPECT_EQ(tts_Close(h), TTS_OK);
+}
+
+// The header is rewritten at offset 0: a descriptor that appends or does not stand at its start
+// would give a corrupt file or overwrite the caller's bytes, so it is refused before any write.
+// Raw samples go wherever the descriptor stands.
+TEST_F(FileOutputTest, DescriptorsThatCannotHoldAHeaderAreRefusedUntouched) {
+    const TtsHandle h = OpenInstance(TTS_DEVICE_NONE);
+    const std::string callerBytes = "caller's bytes";
+    std::vector<std::string> paths;
+    std::vector<int> descriptors;
+    // A file holding the caller's bytes, opened again with the flags; it is found by its descriptor.
+    auto fileWithCallerBytes = [&](int flags) {
+        char path[] = "/tmp/save_file_XXXXXX";
+        const int created = ::mkstemp(path);
+        EXPECT_EQ(::write(created, callerBytes.data(), callerBytes.size()), ssize_t(callerBytes.size()));
+        ::close(created);
+        const int fd = ::open(path, flags);
+        paths.emplace_back(path);
+        descriptors.push_back(fd);
+        return fd;
+    };
+    auto contents = [&](int fd) {
+        std::vector<uint8_t> bytes(200000);
+        for (size_t i = 0; i < descriptors.size(); ++i) {
+            if (descriptors[i] != fd) continue;
+            const int reader = ::open(paths[i].c_str(), O_RDONLY);
+            const ssize_t n = ::read(reader, bytes.data(), bytes.size());
+            ::close(reader);
+            bytes.resize(n > 0 ? size_t(n) : 0);
+            return bytes;
+        }
+        return std::vector<uint8_t>{};
+    };
+    const std::vector<uint8_t> untouched(callerBytes.begin(), callerBytes.end());
+    for (uint16_t type : {TTS_FILE_RIFF_WAVE, TTS_FILE_SND}) {
+        const int appending = fileWithCallerBytes(O_WRONLY | O_APPEND);
+        EXPECT_EQ(tts_SaveFile(h, appending, "Hello.", type), TTS_ERR_INVALID_FILE_HANDLE);
+        EXPECT_EQ(contents(appending), untouched);
+
+        const int moved = fileWithCallerBytes(O_RDWR);
+        ASSERT_EQ(::lseek(moved, 4, SEEK_SET), 4);
+        EXPECT_EQ(tts_SaveFile(h, moved, "Hello.", type), TTS_ERR_INVALID_FILE_HANDLE);
+        EXPECT_EQ(contents(moved), untouched);
+
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        EXPECT_EQ(tts_SaveFile(h, pipeEnds[1], "Hello.", type), TTS_ERR_INVALID_FILE_HANDLE);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+    }
+    for (uint16_t type : {TTS_FILE_RIFF_WAVE, TTS_FILE_RAW, TTS_FILE_SND}) {
+        const int readOnly = fileWithCallerBytes(O_RDONLY);
+        EXPECT_EQ(tts_SaveFile(h, readOnly, "Hello.", type), TTS_ERR_INVALID_FILE_HANDLE);
+        EXPECT_EQ(tts_SaveFile(h, -1, "Hello.", type), TTS_ERR_INVALID_FILE_HANDLE);
+    }
+
+    // Raw samples after the caller's bytes, appended or from the current position alike.
+    const std::vector<uint8_t> raw = SaveToBytes(h, "Hello.", TTS_FILE_RAW);
+    ASSERT_FALSE(raw.empty());
+    std::vector<uint8_t> expected = untouched;
+    expected.insert(expected.end(), raw.begin(), raw.end());
+    for (int flags : {O_WRONLY | O_APPEND, O_RDWR}) {
+        const int fd = fileWithCallerBytes(flags);
+        ::lseek(fd, 0, SEEK_END);
+        EXPECT_EQ(tts_SaveFile(h, fd, "Hello.", TTS_FILE_RAW), TTS_OK);
+        EXPECT_EQ(contents(fd), expected);
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        ::close(descriptors[i]);
+        ::unlink(paths[i].c_str());
+    }
     EXPECT_EQ(tts_Close(h), TTS_OK);
 }
 

@@ -1,6 +1,7 @@
 // tts_SpeakFile: where a full 8000-byte block is cut, the blocks it queues, the size limit and
 // the failures; tts_SpeakPhoneme's brackets.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -117,6 +118,29 @@ TEST(SpeakFile, SizeLimitAndFailures) {
     EXPECT_EQ(tts_SpeakFile(none, small.c_str()), TTS_ERR_NOT_WAVE_DEVICE);
     ::unlink(small.c_str());
     EXPECT_EQ(tts_Close(none), TTS_OK);
+}
+
+// A FIFO without a writer would hold the open for ever; a device is no text file; a NUL inside a
+// block is read as a blank, so the words after it are spoken too.
+TEST(SpeakFile, OnlyRegularFilesAreReadAndANulIsABlank) {
+    RunJobsOnFakePipeline();
+    const TtsHandle h = OpenInstance(TTS_DEVICE_PULL);
+    const std::string fifo = ::testing::TempDir() + "speak_file_test.fifo";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(tts_SpeakFile(h, fifo.c_str()), TTS_ERR_FILE_OPEN);
+    EXPECT_EQ(tts_SpeakFile(h, "/dev/zero"), TTS_ERR_FILE_OPEN);
+    ::unlink(fifo.c_str());
+    EXPECT_TRUE(QueuedTexts(h, 0).empty());
+
+    const std::string path = WriteTempFile(std::string("one\0two\0\0three.", 15));
+    ASSERT_EQ(tts_SpeakFile(h, path.c_str()), TTS_OK);
+    const std::vector<std::string> texts = QueuedTexts(h, PrefixLength(h));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "one two  three.");
+    EXPECT_EQ(tts_Stop(h), TTS_OK);
+    ::unlink(path.c_str());
+    EXPECT_EQ(tts_Close(h), TTS_OK);
 }
 
 TEST(SpeakPhoneme, BracketsThePhonemesWithPhonemeInputAndLeavesPreprocessingOn) {

@@ -71,8 +71,11 @@ protected:
 };
 
 TEST_F(WaveOutputTest, TwoTextsPlayInOrderThroughOneWorkerAndOneEndCallback) {
+    // Held completions keep the first text from ending the run before the second is queued.
+    soft::SetHoldCompletions(true);
     ASSERT_EQ(tts_Speak(handle_, "Abc def."), TTS_OK);
     ASSERT_EQ(tts_Speak(handle_, "Xyz uvw."), TTS_OK);
+    soft::SetHoldCompletions(false);
     WaitUntilIdle();
     const std::string heard = DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16);
     const size_t first = heard.find("abc def");
