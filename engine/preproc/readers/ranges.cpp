@@ -95,7 +95,7 @@ void DetectNumberRange(NormaliserContext& c, int i, uint16_t& handled) {
     const int64_t x = LeadingValue(a);
     const int64_t y = LeadingValue(b);
 
-    enum class Verdict { kRange, kNotRange, kCheck, kContinue };
+    enum class Verdict { kRange, kNotRange, kCheck };
     const auto judge = [&]() -> Verdict {
         if (TagOf(c, i) == "year") {
             if (bTag == "year") return x < y ? Verdict::kRange : Verdict::kNotRange;

@@ -34,6 +34,8 @@ TEST_F(NumberSpeechTest, EachKindOfNumberIsSpokenAsItsExpectedWords) {
         {"We met on the 25th.", "&Fi1FX", "(twenty) fifth"},
         {"Monday 12/25/96.", "&D|Se1MB3", "December"},
         {"Monday 12/25/96.", "&NI2NTE1N", "nineteen (ninety six)"},
+        {"Monday 12/25/96.", "&TWv1NE&Fi1FX", "twenty fifth"},
+        {"In the 1970's it grew.", "&Se1V|NDEZ", "(nineteen) seventies"},
         {"Friday 1/5/05 is the day.", "&Jza1NUk2E&Fi1FX", "January fifth"},
         {"Call 617-555-1234 ext 12 now.", "&k1EY@&KO1D&Si1KS&Wv1N&Se1V", "area code six one seven"},
         {"Call 617-555-1234 ext 12 now.", "&iKSDe1Nsn&Wv1N&Tb1", "extension one two"},
