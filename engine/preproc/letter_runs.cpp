@@ -9,27 +9,21 @@ constexpr int kMinRunLetters = 3;
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string WithoutTrailing(const WordTable& words, int w) {
-    const std::string& text = words.text[w];
-    const size_t marks = words.trailing[w].size();
-    return text.substr(0, text.size() > marks ? text.size() - marks : 0);
-}
-
 // Word k continues a run: one letter, ended by a blank, and no trailing marks unless it is the
 // paragraph's last word or the next word is longer than one character (so initials each with a
 // period form no run, while a run's last letter may carry the sentence's period).
 bool ContinuesRun(const NormaliserContext& context, int k) {
     const WordTable& words = context.words;
-    const std::string letter = WithoutTrailing(words, k);
+    const std::string letter = WordWithoutTrailing(words, k);
     if (letter.size() != 1 || !IsLetter(letter[0]) || !words.delimiter[k].empty()) return false;
     if (words.trailing[k].empty() || k == context.wordCount) return true;
-    return WithoutTrailing(words, k + 1).size() > 1;
+    return WordWithoutTrailing(words, k + 1).size() > 1;
 }
 
 void JoinRun(NormaliserContext& context, int first, int last) {
     WordTable& words = context.words;
     std::string joined = "~";
-    for (int k = first; k <= last; ++k) joined += WithoutTrailing(words, k);
+    for (int k = first; k <= last; ++k) joined += WordWithoutTrailing(words, k);
     for (int k = first; k < last; ++k) {
         words.text[k].clear();
         words.classTag[k].clear();

@@ -45,6 +45,14 @@ struct WordTable {
     std::array<uint16_t, kWordSlots> dashBlank{};     // ended by a dash followed by a blank
 };
 
+// The text of word w without its trailing marks: the first size(text) - size(trailing)
+// characters.
+inline std::string WordWithoutTrailing(const WordTable& words, int w) {
+    const std::string& text = words.text[w];
+    const size_t marks = words.trailing[w].size();
+    return text.substr(0, text.size() > marks ? text.size() - marks : 0);
+}
+
 // An input line longer than kMaxLineLength, handed out piece by piece.
 struct PendingLongLine {
     std::string text;       // the whole line including its newline

@@ -101,16 +101,7 @@ void RewriteBarsAndDashes(std::string& text) {
 void RewriteAll(std::string& text, std::string_view find, std::string_view replacement) {
     if (find.empty()) return;
     if (Contains(replacement, find)) {
-        std::string result;
-        size_t from = 0;
-        for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, from)) {
-            result.append(text, from, at - from);
-            result.append(replacement);
-            from = at + find.size();
-        }
-        if (from == 0) return;
-        result.append(text, from, std::string::npos);
-        text = std::move(result);
+        ReplaceEach(text, find, replacement);
         return;
     }
     // The search starts again from the beginning after each replacement, so that runs shrink

@@ -42,6 +42,7 @@ bool AnyNeighbour(const NormaliserContext& context, int i, Test test) {
     return false;
 }
 
+// A reading without as many final characters as word w has trailing marks.
 std::string WithoutTrailing(const WordTable& words, int w, std::string_view reading) {
     const size_t marks = words.trailing[w].size();
     return std::string(reading.substr(0, reading.size() > marks ? reading.size() - marks : 0));
@@ -68,7 +69,7 @@ bool IsSecondPartOfPostalCode(const NormaliserContext& context, int i) {
 bool ReadsAsMinus(const NormaliserContext& context, int i) {
     const WordTable& words = context.words;
     if (words.text[i] != "-" || words.dashBlank[i] || i >= context.wordCount) return false;
-    const std::string next = WithoutTrailing(words, i + 1, words.text[i + 1]);
+    const std::string next = WordWithoutTrailing(words, i + 1);
     return words.isNumber[i + 1] || StartsWith(words.text[i + 1], "$") || (!next.empty() && next.back() == '%');
 }
 
@@ -183,7 +184,7 @@ void ReadSlashPair(NormaliserContext& context, int i, uint16_t handled) {
     const int n = context.wordCount;
     if (handled == 0 && words.delimiter[i] == "/" && i < n && !words.allCapitals[i] && !words.allCapitals[i + 1] &&
         !words.isNumber[i] && !words.isNumber[i + 1]) {
-        std::string pair = "#" + LowerCased(reading + "/" + WithoutTrailing(words, i + 1, words.text[i + 1])) + "#";
+        std::string pair = "#" + LowerCased(reading + "/" + WordWithoutTrailing(words, i + 1)) + "#";
         if (pair == "#fwd/rev#") {
             pair = "#forward/reverse#";
             reading = "forward";

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/preproc/paragraph_phases.h"
 #include "engine/preproc/string_helpers.h"
 #include "engine/preproc/tables/abbreviation_dictionary.h"
 #include "engine/preproc/tables/number_suffix_table.h"
@@ -69,12 +70,6 @@ bool IsDigitOrdinal(std::string_view n) {
     size_t first = 0;
     while (first < n.size() && IsDigit(n[first])) ++first;
     return first == n.size() - 2;
-}
-
-std::string WithoutTrailing(const WordTable& words, int w) {
-    const std::string& text = words.text[w];
-    const size_t marks = words.trailing[w].size();
-    return text.substr(0, text.size() > marks ? text.size() - marks : 0);
 }
 
 // Numbers: isNumber, and the classes of digits and of clock times and digit ordinals.
@@ -149,7 +144,7 @@ void TagTwoWordName(NormaliserContext& context, int w, std::string& cl) {
     if (!ClassIsOpen(cl) || w <= 1 || !words.classTag[w - 1].empty()) return;
     const std::string saved = context.currentWord;
     context.placeWord = saved;
-    context.currentWord = LowerCased(WithoutTrailing(words, w - 1)) + " " + saved;
+    context.currentWord = LowerCased(WordWithoutTrailing(words, w - 1)) + " " + saved;
     int first = 0, last = -1;
     FindAbbreviationRange(context, first, last);
     for (int row = first; row <= last; ++row) {
@@ -191,7 +186,7 @@ void TagStatesAndCities(NormaliserContext& context, int w, std::string& cl) {
         return;
     }
     if (w > 1 && (words.classTag[w - 1].empty() || StartsWith(words.classTag[w - 1], "direction")) &&
-        IsTableCity(LowerCased(WithoutTrailing(words, w - 1)) + " " + word)) {
+        IsTableCity(LowerCased(WordWithoutTrailing(words, w - 1)) + " " + word)) {
         cl = "city";
         words.classTag[w - 1] = "city";
     }
@@ -238,6 +233,13 @@ void TagNewWord(NormaliserContext& context) {
     words.countWord[w] = 0;
     words.isStateName[w] = 0;
     std::string cl, t, l = TrimTrailingSpaces(words.leading[w]);
+    // An in-band command's placeholder is no word: no class, no flags.
+    if (IsEscapePlaceholder(x)) {
+        words.trailing[w].clear();
+        words.classTag[w].clear();
+        words.leading[w].clear();
+        return;
+    }
 
     if (!x.empty() && x.back() == '\n') {
         t = "\n";
@@ -324,7 +326,7 @@ void ResolveAbbreviationPeriod(NormaliserContext& context, int i) {
             const std::string& tag = context.candidateTag;
             const bool direction = (StartsWith(tag, "direction") || StartsWith(words.classTag[i + 1], "direction")) &&
                                    context.currentWord != "lat" && context.currentWord != "long";
-            const bool initial = words.allCapitals[i] && WithoutTrailing(words, i).size() == 1;
+            const bool initial = words.allCapitals[i] && WordWithoutTrailing(words, i).size() == 1;
             if (!StartsWith(tag, "title") && !direction && tag != "city" && !initial) reading += ' ';
         }
     }

@@ -2,6 +2,7 @@
 // and in-band commands passed byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,23 @@ TEST(PreprocessText, CommandsOfAConsumedWordAreKeptAtTheLineEnd) {
     EXPECT_NE(output.find("\x1B[3S"), std::string::npos);
     EXPECT_NE(output.find("\x1B[4S"), std::string::npos);
     EXPECT_NE(output.find("\x1B[5S"), std::string::npos);
+    // A command is no word for its neighbours: THE in lower-case text keeps its emphasis.
+    EXPECT_EQ(FirstLine("see \x1B[2S THE \x1B[3S cat"), "see \x1B[2S ~THE \x1B[3S cat.");
+}
+
+TEST(PreprocessText, ArbitraryTextOfTrickyCharactersIsReadSafely) {
+    const std::string alphabet = ".$#*_()-/+:;!?\"'[]<>@~|=^%&,xXqQzZmMaAsStT0123456789 \t\n\r\x1B\x1A";
+    uint32_t seed = 12345;
+    for (int run = 0; run < 60; ++run) {
+        std::string text;
+        for (int k = 0; k < 1500; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        std::string output;
+        EXPECT_EQ(PreprocessText(text.c_str(), output), 0);
+        EXPECT_FALSE(output.empty());
+    }
 }
 
 }  // namespace

@@ -15,6 +15,22 @@
 
 namespace {
 
+using Ranges = std::map<char, std::pair<int, int>>;
+
+// Every initial a..z gets the rows expected for it, or none.
+void ExpectRanges(RowRange (*rowsFor)(char), const Ranges& expected) {
+    for (char c = 'a'; c <= 'z'; ++c) {
+        const RowRange range = rowsFor(c);
+        const auto it = expected.find(c);
+        if (it == expected.end()) {
+            EXPECT_GT(range.first, range.last) << c;
+            continue;
+        }
+        EXPECT_EQ(range.first, it->second.first) << c;
+        EXPECT_EQ(range.last, it->second.second) << c;
+    }
+}
+
 TEST(AbbreviationDictionary, RowsPerTag) {
     const std::map<std::string_view, int> expected = {
         {"city", 271}, {"genl", 119}, {"state3", 61}, {"street", 45}, {"state2", 41}, {"title3", 39},
@@ -34,23 +50,14 @@ TEST(AbbreviationDictionary, RowsPerTag) {
 }
 
 TEST(AbbreviationDictionary, RowRangesPerInitial) {
-    const std::map<char, std::pair<int, int>> expected = {
+    const Ranges expected = {
         {'a', {1, 66}}, {'b', {67, 112}}, {'c', {113, 182}}, {'d', {183, 211}}, {'e', {212, 237}},
         {'f', {238, 263}}, {'g', {264, 291}}, {'h', {292, 317}}, {'i', {318, 340}}, {'j', {341, 351}},
         {'k', {352, 370}}, {'l', {371, 409}}, {'m', {410, 487}}, {'n', {488, 563}}, {'o', {564, 583}},
         {'p', {584, 639}}, {'q', {640, 648}}, {'r', {649, 669}}, {'s', {670, 792}}, {'t', {793, 824}},
         {'u', {825, 830}}, {'v', {831, 843}}, {'w', {844, 882}}, {'x', {883, 885}}, {'y', {886, 901}},
     };
-    for (char c = 'a'; c <= 'z'; ++c) {
-        const RowRange range = AbbreviationRowsFor(c);
-        const auto it = expected.find(c);
-        if (it == expected.end()) {
-            EXPECT_GT(range.first, range.last) << c;
-            continue;
-        }
-        EXPECT_EQ(range.first, it->second.first) << c;
-        EXPECT_EQ(range.last, it->second.second) << c;
-    }
+    ExpectRanges(AbbreviationRowsFor, expected);
     EXPECT_GT(AbbreviationRowsFor('A').first, AbbreviationRowsFor('A').last);  // capitals get no rows
     for (char other : {'5', '{', '$', '\0', char(0xE9)}) {
         EXPECT_EQ(AbbreviationRowsFor(other).first, 0);
@@ -97,23 +104,14 @@ TEST(AbbreviationDictionary, SameKeyRowsInTheOrderTheirRulesExpect) {
 
 TEST(StateCityTable, RowsAndRangesPerInitial) {
     EXPECT_EQ(StateCityTable.size(), 823u);
-    const std::map<char, std::pair<int, int>> expected = {
+    const Ranges expected = {
         {'a', {0, 41}}, {'b', {42, 51}}, {'c', {52, 195}}, {'d', {196, 201}}, {'f', {202, 224}},
         {'g', {225, 232}}, {'h', {233, 245}}, {'i', {246, 303}}, {'k', {304, 317}}, {'l', {318, 329}},
         {'m', {330, 448}}, {'n', {449, 564}}, {'o', {565, 636}}, {'p', {637, 661}}, {'q', {662, 673}},
         {'r', {674, 678}}, {'s', {679, 692}}, {'t', {693, 751}}, {'u', {752, 756}}, {'v', {757, 785}},
         {'w', {786, 820}}, {'y', {821, 822}},
     };
-    for (char c = 'a'; c <= 'z'; ++c) {
-        const RowRange range = StateCityRowsFor(c);
-        const auto it = expected.find(c);
-        if (it == expected.end()) {
-            EXPECT_GT(range.first, range.last) << c;
-            continue;
-        }
-        EXPECT_EQ(range.first, it->second.first) << c;
-        EXPECT_EQ(range.last, it->second.second) << c;
-    }
+    ExpectRanges(StateCityRowsFor, expected);
     for (size_t r = 1; r < StateCityTable.size(); ++r)
         EXPECT_LE(StateCityTable[r - 1].stateOrProvince, StateCityTable[r].stateOrProvince) << r;
 }
