@@ -35,13 +35,21 @@ TEST(AbbreviationDispatch, EveryDictionaryTagSelectsItsPlaceInTheTagList) {
     for (const char* tag : {"", "state4", "ion1", "xyz"}) EXPECT_FALSE(IsKnownTag(tag)) << tag;
 }
 
-TEST(AbbreviationDispatch, TagsWithoutARuleYetAreRefused) {
-    auto context = Loaded("Dr. Smith came");
-    SetRow(*context, 1, "dr", "Doctor", "title5");
-    uint16_t accepted = 1;
-    DispatchAbbreviationRule(*context, 1, accepted);
-    EXPECT_EQ(accepted, 0);
-    EXPECT_EQ(FirstLine("Dr. Smith lives on Elm Rd.").find("Doctor"), std::string::npos);
+TEST(AbbreviationDispatch, TagsWithoutARuleAreRefused) {
+    // A row is never accepted unchanged: a tag whose rule is not built refuses every row.
+    for (size_t start = 0; start < AbbreviationTagList.size();) {
+        size_t end = start + 1;
+        while (end < AbbreviationTagList.size() && !IsKnownTag(AbbreviationTagList.substr(start, end - start))) ++end;
+        while (end < AbbreviationTagList.size() && IsKnownTag(AbbreviationTagList.substr(start, end - start + 1))) ++end;
+        const std::string tag(AbbreviationTagList.substr(start, end - start));
+        start = end;
+        if (RuleForTag(tag)) continue;
+        auto context = Loaded("It is in Xyz now");
+        SetRow(*context, 3, "in", "Indiana", tag.c_str());
+        uint16_t accepted = 1;
+        DispatchAbbreviationRule(*context, 3, accepted);
+        EXPECT_EQ(accepted, 0) << tag;
+    }
 }
 
 struct PeriodCase {
