@@ -233,7 +233,7 @@ Verdict State3Vetoes(const NormaliserContext& c, int w, const ContextWords& W, c
     if ((k == "nev" && c.words.lowerInitial[w]) || k == "ne") return AcceptIf(zipOrCity);
     if (k == "mn" && c.words.allCapitals[w]) {
         for (int n = w - 4; n <= w + 4; ++n)
-            if (Exists(c, n) && (TextOf(c, n) == "Can" || TextOf(c, n) == "Canada")) return Verdict::Refuse;
+            if (Exists(c, n) && (Bare(c, n) == "Can" || Bare(c, n) == "Canada")) return Verdict::Refuse;
         if (W(1).size() == 6) return Verdict::Refuse;
     }
     if (k == "ca" && c.words.lowerInitial[w]) {
