@@ -1,5 +1,6 @@
-// The place names that the street and Doctor/Saint/Fort rules recognise: the states and
-// provinces and the cities of the state and city table, and the endings of place names.
+// The place names that the street, Doctor/Saint/Fort, state and city rules recognise: the states
+// and provinces and the cities of the state and city table, the endings of place names, and the
+// marks of a word that takes over the reading of a place abbreviation.
 #pragma once
 
 #include <array>

@@ -60,7 +60,7 @@ bool PlaceNameBefore(const NormaliserContext& c, int w, const ContextWords& W) {
         HasPlaceSuffix(W(-1)))
         return true;
     if (Exists(c, w - 1) && c.words.capitalised[w - 1] &&
-        (InWordList(ProvincePlaceSuffixList1, W(-1)) || InWordList(ProvincePlaceSuffixList2, W(-1)) ||
+        (InWordList(PlaceSuffixWordList1, W(-1)) || InWordList(ProvincePlaceSuffixList2, W(-1)) ||
          InWordList(ProvincePlaceWordList, W(-1))))
         return true;
     for (int k = 1; k <= 3 && IsCapitalWord(c, w - k); ++k)

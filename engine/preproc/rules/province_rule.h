@@ -13,9 +13,6 @@ inline constexpr std::string_view ProvinceFormList =
     "#AB#Alta#B.C#Man#MB#N.B#NB#Nfld#N.S#NS#Ont#ON#P.E.I#PEI#PE#Que#P.Q#PQ#Sask#SK#N.W.T#NWT#Y.T#YT#";
 inline constexpr std::string_view ProvincePlacePrefixList =
     "#st#saint#ste#sainte#sault#mont#val#grande#north#south#east#west#new#";
-inline constexpr std::string_view ProvincePlaceSuffixList1 =
-    "#valley#hts#heights#falls#city#village#town#township#beach#pk#park#bay#harbor#ridge#peak#summit#shore#spring#"
-    "springs#hill#hills#bend#bluff#bluffs#";
 inline constexpr std::string_view ProvincePlaceSuffixList2 =
     "#island#jct#junction#plain#plains#pt#point#rapids#ctr#center#cyn#canyon#";
 inline constexpr std::string_view ProvincePlaceWordList = "#mt#mount#mtn#mountain#ft#fort#lake#lk#port#";

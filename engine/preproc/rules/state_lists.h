@@ -14,6 +14,11 @@ inline constexpr std::array<std::string_view, 13> CommonStateKeys = {
     "al", "cal", "ida", "del", "mo", "tex", "miss", "ms", "penn", "pa", "ma", "col", "md",
 };
 
+// The place words after a town's name that both rules look for before the abbreviation.
+inline constexpr std::string_view PlaceSuffixWordList1 =
+    "#valley#hts#heights#falls#city#village#town#township#beach#pk#park#bay#harbor#ridge#peak#summit#shore#spring#"
+    "springs#hill#hills#bend#bluff#bluffs#";
+
 // The context words W(-3) .. W(+3) around word w, W(0) being the current word: lower-cased
 // bodies without a final period, "z!@z" beyond the paragraph.
 struct ContextWords {

@@ -96,7 +96,7 @@ StateEvidence GatherEvidence(NormaliserContext& c, int w, const ContextWords& W,
                               IsCapitalWord(c, w - 2) && IsOneOf(W(-2), {"u", "univ", "university", "bank"})) ||
                              (Exists(c, w + 1) && trailing.empty() && IsCapitalWord(c, w + 1) &&
                               IsOneOf(W(1), {"u", "univ", "university", "coll", "college", "tech", "bank"}));
-    e.set[kPlaceWordBefore] = Exists(c, w - 1) && (InWordList(StatePlaceSuffixList1, W(-1)) ||
+    e.set[kPlaceWordBefore] = Exists(c, w - 1) && (InWordList(PlaceSuffixWordList1, W(-1)) ||
                                                    InWordList(StatePlaceSuffixList2, W(-1)) ||
                                                    InWordList(StatePlacePrefixList, W(-2)));
     for (int k = 1; k <= 3 && IsCapitalWord(c, w - k); ++k)

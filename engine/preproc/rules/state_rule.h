@@ -20,9 +20,6 @@ inline constexpr std::string_view State3LowerFormList =
     "wyo#ndak#sdak#nmex#wva#az#ca#fl#dc#ga#ia#ks#ky#mn#nd#nv#nm#nj#ny#wi#wv#wy#";
 inline constexpr std::string_view State3LowerTwoWordFormList = "#n dak#n mex#s dak#w va#";
 inline constexpr std::string_view CityPrefixList = "#san#santa#los#las#st#saint#north#south#east#west#new#";
-inline constexpr std::string_view StatePlaceSuffixList1 =
-    "#valley#hts#heights#falls#city#village#town#township#beach#pk#park#bay#harbor#ridge#peak#summit#shore#spring#"
-    "springs#hill#hills#bend#bluff#bluffs#";
 inline constexpr std::string_view StatePlaceSuffixList2 =
     "#island#jct#junction#plain#plains#pt#point#rapids#ctr#center#cyn#canyon#afb#";
 inline constexpr std::string_view StatePlacePrefixList = "#mt#mount#mtn#mountain#ft#fort#lake#lk#port#pt#mcas#camp#";
