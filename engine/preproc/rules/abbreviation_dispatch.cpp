@@ -6,14 +6,20 @@
 #include <array>
 #include <string>
 
+#include "engine/preproc/rules/city_rule.h"
 #include "engine/preproc/rules/coordinates_eras_names.h"
+#include "engine/preproc/rules/date_rule.h"
+#include "engine/preproc/rules/direction_rules.h"
 #include "engine/preproc/rules/doctor_saint_fort.h"
 #include "engine/preproc/rules/general_abbreviations.h"
 #include "engine/preproc/rules/measure_rules.h"
 #include "engine/preproc/rules/measure_unit_agreement.h"
+#include "engine/preproc/rules/province_rule.h"
 #include "engine/preproc/rules/qualifier_rules.h"
 #include "engine/preproc/rules/range_rule.h"
+#include "engine/preproc/rules/state_rule.h"
 #include "engine/preproc/rules/street_rules.h"
+#include "engine/preproc/rules/time_zone_rule.h"
 #include "engine/preproc/rules/title_rules.h"
 #include "engine/preproc/rules/rule_words.h"
 #include "engine/preproc/string_helpers.h"
@@ -24,11 +30,10 @@ namespace {
 
 struct TagRule {
     std::string_view tag;
-    AbbreviationRule rule;  // null: the rule of this tag is not built yet
+    AbbreviationRule rule;
 };
 
-// Every tag in the order of AbbreviationTagList. The states, provinces, cities, dates, zones and
-// compass directions have no rule yet, so their rows are refused.
+// Every tag in the order of AbbreviationTagList.
 constexpr TagRule kTagRules[] = {
     {"measure1", CheckMeasure1Abbreviation},
     {"measure2", CheckMeasure2Abbreviation},
@@ -39,28 +44,28 @@ constexpr TagRule kTagRules[] = {
     {"title2", CheckTitleAbbreviation},
     {"title3", CheckTitleAbbreviation},
     {"title4", CheckTitleAbbreviation},
-    {"state1", nullptr},
-    {"state2", nullptr},
-    {"state3", nullptr},
-    {"state5", nullptr},
-    {"state6", nullptr},
-    {"city", nullptr},
+    {"state1", CheckStateAbbreviation},
+    {"state2", CheckStateAbbreviation},
+    {"state3", CheckStateAbbreviation},
+    {"state5", CheckProvinceAbbreviation},
+    {"state6", CheckProvinceAbbreviation},
+    {"city", CheckCityAbbreviation},
     {"street", CheckStreetAbbreviation},
     {"qual1", CheckQual1Abbreviation},
     {"qual2", CheckQual2Abbreviation},
     {"qual3", CheckQual3Abbreviation},
     {"qual4", CheckQual4Abbreviation},
-    {"month", nullptr},
-    {"day", nullptr},
-    {"time", nullptr},
+    {"month", CheckDateAbbreviation},
+    {"day", CheckDateAbbreviation},
+    {"time", CheckTimeZoneAbbreviation},
     {"direction", CheckLatLongAbbreviation},
     {"genl", CheckGeneralAbbreviation},
     {"range", CheckRangeAbbreviation},
     {"bcad", CheckEraAbbreviation},
     {"fname", CheckFirstNameAbbreviation},
-    {"direction1", nullptr},
-    {"direction2", nullptr},
-    {"direction3", nullptr},
+    {"direction1", CheckCompassDirectionAbbreviation},
+    {"direction2", CheckRegionDirectionAbbreviation},
+    {"direction3", CheckDirectionFlagAbbreviation},
     {"title5", CheckDoctorSaintFortAbbreviation},
     {"ampm", CheckGeneralAbbreviation},
 };

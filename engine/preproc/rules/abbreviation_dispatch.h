@@ -19,8 +19,7 @@ inline constexpr std::string_view AbbreviationTagList =
     "direction3title5ampm";
 
 // The rule that judges rows of tag, found by the tag's position in AbbreviationTagList; null
-// when the tag selects no rule, or when its rule is not part of this build yet. Either way the
-// dispatcher refuses such a row.
+// when the tag selects no rule, and the dispatcher refuses such a row.
 AbbreviationRule RuleForTag(std::string_view tag);
 // True when tag starts at the position where it first occurs in AbbreviationTagList.
 bool IsKnownTag(std::string_view tag);

@@ -103,13 +103,13 @@ TEST(AbbreviationDictionary, SameKeyRowsInTheOrderTheirRulesExpect) {
 }
 
 TEST(StateCityTable, RowsAndRangesPerInitial) {
-    EXPECT_EQ(StateCityTable.size(), 823u);
+    EXPECT_EQ(StateCityTable.size(), 824u);
     const Ranges expected = {
         {'a', {0, 41}}, {'b', {42, 51}}, {'c', {52, 195}}, {'d', {196, 201}}, {'f', {202, 224}},
         {'g', {225, 232}}, {'h', {233, 245}}, {'i', {246, 303}}, {'k', {304, 317}}, {'l', {318, 329}},
-        {'m', {330, 448}}, {'n', {449, 564}}, {'o', {565, 636}}, {'p', {637, 661}}, {'q', {662, 673}},
-        {'r', {674, 678}}, {'s', {679, 692}}, {'t', {693, 751}}, {'u', {752, 756}}, {'v', {757, 785}},
-        {'w', {786, 820}}, {'y', {821, 822}},
+        {'m', {330, 448}}, {'n', {449, 565}}, {'o', {566, 637}}, {'p', {638, 662}}, {'q', {663, 674}},
+        {'r', {675, 679}}, {'s', {680, 693}}, {'t', {694, 752}}, {'u', {753, 757}}, {'v', {758, 786}},
+        {'w', {787, 821}}, {'y', {822, 823}},
     };
     ExpectRanges(StateCityRowsFor, expected);
     for (size_t r = 1; r < StateCityTable.size(); ++r)

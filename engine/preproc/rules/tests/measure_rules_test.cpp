@@ -74,9 +74,9 @@ TEST(QualifierRules, AreasVolumesAndTemperatureScales) {
 
 TEST(CoordinateEraAndNameRules, ReadInTheirContextOnly) {
     ExpectReadings({
-        {"45 deg 30' N Lat. is it.", "45 degrees 30 minutes N Latitude is it."},
-        {"Lat. 45 deg N", "Latitude 45 degrees N."},
-        {"The lat. 45 deg N is it.", "The lat. 45 degrees N is it."},  // lower case
+        {"45 deg 30' N Lat. is it.", "45 degrees 30 minutes North Latitude is it."},
+        {"Lat. 45 deg N", "Latitude 45 degrees North."},
+        {"The lat. 45 deg N is it.", "The lat. 45 degrees North is it."},  // lower case; the point after degrees
         {"Lat. 45 deg is it.", "Lat. 45 degrees is it."},              // no hemisphere letter
         {"Wm. Smith came.", "William Smith came."},
         {"The wm came.", "The wm came."},
