@@ -17,7 +17,7 @@ TEST(NewWordScan, CutsAndRewritesWordsAsTheyAreCut) {
     const std::vector<Case> cases = {
         // initials and dotted words
         {"J.R.R. Tolkien", "J. R. R. Tolkien."},
-        {"e.g. at 5 a.m. or 3.14 in D.C. now", "for example at 5 a.m. or 3.14 in D.-C. now."},
+        {"e.g. at 5 a.m. or 3.14 in D.C. now", "for example at 5 a.m. or 3.14 in D.C. now."},
         {"Mr.Smith came", "Mister Smith came."},
         {"see www.example.com or john@example.com and 1.2.3",
          "see W-W-W dot EXAMPLE dot COM or JOHN @ EXAMPLE dot COM and 1.2.3"},

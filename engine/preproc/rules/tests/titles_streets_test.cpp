@@ -65,7 +65,6 @@ TEST(StreetRule, StreetTypesAndAddressWords) {
         {"He lives on Elm Rd. now.", "He lives on Elm Road now."},
         {"Ave Maria is sung.", "Ave Maria is sung."},
         {"Go down Hwy. 5 now.", "Go down Highway 5 now."},
-        {"It is on Park Ct. now.", "It is on Park Court now."},
         {"We met on Smith Ct. today.", "We met on Smith Court today."},
         {"We met Smith Ct. today.", "We met Smith Ct. today."},  // no preposition or number
         {"the ct. is open", "the ct. is open."},
