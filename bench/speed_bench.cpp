@@ -1,7 +1,9 @@
-// Speed benchmark, run by hand: audio seconds produced per CPU second by tts_SaveFile (raw,
-// 11025 Hz 16-bit and 8000 Hz mu-law) on one thread and with four instances at once, the time
-// from tts_Speak to the first filled tts_GetData buffer, and resident memory in all and per open
-// instance. When espeak-ng and flite are installed they are timed on the same text.
+// Speed benchmark, run by hand. In process: audio seconds produced per CPU second by tts_SaveFile
+// (raw, 11025 Hz 16-bit and 8000 Hz mu-law) on one thread and with four instances at once, the
+// time from tts_Speak to the first filled tts_GetData buffer, and resident memory in all and per
+// open instance. Whole process: sv_speak_file speaking a text of about 5000 words into a WAV file,
+// start-up included, beside espeak-ng and flite on the same text when they are installed, with
+// the ratios; and the time from the start of a process to its first audio.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -46,8 +48,8 @@ long ResidentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// The benchmark text: the measuring sentences in seven shuffled passes, five to a paragraph.
-std::string LongText(int* words) {
+// The benchmark text: the measuring sentences in shuffled passes, five to a paragraph.
+std::string LongText(int passes, int* words) {
     std::ifstream in(SV_SENTENCES_PATH);
     std::vector<std::string> sentences;
     for (std::string line; std::getline(in, line);) {
@@ -56,7 +58,7 @@ std::string LongText(int* words) {
     std::mt19937 shuffle(12345);
     std::string text;
     *words = 0;
-    for (int pass = 0; pass < 7; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         std::shuffle(sentences.begin(), sentences.end(), shuffle);
         for (size_t i = 0; i < sentences.size(); ++i) {
             text += sentences[i];
@@ -143,28 +145,89 @@ void Memory() {
                 handles.empty() ? 0 : (after - before) / long(handles.size()));
 }
 
-void Peers(const std::string& text, double engineRate) {
-    const std::string textPath = "/tmp/sv-bench-text.txt";
+// One run of a whole process, as a user starts it from outside.
+struct ProcessRun {
+    double audioSeconds = 0;
+    double cpuSeconds = 0;
+    long peakKilobytes = 0;
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs the command five times; the median CPU time, the largest peak resident memory and the audio
+// of the WAV file it wrote.
+bool RunWholeProcess(const std::vector<std::string>& argv, const std::string& wav, ProcessRun& run) {
+    std::vector<double> cpu;
+    for (int i = 0; i < 5; ++i) {
+        std::remove(wav.c_str());
+        ChildResult r = RunChild(argv);
+        if (!r.started || r.exitCode != 0) return false;
+        cpu.push_back(r.cpuSeconds);
+        run.peakKilobytes = std::max(run.peakKilobytes, r.peakKilobytes);
+        run.audioSeconds = ReadWavInfo(wav).Seconds();
+    }
+    run.cpuSeconds = Median(cpu);
+    return run.audioSeconds > 0;
+}
+
+// The whole-process measure: this engine, espeak-ng and flite each speak the same text into a WAV
+// file at their own rate (the engine and espeak-ng at 11025 Hz or their default, flite kal16 at
+// 16000 Hz), start-up included; the median of five runs of user + system CPU time.
+void WholeProcess(const std::string& text, int words) {
+    const std::string textPath = "/tmp/sv-bench-whole.txt";
+    const std::string wav = "/tmp/sv-bench-whole.wav";
     std::ofstream(textPath) << text;
-    struct Peer {
+    struct Engine {
+        const char* name;
         const char* program;
         std::vector<std::string> argv;
     };
-    const Peer peers[] = {
-        {"espeak-ng", {"espeak-ng", "-w", "/tmp/sv-bench-peer.wav", "-f", textPath}},
-        {"flite", {"flite", "-f", textPath, "-o", "/tmp/sv-bench-peer.wav"}},
+    const Engine engines[] = {
+        {"this engine", SV_SPEAK_FILE_PATH, {SV_SPEAK_FILE_PATH, textPath, wav}},
+        {"espeak-ng en-us", "espeak-ng", {"espeak-ng", "-v", "en-us", "-w", wav, "-f", textPath}},
+        {"flite kal16", "flite", {"flite", "-voice", "kal16", "-f", textPath, "-o", wav}},
     };
-    for (const Peer& p : peers) {
-        if (!ProgramExists(p.program)) {
-            std::printf("%s not installed\n", p.program);
+    std::printf("whole process, %d words to a WAV file, median of five:\n", words);
+    double ours = 0;
+    for (const Engine& e : engines) {
+        if (e.program[0] != '/' && !ProgramExists(e.program)) {
+            std::printf("  %-16s not installed\n", e.name);
             continue;
         }
-        ChildResult r = RunChild(p.argv);
-        double audio = ReadWavInfo("/tmp/sv-bench-peer.wav").Seconds();
-        double rate = r.cpuSeconds > 0 ? audio / r.cpuSeconds : 0;
-        std::printf("%-10s %8.1f audio s in %6.3f CPU s: %8.0f audio s per CPU s; engine/peer %.2f\n", p.program,
-                    audio, r.cpuSeconds, rate, rate > 0 ? engineRate / rate : 0);
+        ProcessRun run;
+        if (!RunWholeProcess(e.argv, wav, run)) {
+            std::printf("  %-16s failed\n", e.name);
+            continue;
+        }
+        const double rate = run.cpuSeconds > 0 ? run.audioSeconds / run.cpuSeconds : 0;
+        if (ours == 0) ours = rate;
+        std::printf("  %-16s %7.1f audio s in %6.3f CPU s: %6.0f audio s per CPU s, peak resident %5.1f MB", e.name,
+                    run.audioSeconds, run.cpuSeconds, rate, run.peakKilobytes / 1024.0);
+        if (rate > 0 && &e != &engines[0]) std::printf("; engine/peer %.2f", ours / rate);
+        std::printf("\n");
     }
+    std::remove(wav.c_str());
+}
+
+// From the start of a process to its first audio: the engine streams a sentence to standard
+// output through the caller-pull output; the median of five.
+void FirstAudioFromProcessStart() {
+    const std::string textPath = "/tmp/sv-bench-first.txt";
+    std::ofstream(textPath) << "The bus to the city leaves from the corner every ten minutes.";
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+        ChildResult r = RunChild({SV_SPEAK_FILE_PATH, textPath, "-"});
+        if (r.exitCode != 0 || r.firstOutputSeconds < 0) {
+            std::printf("process start to first audio: the run failed\n");
+            return;
+        }
+        ms.push_back(r.firstOutputSeconds * 1000);
+    }
+    std::printf("process start to first audio (caller pull to standard output): %.2f ms\n", Median(ms));
 }
 
 }  // namespace
@@ -172,23 +235,16 @@ void Peers(const std::string& text, double engineRate) {
 int main() {
     EngineDllMain(nullptr, TTS_PROCESS_ATTACH, nullptr);
     int words = 0;
-    std::string text = LongText(&words);
+    std::string text = LongText(7, &words);
     std::printf("text: %d words, %zu bytes\n", words, text.size());
     SingleThreaded(text);
     FourInstances(text);
     FirstAudio();
     Memory();
 
-    TtsHandle h = 0;
-    double engineRate = 0;
-    if (tts_Open(TTS_DEVICE_NONE, kFormats[0].openFormat, &h) == TTS_OK) {
-        double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        double audio = SaveRaw(h, text, kFormats[0].bytesPerSecond);
-        double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
-        engineRate = cpu > 0 ? audio / cpu : 0;
-        tts_Close(h);
-    }
-    Peers(text, engineRate);
+    FirstAudioFromProcessStart();
+    int wholeWords = 0;
+    WholeProcess(LongText(5, &wholeWords), wholeWords);
     EngineDllMain(nullptr, TTS_PROCESS_DETACH, nullptr);
     return 0;
 }
