@@ -44,7 +44,7 @@ enum : int {
 int32_t W(const uint16_t* w, int i) { return static_cast<int16_t>(w[i]); }
 
 // y = sat((2 (a x + b y1) - c y2) >> 15)
-int32_t Resonate(int16_t (&d)[2], int32_t a, int32_t b, int32_t c, int32_t x) {
+inline int32_t Resonate(int16_t (&d)[2], int32_t a, int32_t b, int32_t c, int32_t x) {
     const int64_t acc = 2 * (static_cast<int64_t>(a) * x + static_cast<int64_t>(b) * d[0]) - static_cast<int64_t>(c) * d[1];
     const int32_t y = Sat16(acc >> 15);
     d[1] = d[0];
@@ -53,7 +53,7 @@ int32_t Resonate(int16_t (&d)[2], int32_t a, int32_t b, int32_t c, int32_t x) {
 }
 
 // y = (a x + 2 b y1 - c y2) >> 15, kept to 16 bits.
-int32_t ResonateParallel(int16_t (&d)[2], int32_t a, int32_t b, int32_t c, int32_t x) {
+inline int32_t ResonateParallel(int16_t (&d)[2], int32_t a, int32_t b, int32_t c, int32_t x) {
     const int64_t acc = static_cast<int64_t>(a) * x + 2 * static_cast<int64_t>(b) * d[0] - static_cast<int64_t>(c) * d[1];
     const int16_t y = Wrap16(acc >> 15);
     d[1] = d[0];
@@ -61,18 +61,43 @@ int32_t ResonateParallel(int16_t (&d)[2], int32_t a, int32_t b, int32_t c, int32
     return y;
 }
 
-void Latch(SampleGeneratorState& g, const uint16_t* w) {
-    g.f1b = static_cast<int16_t>(w[kFcF1b]);
-    g.f1c = static_cast<int16_t>(w[kFcF1c]);
-    g.cascadeGain = static_cast<int16_t>(w[kFcCascadeGain]);
-    g.f2b = static_cast<int16_t>(w[kFcF2b]);
-    g.f2c = static_cast<int16_t>(w[kFcF2c]);
-    g.f2a = static_cast<int16_t>(w[kFcF2a]);
-    g.f3b = static_cast<int16_t>(w[kFcF3b]);
-    g.f3c = static_cast<int16_t>(w[kFcF3c]);
-    g.f3a = static_cast<int16_t>(w[kFcF3a]);
-    g.nasalZeroB = static_cast<int16_t>(w[kFcNasalZeroB]);
-    g.nasalZeroGain = static_cast<int16_t>(w[kFcNasalZeroGain]);
+// The frame's words, read once: the sample loop then works on locals only.
+struct FrameWords {
+    int32_t voicingGain, aspirationGain;
+    int32_t sourceA, sourceB, sourceC;
+    int32_t cascadeA, f5b, f5c, f5a, f4b, f4c, f4a;
+    int32_t nasalPoleB, nasalPoleC, nasalZeroC;
+    int32_t parallelF5, parallelF4, parallelF3, parallelF2, bypassGain;
+    // Latched at the start of a pitch period.
+    int16_t f1b, f1c, cascadeGain, f2b, f2c, f2a, f3b, f3c, f3a, nasalZeroB, nasalZeroGain;
+};
+
+FrameWords ReadFrameWords(const uint16_t* w) {
+    return {W(w, kFcVoicingGain), W(w, kFcAspirationGain), W(w, kFcSourceA),    W(w, kFcSourceB),
+            W(w, kFcSourceC),     W(w, kFcCascadeA),       W(w, kFcF5b),       W(w, kFcF5c),
+            W(w, kFcF5a),         W(w, kFcF4b),            W(w, kFcF4c),       W(w, kFcF4a),
+            W(w, kFcNasalPoleB),  W(w, kFcNasalPoleC),     W(w, kFcNasalZeroC), W(w, kFcParallelF5),
+            W(w, kFcParallelF4),  W(w, kFcParallelF3),     W(w, kFcParallelF2), W(w, kFcBypassGain),
+            static_cast<int16_t>(w[kFcF1b]), static_cast<int16_t>(w[kFcF1c]),
+            static_cast<int16_t>(w[kFcCascadeGain]), static_cast<int16_t>(w[kFcF2b]),
+            static_cast<int16_t>(w[kFcF2c]), static_cast<int16_t>(w[kFcF2a]),
+            static_cast<int16_t>(w[kFcF3b]), static_cast<int16_t>(w[kFcF3c]),
+            static_cast<int16_t>(w[kFcF3a]), static_cast<int16_t>(w[kFcNasalZeroB]),
+            static_cast<int16_t>(w[kFcNasalZeroGain])};
+}
+
+inline void Latch(SampleGeneratorState& g, const FrameWords& w) {
+    g.f1b = w.f1b;
+    g.f1c = w.f1c;
+    g.cascadeGain = w.cascadeGain;
+    g.f2b = w.f2b;
+    g.f2c = w.f2c;
+    g.f2a = w.f2a;
+    g.f3b = w.f3b;
+    g.f3c = w.f3c;
+    g.f3a = w.f3a;
+    g.nasalZeroB = w.nasalZeroB;
+    g.nasalZeroGain = w.nasalZeroGain;
 }
 
 struct FrameSource {
@@ -82,7 +107,7 @@ struct FrameSource {
     int32_t amplitude, otherAmplitude;
 };
 
-int32_t GlottalFlow(SampleGeneratorState& g, FrameSource& fs) {
+inline int32_t GlottalFlow(SampleGeneratorState& g, FrameSource& fs) {
     if (g.periodEvent == -1) {
         g.glottalPhase = 0;
         g.glottalFlags = 0;
@@ -131,64 +156,14 @@ int32_t GlottalFlow(SampleGeneratorState& g, FrameSource& fs) {
     return static_cast<int32_t>((amp * ((w & 0xFFFF00) >> 8)) >> 15);
 }
 
-void StoreSample(EngineContext& ctx, int32_t out) {
-    const int format = ctx.outputFormat;
-    const bool wide = format == 0;
-    uint8_t bytes[2] = {};
-    if (wide) {
-        const uint16_t u = static_cast<uint16_t>(static_cast<int16_t>(out));
-        bytes[0] = static_cast<uint8_t>(u & 0xFF);
-        bytes[1] = static_cast<uint8_t>(u >> 8);
-    } else if (format == 1) {
-        bytes[0] = static_cast<uint8_t>((out >> 8) + 128);
-    } else if (format == 2) {
-        bytes[0] = EncodeMuLaw(out);
-    } else {
-        bytes[0] = EncodeALaw(out);
-    }
-    const uint32_t size = wide ? 2 : 1;
-    if (ctx.outData != nullptr && ctx.outLength < ctx.outCapacity) {
-        const uint32_t at = wide ? (ctx.outLength & ~1u) : ctx.outLength;
-        if (at + size <= ctx.outCapacity) {
-            for (uint32_t i = 0; i < size; ++i) ctx.outData[at + i] = bytes[i];
-            ctx.outLength = at + size;
-            return;
-        }
-    }
-    const uint32_t at = wide ? (ctx.spillLength & ~1u) : ctx.spillLength;
-    if (at + size > sizeof(ctx.spill)) return;  // more than one frame waiting: never overrun
-    for (uint32_t i = 0; i < size; ++i) ctx.spill[at + i] = bytes[i];
-    ctx.spillLength = static_cast<uint16_t>(at + size);
-}
-
-}  // namespace
-
-const int16_t GlottalShapeTable[32] = {16392, 16400, 16416, 16432, 16464, 16520, 16608, 16752, 16984, 17376, 18016,
-                                       19072, 20816, 23696, 28440, 136,   192,   280,   408,   640,   1008,  1624,
-                                       2632,  4304,  7056,  11584, 19064, 31384, 0,     0,     0,     0};
-
-const int32_t VoiceTiltTable[10] = {0, 2, -80, -22, 11, -42, 26, -85, -85, -36};
-
-int16_t GlottalPulseEntry(int i) { return kPulse.v[i & 255]; }
-
-void RenderFrame(EngineContext& ctx) {
-    SynthState& s = ctx.synth;
-    SampleGeneratorState& g = s.generator;
-    const uint16_t* w = s.frameControls;
-    const bool low = ctx.sampleRate == 8000;
-    const int32_t shape = w[kFcShape] & 31;
-    FrameSource fs{(W(w, kFcPhaseStep) * 20861) >> 15,
-                   GlottalShapeTable[shape],
-                   shape >= 15,
-                   (w[kFcShape] & kFcMuteBit) != 0,
-                   w[kFcPeriod0],
-                   w[kFcPeriod1],
-                   w[kFcAmplitude0],
-                   w[kFcAmplitude1]};
-    const int32_t voice = ctx.voice < 10 ? ctx.voice : 9;
-    const int32_t tilt = VoiceTiltTable[voice];
-
-    for (uint32_t n = 0; n < s.frameSamples; ++n) {
+// Renders `count` samples into out. The generator state is worked on in a local copy, so that the
+// compiler keeps it in registers; kLow: the 8000 Hz set, with one cascade resonator less and no
+// parallel F5.
+template <bool kLow>
+void RenderSamples(SampleGeneratorState& state, const FrameWords& w, FrameSource& fs, int32_t tilt, uint32_t count,
+                   int16_t* out) {
+    SampleGeneratorState g = state;
+    for (uint32_t n = 0; n < count; ++n) {
         // Period bookkeeping.
         if (fs.period != 0 || g.pitchCounter >= 0) {
             g.pitchCounter = static_cast<int16_t>(g.pitchCounter - 1);
@@ -211,7 +186,7 @@ void RenderFrame(EngineContext& ctx) {
         }
 
         const int32_t flow = GlottalFlow(g, fs);
-        const int32_t voicing = Sat16((static_cast<int64_t>(W(w, kFcVoicingGain)) * 8 * (flow - g.previousGlottal)) >> 15);
+        const int32_t voicing = Sat16((static_cast<int64_t>(w.voicingGain) * 8 * (flow - g.previousGlottal)) >> 15);
         g.previousGlottal = Wrap16(flow);
 
         const uint16_t x = static_cast<uint16_t>(g.noise ^ g.previousNoise);
@@ -220,32 +195,32 @@ void RenderFrame(EngineContext& ctx) {
         g.noise = next != 0 ? next : 43690;
         const int32_t noise = static_cast<int16_t>(g.noise);
 
-        const int32_t excitation = Wrap16(((noise * W(w, kFcAspirationGain)) >> 15) + voicing);
-        const int32_t source = Resonate(g.delay[kSource], W(w, kFcSourceA), W(w, kFcSourceB), W(w, kFcSourceC), excitation);
+        const int32_t excitation = Wrap16(((noise * w.aspirationGain) >> 15) + voicing);
+        const int32_t source = Resonate(g.delay[kSource], w.sourceA, w.sourceB, w.sourceC, excitation);
 
         int32_t u = 0;
-        if (!low) {
-            const int32_t t = Resonate(g.delay[kCascadeF5], W(w, kFcCascadeA), W(w, kFcF5b), W(w, kFcF5c), source);
-            u = Resonate(g.delay[kCascadeF4], W(w, kFcF5a), W(w, kFcF4b), W(w, kFcF4c), t);
+        if constexpr (!kLow) {
+            const int32_t t = Resonate(g.delay[kCascadeF5], w.cascadeA, w.f5b, w.f5c, source);
+            u = Resonate(g.delay[kCascadeF4], w.f5a, w.f4b, w.f4c, t);
         } else {
-            u = Resonate(g.delay[kCascadeF4], W(w, kFcCascadeA), W(w, kFcF4b), W(w, kFcF4c), source);
+            u = Resonate(g.delay[kCascadeF4], w.cascadeA, w.f4b, w.f4c, source);
         }
-        const int32_t r3 = Resonate(g.delay[kCascadeF3], W(w, kFcF4a), g.f3b, g.f3c, u);
+        const int32_t r3 = Resonate(g.delay[kCascadeF3], w.f4a, g.f3b, g.f3c, u);
         const int32_t r2 = Resonate(g.delay[kCascadeF2], g.f3a, g.f2b, g.f2c, r3);
         const int32_t p1 = g.delay[kNasalPole][0];
         const int32_t p2 = g.delay[kNasalPole][1];
-        const int32_t pole = Resonate(g.delay[kNasalPole], g.f2a, W(w, kFcNasalPoleB), W(w, kFcNasalPoleC), r2);
-        const int32_t zero = Wrap16(pole + ((W(w, kFcNasalZeroC) * p2) >> 15) + (((g.nasalZeroB * p1) >> 14) & -2));
+        const int32_t pole = Resonate(g.delay[kNasalPole], g.f2a, w.nasalPoleB, w.nasalPoleC, r2);
+        const int32_t zero = Wrap16(pole + ((w.nasalZeroC * p2) >> 15) + (((g.nasalZeroB * p1) >> 14) & -2));
         const int32_t q = Resonate(g.delay[kCascadeF1], g.nasalZeroGain, g.f1b, g.f1c, zero);
         const int32_t cascade = Sat16(((static_cast<int64_t>(g.cascadeGain) * q) & ~static_cast<int64_t>(16384)) >> 14);
 
         const int32_t m = (g.pitchCounter != 0 && g.halfPeriodCounter < 0) ? noise >> 1 : noise;
         int32_t sum = 0;
-        if (!low) sum = Sat16(ResonateParallel(g.delay[kParallelF5], W(w, kFcParallelF5), W(w, kFcF5b), W(w, kFcF5c), m));
-        sum = Sat16(sum + ResonateParallel(g.delay[kParallelF4], W(w, kFcParallelF4), W(w, kFcF4b), W(w, kFcF4c), m));
-        sum = Sat16(sum + ResonateParallel(g.delay[kParallelF3], W(w, kFcParallelF3), g.f3b, g.f3c, m));
-        sum = Sat16(sum + ResonateParallel(g.delay[kParallelF2], W(w, kFcParallelF2), g.f2b, g.f2c, m));
-        sum = Wrap16(((W(w, kFcBypassGain) * m) >> 15) + sum);
+        if constexpr (!kLow) sum = Sat16(ResonateParallel(g.delay[kParallelF5], w.parallelF5, w.f5b, w.f5c, m));
+        sum = Sat16(sum + ResonateParallel(g.delay[kParallelF4], w.parallelF4, w.f4b, w.f4c, m));
+        sum = Sat16(sum + ResonateParallel(g.delay[kParallelF3], w.parallelF3, g.f3b, g.f3c, m));
+        sum = Sat16(sum + ResonateParallel(g.delay[kParallelF2], w.parallelF2, g.f2b, g.f2c, m));
+        sum = Wrap16(((w.bypassGain * m) >> 15) + sum);
 
         const int16_t radiation = Wrap16((sum * 6221) >> 15);
         const int32_t dr = radiation - g.previousRadiation;
@@ -256,7 +231,91 @@ void RenderFrame(EngineContext& ctx) {
 
         const int32_t o = y + (tilt * g.previousTiltInput) / -100;
         g.previousTiltInput = y;
-        StoreSample(ctx, Sat16(8 * static_cast<int64_t>(o)));
+        out[n] = static_cast<int16_t>(Sat16(8 * static_cast<int64_t>(o)));
+    }
+    state = g;
+}
+
+// Encodes one sample into the output buffer, or into the spill once the buffer is full.
+template <int kFormat>
+void StoreSample(EngineContext& ctx, int32_t out) {
+    constexpr bool wide = kFormat == 0;
+    uint8_t bytes[2] = {};
+    if constexpr (wide) {
+        const uint16_t u = static_cast<uint16_t>(static_cast<int16_t>(out));
+        bytes[0] = static_cast<uint8_t>(u & 0xFF);
+        bytes[1] = static_cast<uint8_t>(u >> 8);
+    } else if constexpr (kFormat == 1) {
+        bytes[0] = static_cast<uint8_t>((out >> 8) + 128);
+    } else if constexpr (kFormat == 2) {
+        bytes[0] = EncodeMuLaw(out);
+    } else {
+        bytes[0] = EncodeALaw(out);
+    }
+    constexpr uint32_t size = wide ? 2 : 1;
+    if (ctx.outData != nullptr && ctx.outLength < ctx.outCapacity) {
+        const uint32_t at = wide ? (ctx.outLength & ~1u) : ctx.outLength;
+        if (at + size <= ctx.outCapacity) {
+            for (uint32_t i = 0; i < size; ++i) ctx.outData[at + i] = bytes[i];
+            ctx.outLength = at + size;
+            return;
+        }
+    }
+    const uint32_t at = wide ? (ctx.spillLength & ~1u) : ctx.spillLength;
+    if (at + size > sizeof(ctx.spill)) return;  // more than one frame waiting: never overrun
+    for (uint32_t i = 0; i < size; ++i) ctx.spill[at + i] = bytes[i];
+    ctx.spillLength = static_cast<uint16_t>(at + size);
+}
+
+template <int kFormat>
+void StoreSamples(EngineContext& ctx, const int16_t* samples, uint32_t count) {
+    for (uint32_t n = 0; n < count; ++n) StoreSample<kFormat>(ctx, samples[n]);
+}
+
+void StoreSamples(EngineContext& ctx, const int16_t* samples, uint32_t count) {
+    switch (ctx.outputFormat) {
+        case 0: StoreSamples<0>(ctx, samples, count); break;
+        case 1: StoreSamples<1>(ctx, samples, count); break;
+        case 2: StoreSamples<2>(ctx, samples, count); break;
+        default: StoreSamples<3>(ctx, samples, count); break;
+    }
+}
+
+}  // namespace
+
+const int16_t GlottalShapeTable[32] = {16392, 16400, 16416, 16432, 16464, 16520, 16608, 16752, 16984, 17376, 18016,
+                                       19072, 20816, 23696, 28440, 136,   192,   280,   408,   640,   1008,  1624,
+                                       2632,  4304,  7056,  11584, 19064, 31384, 0,     0,     0,     0};
+
+const int32_t VoiceTiltTable[10] = {0, 2, -80, -22, 11, -42, 26, -85, -85, -36};
+
+int16_t GlottalPulseEntry(int i) { return kPulse.v[i & 255]; }
+
+void RenderFrame(EngineContext& ctx) {
+    SynthState& s = ctx.synth;
+    const uint16_t* w = s.frameControls;
+    const bool low = ctx.sampleRate == 8000;
+    const int32_t shape = w[kFcShape] & 31;
+    FrameSource fs{(W(w, kFcPhaseStep) * 20861) >> 15,
+                   GlottalShapeTable[shape],
+                   shape >= 15,
+                   (w[kFcShape] & kFcMuteBit) != 0,
+                   w[kFcPeriod0],
+                   w[kFcPeriod1],
+                   w[kFcAmplitude0],
+                   w[kFcAmplitude1]};
+    const int32_t voice = ctx.voice < 10 ? ctx.voice : 9;
+    const int32_t tilt = VoiceTiltTable[voice];
+    const FrameWords words = ReadFrameWords(w);
+
+    constexpr uint32_t kChunk = 128;
+    int16_t samples[kChunk];
+    for (uint32_t done = 0; done < s.frameSamples;) {
+        const uint32_t count = s.frameSamples - done < kChunk ? s.frameSamples - done : kChunk;
+        if (low) RenderSamples<true>(s.generator, words, fs, tilt, count, samples);
+        else RenderSamples<false>(s.generator, words, fs, tilt, count, samples);
+        StoreSamples(ctx, samples, count);
+        done += count;
     }
 }
 
