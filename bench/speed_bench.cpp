@@ -1,9 +1,7 @@
 // Speed benchmark, run by hand. In process: audio seconds produced per CPU second by tts_SaveFile
 // (raw, 11025 Hz 16-bit and 8000 Hz mu-law) on one thread and with four instances at once, the
 // time from tts_Speak to the first filled tts_GetData buffer, and resident memory in all and per
-// open instance. Whole process: sv_speak_file speaking a text of about 5000 words into a WAV file,
-// start-up included, beside espeak-ng and flite on the same text when they are installed, with
-// the ratios; and the time from the start of a process to its first audio.
+// open instance. Then it runs sv_process_bench, which times whole processes (process_bench.cpp).
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,11 +11,11 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/bench_text.h"
 #include "engine/runtime/tts.h"
 #include "tools/support/child_process.h"
 #include "tools/support/wav_info.h"
@@ -46,27 +44,6 @@ long ResidentKilobytes() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The benchmark text: the measuring sentences in shuffled passes, five to a paragraph.
-std::string LongText(int passes, int* words) {
-    std::ifstream in(SV_SENTENCES_PATH);
-    std::vector<std::string> sentences;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) sentences.push_back(line);
-    }
-    std::mt19937 shuffle(12345);
-    std::string text;
-    *words = 0;
-    for (int pass = 0; pass < passes; ++pass) {
-        std::shuffle(sentences.begin(), sentences.end(), shuffle);
-        for (size_t i = 0; i < sentences.size(); ++i) {
-            text += sentences[i];
-            text += (i % 5 == 4) ? "\n\n" : " ";
-            *words += static_cast<int>(std::count(sentences[i].begin(), sentences[i].end(), ' ') + 1);
-        }
-    }
-    return text;
 }
 
 // Saves the text as raw samples to an in-memory file; returns the audio seconds.
@@ -145,89 +122,12 @@ void Memory() {
                 handles.empty() ? 0 : (after - before) / long(handles.size()));
 }
 
-// One run of a whole process, as a user starts it from outside.
-struct ProcessRun {
-    double audioSeconds = 0;
-    double cpuSeconds = 0;
-    long peakKilobytes = 0;
-};
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Runs the command five times; the median CPU time, the largest peak resident memory and the audio
-// of the WAV file it wrote.
-bool RunWholeProcess(const std::vector<std::string>& argv, const std::string& wav, ProcessRun& run) {
-    std::vector<double> cpu;
-    for (int i = 0; i < 5; ++i) {
-        std::remove(wav.c_str());
-        ChildResult r = RunChild(argv);
-        if (!r.started || r.exitCode != 0) return false;
-        cpu.push_back(r.cpuSeconds);
-        run.peakKilobytes = std::max(run.peakKilobytes, r.peakKilobytes);
-        run.audioSeconds = ReadWavInfo(wav).Seconds();
-    }
-    run.cpuSeconds = Median(cpu);
-    return run.audioSeconds > 0;
-}
-
-// The whole-process measure: this engine, espeak-ng and flite each speak the same text into a WAV
-// file at their own rate (the engine and espeak-ng at 11025 Hz or their default, flite kal16 at
-// 16000 Hz), start-up included; the median of five runs of user + system CPU time.
-void WholeProcess(const std::string& text, int words) {
-    const std::string textPath = "/tmp/sv-bench-whole.txt";
-    const std::string wav = "/tmp/sv-bench-whole.wav";
-    std::ofstream(textPath) << text;
-    struct Engine {
-        const char* name;
-        const char* program;
-        std::vector<std::string> argv;
-    };
-    const Engine engines[] = {
-        {"this engine", SV_SPEAK_FILE_PATH, {SV_SPEAK_FILE_PATH, textPath, wav}},
-        {"espeak-ng en-us", "espeak-ng", {"espeak-ng", "-v", "en-us", "-w", wav, "-f", textPath}},
-        {"flite kal16", "flite", {"flite", "-voice", "kal16", "-f", textPath, "-o", wav}},
-    };
-    std::printf("whole process, %d words to a WAV file, median of five:\n", words);
-    double ours = 0;
-    for (const Engine& e : engines) {
-        if (e.program[0] != '/' && !ProgramExists(e.program)) {
-            std::printf("  %-16s not installed\n", e.name);
-            continue;
-        }
-        ProcessRun run;
-        if (!RunWholeProcess(e.argv, wav, run)) {
-            std::printf("  %-16s failed\n", e.name);
-            continue;
-        }
-        const double rate = run.cpuSeconds > 0 ? run.audioSeconds / run.cpuSeconds : 0;
-        if (ours == 0) ours = rate;
-        std::printf("  %-16s %7.1f audio s in %6.3f CPU s: %6.0f audio s per CPU s, peak resident %5.1f MB", e.name,
-                    run.audioSeconds, run.cpuSeconds, rate, run.peakKilobytes / 1024.0);
-        if (rate > 0 && &e != &engines[0]) std::printf("; engine/peer %.2f", ours / rate);
-        std::printf("\n");
-    }
-    std::remove(wav.c_str());
-}
-
-// From the start of a process to its first audio: the engine streams a sentence to standard
-// output through the caller-pull output; the median of five.
-void FirstAudioFromProcessStart() {
-    const std::string textPath = "/tmp/sv-bench-first.txt";
-    std::ofstream(textPath) << "The bus to the city leaves from the corner every ten minutes.";
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) {
-        ChildResult r = RunChild({SV_SPEAK_FILE_PATH, textPath, "-"});
-        if (r.exitCode != 0 || r.firstOutputSeconds < 0) {
-            std::printf("process start to first audio: the run failed\n");
-            return;
-        }
-        ms.push_back(r.firstOutputSeconds * 1000);
-    }
-    std::printf("process start to first audio (caller pull to standard output): %.2f ms\n", Median(ms));
+// The whole-process measures run in a program of their own: a child's peak resident memory
+// counts the memory of the process it was started from, and this one holds the engine.
+void WholeProcess() {
+    ChildResult r = RunChild({SV_PROCESS_BENCH_PATH});
+    if (!r.started || r.exitCode != 0) std::printf("sv_process_bench failed\n");
+    std::fputs(r.output.c_str(), stdout);
 }
 
 }  // namespace
@@ -235,16 +135,14 @@ void FirstAudioFromProcessStart() {
 int main() {
     EngineDllMain(nullptr, TTS_PROCESS_ATTACH, nullptr);
     int words = 0;
-    std::string text = LongText(7, &words);
+    std::string text = BenchmarkText(7, &words);
     std::printf("text: %d words, %zu bytes\n", words, text.size());
     SingleThreaded(text);
     FourInstances(text);
     FirstAudio();
     Memory();
 
-    FirstAudioFromProcessStart();
-    int wholeWords = 0;
-    WholeProcess(LongText(5, &wholeWords), wholeWords);
     EngineDllMain(nullptr, TTS_PROCESS_DETACH, nullptr);
-    return 0;
+    std::fflush(stdout);
+    WholeProcess();
 }
