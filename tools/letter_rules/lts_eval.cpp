@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         if (validation ? !IsValidationWord(w.letters) : IsHeldOutWord(w.letters) == train) continue;
         LtsWord in;
         in.letters = w.letters;
-        const std::string out = runner.Pronounce(LetterRuleTable, in);
+        const std::string out = runner.Pronounce(LetterRuleTable(), in);
         const bool phonemesRight = StripStress(out) == w.phonemes;
         const bool stressRight = PrimaryVowelIndex(out) == w.primaryVowel;
         ++total;
