@@ -86,20 +86,28 @@ void WholeProcess() {
 }
 
 // From the start of a process to its first audio: the engine streams a sentence to standard
-// output through the caller-pull output; the median of five.
+// output through the caller-pull output; the median of five. A process that only prints a line
+// (echo) is timed the same way, as the floor that starting any process costs on this machine.
 void FirstAudioFromProcessStart() {
     const std::string textPath = "/tmp/sv-bench-first.txt";
     std::ofstream(textPath) << "The bus to the city leaves from the corner every ten minutes.";
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) {
-        ChildResult r = RunChild({SV_SPEAK_FILE_PATH, textPath, "-"});
-        if (r.exitCode != 0 || r.firstOutputSeconds < 0) {
-            std::printf("process start to first audio: the run failed\n");
-            return;
+    const auto medianFirstOutput = [](const std::vector<std::string>& argv) {
+        std::vector<double> ms;
+        for (int i = 0; i < 5; ++i) {
+            ChildResult r = RunChild(argv);
+            if (r.exitCode != 0 || r.firstOutputSeconds < 0) return -1.0;
+            ms.push_back(r.firstOutputSeconds * 1000);
         }
-        ms.push_back(r.firstOutputSeconds * 1000);
+        return Median(ms);
+    };
+    const double engine = medianFirstOutput({SV_SPEAK_FILE_PATH, textPath, "-"});
+    const double floor = medianFirstOutput({"echo", "-"});
+    if (engine < 0) {
+        std::printf("process start to first audio: the run failed\n");
+        return;
     }
-    std::printf("process start to first audio (caller pull to standard output): %.2f ms\n", Median(ms));
+    std::printf("process start to first audio (caller pull to standard output): %.2f ms; starting echo: %.2f ms\n",
+                engine, floor);
 }
 
 }  // namespace

@@ -43,24 +43,6 @@ enum : int {
 
 int32_t W(const uint16_t* w, int i) { return static_cast<int16_t>(w[i]); }
 
-// y = sat((2 (a x + b y1) - c y2) >> 15)
-inline int32_t Resonate(int16_t (&d)[2], int32_t a, int32_t b, int32_t c, int32_t x) {
-    const int64_t acc = 2 * (static_cast<int64_t>(a) * x + static_cast<int64_t>(b) * d[0]) - static_cast<int64_t>(c) * d[1];
-    const int32_t y = Sat16(acc >> 15);
-    d[1] = d[0];
-    d[0] = static_cast<int16_t>(y);
-    return y;
-}
-
-// y = (a x + 2 b y1 - c y2) >> 15, kept to 16 bits.
-inline int32_t ResonateParallel(int16_t (&d)[2], int32_t a, int32_t b, int32_t c, int32_t x) {
-    const int64_t acc = static_cast<int64_t>(a) * x + 2 * static_cast<int64_t>(b) * d[0] - static_cast<int64_t>(c) * d[1];
-    const int16_t y = Wrap16(acc >> 15);
-    d[1] = d[0];
-    d[0] = y;
-    return y;
-}
-
 // The frame's words, read once: the sample loop then works on locals only.
 struct FrameWords {
     int32_t voicingGain, aspirationGain;
@@ -156,20 +138,38 @@ inline int32_t GlottalFlow(SampleGeneratorState& g, FrameSource& fs) {
     return static_cast<int32_t>((amp * ((w & 0xFFFF00) >> 8)) >> 15);
 }
 
-// Renders `count` samples into out. The generator state is worked on in a local copy, so that the
-// compiler keeps it in registers; kLow: the 8000 Hz set, with one cascade resonator less and no
-// parallel F5.
-template <bool kLow>
-void RenderSamples(SampleGeneratorState& state, const FrameWords& w, FrameSource& fs, int32_t tilt, uint32_t count,
-                   int16_t* out) {
+// The words the cascade and the parallel branch use while one set of latched words holds.
+// Held in 64 bits, the width the products are formed in.
+struct FilterWords {
+    int64_t sourceA, sourceB, sourceC;
+    int64_t cascadeA, f5b, f5c, f5a, f4b, f4c, f4a;
+    int64_t f3b, f3c, f3a, f2b, f2c, f2a;
+    int64_t nasalPoleB, nasalPoleC, nasalZeroC, nasalZeroB, nasalZeroGain;
+    int64_t f1b, f1c, cascadeGain;
+    int64_t parallelF5, parallelF4, parallelF3, parallelF2, bypassGain;
+};
+
+FilterWords FilterWordsFor(const FrameWords& w, const SampleGeneratorState& g) {
+    return {w.sourceA,    w.sourceB,    w.sourceC,   w.cascadeA,   w.f5b,           w.f5c,        w.f5a,
+            w.f4b,        w.f4c,        w.f4a,       g.f3b,        g.f3c,           g.f3a,        g.f2b,
+            g.f2c,        g.f2a,        w.nasalPoleB, w.nasalPoleC, w.nasalZeroC,   g.nasalZeroB, g.nasalZeroGain,
+            g.f1b,        g.f1c,        g.cascadeGain, w.parallelF5, w.parallelF4,  w.parallelF3, w.parallelF2,
+            w.bypassGain};
+}
+
+// The sources of `count` samples: the excitation of the cascade and the noise of the parallel
+// branch. Returns the first sample at which a pitch period starts (and the words are latched),
+// or count when none does.
+uint32_t RenderSources(SampleGeneratorState& state, const FrameWords& w, FrameSource& fs, uint32_t count,
+                       int32_t* excitation, int32_t* parallelNoise) {
     SampleGeneratorState g = state;
+    uint32_t firstLatch = count;
     for (uint32_t n = 0; n < count; ++n) {
-        // Period bookkeeping.
         if (fs.period != 0 || g.pitchCounter >= 0) {
             g.pitchCounter = static_cast<int16_t>(g.pitchCounter - 1);
             if (g.pitchCounter < 0) {
                 g.periodEvent = -1;
-                Latch(g, w);
+                if (firstLatch == count) firstLatch = n;
                 g.halfPeriodCounter = static_cast<int16_t>(fs.period >> 1);
                 g.pitchCounter = static_cast<int16_t>(fs.period);
                 const int32_t t = fs.period;
@@ -195,45 +195,136 @@ void RenderSamples(SampleGeneratorState& state, const FrameWords& w, FrameSource
         g.noise = next != 0 ? next : 43690;
         const int32_t noise = static_cast<int16_t>(g.noise);
 
-        const int32_t excitation = Wrap16(((noise * w.aspirationGain) >> 15) + voicing);
-        const int32_t source = Resonate(g.delay[kSource], w.sourceA, w.sourceB, w.sourceC, excitation);
+        excitation[n] = Wrap16(((noise * w.aspirationGain) >> 15) + voicing);
+        parallelNoise[n] = (g.pitchCounter != 0 && g.halfPeriodCounter < 0) ? noise >> 1 : noise;
+    }
+    if (firstLatch != count) Latch(g, w);
+    state = g;
+    return firstLatch;
+}
 
-        int32_t u = 0;
+// One resonator's two delay words, held as plain integers while a run of samples goes through.
+struct Delay {
+    int64_t y1, y2;
+};
+
+Delay Load(const int16_t (&d)[2]) { return {d[0], d[1]}; }
+void Save(int16_t (&d)[2], const Delay& v) {
+    d[0] = static_cast<int16_t>(v.y1);
+    d[1] = static_cast<int16_t>(v.y2);
+}
+
+// y = sat((2 (a x + b y1) - c y2) >> 15)
+inline int64_t Step(Delay& d, int64_t a, int64_t b, int64_t c, int64_t x) {
+    const int64_t acc = 2 * (a * x + b * d.y1) - c * d.y2;
+    const int64_t y = Sat16(acc >> 15);
+    d.y2 = d.y1;
+    d.y1 = y;
+    return y;
+}
+
+// y = (a x + 2 b y1 - c y2) >> 15, kept to 16 bits.
+inline int64_t StepParallel(Delay& d, int64_t a, int64_t b, int64_t c, int64_t x) {
+    const int64_t acc = a * x + 2 * b * d.y1 - c * d.y2;
+    const int64_t y = Wrap16(acc >> 15);
+    d.y2 = d.y1;
+    d.y1 = y;
+    return y;
+}
+
+// The cascade from the excitation to the cascade output, samples [from, to). The words come by
+// value, so that no store of the output can alias them.
+template <bool kLow>
+void RenderCascade(SampleGeneratorState& g, const FilterWords w, const int32_t* excitation, uint32_t from,
+                   uint32_t to, int32_t* cascade) {
+    Delay source = Load(g.delay[kSource]), f5 = Load(g.delay[kCascadeF5]), f4 = Load(g.delay[kCascadeF4]);
+    Delay f3 = Load(g.delay[kCascadeF3]), f2 = Load(g.delay[kCascadeF2]), pole = Load(g.delay[kNasalPole]);
+    Delay f1 = Load(g.delay[kCascadeF1]);
+    for (uint32_t n = from; n < to; ++n) {
+        const int64_t s = Step(source, w.sourceA, w.sourceB, w.sourceC, excitation[n]);
+        int64_t u = 0;
         if constexpr (!kLow) {
-            const int32_t t = Resonate(g.delay[kCascadeF5], w.cascadeA, w.f5b, w.f5c, source);
-            u = Resonate(g.delay[kCascadeF4], w.f5a, w.f4b, w.f4c, t);
+            u = Step(f4, w.f5a, w.f4b, w.f4c, Step(f5, w.cascadeA, w.f5b, w.f5c, s));
         } else {
-            u = Resonate(g.delay[kCascadeF4], w.cascadeA, w.f4b, w.f4c, source);
+            u = Step(f4, w.cascadeA, w.f4b, w.f4c, s);
         }
-        const int32_t r3 = Resonate(g.delay[kCascadeF3], w.f4a, g.f3b, g.f3c, u);
-        const int32_t r2 = Resonate(g.delay[kCascadeF2], g.f3a, g.f2b, g.f2c, r3);
-        const int32_t p1 = g.delay[kNasalPole][0];
-        const int32_t p2 = g.delay[kNasalPole][1];
-        const int32_t pole = Resonate(g.delay[kNasalPole], g.f2a, w.nasalPoleB, w.nasalPoleC, r2);
-        const int32_t zero = Wrap16(pole + ((w.nasalZeroC * p2) >> 15) + (((g.nasalZeroB * p1) >> 14) & -2));
-        const int32_t q = Resonate(g.delay[kCascadeF1], g.nasalZeroGain, g.f1b, g.f1c, zero);
-        const int32_t cascade = Sat16(((static_cast<int64_t>(g.cascadeGain) * q) & ~static_cast<int64_t>(16384)) >> 14);
+        const int64_t r2 = Step(f2, w.f3a, w.f2b, w.f2c, Step(f3, w.f4a, w.f3b, w.f3c, u));
+        const int64_t p1 = pole.y1;
+        const int64_t p2 = pole.y2;
+        const int64_t p = Step(pole, w.f2a, w.nasalPoleB, w.nasalPoleC, r2);
+        // The products of 16-bit words stay within 32 bits, as the generator forms them.
+        const int64_t zero = Wrap16(p + ((w.nasalZeroC * p2) >> 15) + (((w.nasalZeroB * p1) >> 14) & -2));
+        const int64_t q = Step(f1, w.nasalZeroGain, w.f1b, w.f1c, zero);
+        cascade[n] = Sat16((w.cascadeGain * q & ~int64_t{16384}) >> 14);
+    }
+    Save(g.delay[kSource], source);
+    Save(g.delay[kCascadeF5], f5);
+    Save(g.delay[kCascadeF4], f4);
+    Save(g.delay[kCascadeF3], f3);
+    Save(g.delay[kCascadeF2], f2);
+    Save(g.delay[kNasalPole], pole);
+    Save(g.delay[kCascadeF1], f1);
+}
 
-        const int32_t m = (g.pitchCounter != 0 && g.halfPeriodCounter < 0) ? noise >> 1 : noise;
-        int32_t sum = 0;
-        if constexpr (!kLow) sum = Sat16(ResonateParallel(g.delay[kParallelF5], w.parallelF5, w.f5b, w.f5c, m));
-        sum = Sat16(sum + ResonateParallel(g.delay[kParallelF4], w.parallelF4, w.f4b, w.f4c, m));
-        sum = Sat16(sum + ResonateParallel(g.delay[kParallelF3], w.parallelF3, g.f3b, g.f3c, m));
-        sum = Sat16(sum + ResonateParallel(g.delay[kParallelF2], w.parallelF2, g.f2b, g.f2c, m));
-        sum = Wrap16(((w.bypassGain * m) >> 15) + sum);
+// The parallel branch from its noise to the sum before radiation, samples [from, to).
+template <bool kLow>
+void RenderParallel(SampleGeneratorState& g, const FilterWords w, const int32_t* noise, uint32_t from, uint32_t to,
+                    int32_t* out) {
+    Delay f5 = Load(g.delay[kParallelF5]), f4 = Load(g.delay[kParallelF4]);
+    Delay f3 = Load(g.delay[kParallelF3]), f2 = Load(g.delay[kParallelF2]);
+    for (uint32_t n = from; n < to; ++n) {
+        const int64_t m = noise[n];
+        int64_t sum = 0;
+        if constexpr (!kLow) sum = Sat16(StepParallel(f5, w.parallelF5, w.f5b, w.f5c, m));
+        sum = Sat16(sum + StepParallel(f4, w.parallelF4, w.f4b, w.f4c, m));
+        sum = Sat16(sum + StepParallel(f3, w.parallelF3, w.f3b, w.f3c, m));
+        sum = Sat16(sum + StepParallel(f2, w.parallelF2, w.f2b, w.f2c, m));
+        out[n] = Wrap16(((w.bypassGain * m) >> 15) + sum);
+    }
+    Save(g.delay[kParallelF5], f5);
+    Save(g.delay[kParallelF4], f4);
+    Save(g.delay[kParallelF3], f3);
+    Save(g.delay[kParallelF2], f2);
+}
 
-        const int16_t radiation = Wrap16((sum * 6221) >> 15);
-        const int32_t dr = radiation - g.previousRadiation;
-        g.previousRadiation = radiation;
-        int32_t y = Wrap16(dr - ((7537 * g.previousOutput) >> 15) + cascade);
-        g.previousOutput = static_cast<int16_t>(y);
-        if (fs.mute) y = 0;
-
-        const int32_t o = y + (tilt * g.previousTiltInput) / -100;
-        g.previousTiltInput = y;
+// Radiation, the mix with the cascade, muting and tilt: the output samples.
+void RenderOutput(SampleGeneratorState& g, const int32_t* parallel, const int32_t* cascade, bool mute, int32_t tilt,
+                  uint32_t count, int16_t* out) {
+    int32_t previousRadiation = g.previousRadiation;
+    int32_t previousOutput = g.previousOutput;
+    int32_t previousTiltInput = g.previousTiltInput;
+    for (uint32_t n = 0; n < count; ++n) {
+        const int32_t radiation = Wrap16((parallel[n] * 6221) >> 15);
+        const int32_t dr = radiation - previousRadiation;
+        previousRadiation = radiation;
+        int32_t y = Wrap16(dr - ((7537 * previousOutput) >> 15) + cascade[n]);
+        previousOutput = y;
+        if (mute) y = 0;
+        const int32_t o = y + (tilt * previousTiltInput) / -100;
+        previousTiltInput = y;
         out[n] = static_cast<int16_t>(Sat16(8 * static_cast<int64_t>(o)));
     }
-    state = g;
+    g.previousRadiation = static_cast<int16_t>(previousRadiation);
+    g.previousOutput = static_cast<int16_t>(previousOutput);
+    g.previousTiltInput = previousTiltInput;
+}
+
+// Renders `count` samples into out, stage by stage over the whole run: the sources first, then the
+// filters (with the words latched before the run up to the first period start, the frame's words
+// after it), then the output stage. Each stage keeps its own few values in registers.
+template <bool kLow>
+void RenderSamples(SampleGeneratorState& g, const FrameWords& w, FrameSource& fs, int32_t tilt, uint32_t count,
+                   int16_t* out) {
+    constexpr uint32_t kMax = 128;
+    int32_t excitation[kMax], noise[kMax], cascade[kMax], parallel[kMax];
+    const FilterWords before = FilterWordsFor(w, g);
+    const uint32_t latch = RenderSources(g, w, fs, count, excitation, noise);
+    const FilterWords after = FilterWordsFor(w, g);
+    RenderCascade<kLow>(g, before, excitation, 0, latch, cascade);
+    RenderCascade<kLow>(g, after, excitation, latch, count, cascade);
+    RenderParallel<kLow>(g, before, noise, 0, latch, parallel);
+    RenderParallel<kLow>(g, after, noise, latch, count, parallel);
+    RenderOutput(g, parallel, cascade, fs.mute, tilt, count, out);
 }
 
 // Encodes one sample into the output buffer, or into the spill once the buffer is full.
