@@ -266,21 +266,37 @@ void RenderCascade(SampleGeneratorState& g, const FilterWords w, const int32_t* 
     Save(g.delay[kCascadeF1], f1);
 }
 
-// The parallel branch from its noise to the sum before radiation, samples [from, to).
+// Whether a parallel resonator without input holds its value: both delay words equal and a step
+// giving that value again.
+bool AtRest(const Delay& d, int64_t b, int64_t c) {
+    Delay next = d;
+    return d.y1 == d.y2 && StepParallel(next, 0, b, c, 0) == d.y1;
+}
+
+// The parallel branch from its noise to the sum before radiation, samples [from, to). Without
+// gains (no frication) and with every resonator at rest, each sample's sum is the same value.
 template <bool kLow>
 void RenderParallel(SampleGeneratorState& g, const FilterWords w, const int32_t* noise, uint32_t from, uint32_t to,
                     int32_t* out) {
     Delay f5 = Load(g.delay[kParallelF5]), f4 = Load(g.delay[kParallelF4]);
     Delay f3 = Load(g.delay[kParallelF3]), f2 = Load(g.delay[kParallelF2]);
-    for (uint32_t n = from; n < to; ++n) {
-        const int64_t m = noise[n];
+    const auto sample = [&](int64_t m) {
         int64_t sum = 0;
         if constexpr (!kLow) sum = Sat16(StepParallel(f5, w.parallelF5, w.f5b, w.f5c, m));
         sum = Sat16(sum + StepParallel(f4, w.parallelF4, w.f4b, w.f4c, m));
         sum = Sat16(sum + StepParallel(f3, w.parallelF3, w.f3b, w.f3c, m));
         sum = Sat16(sum + StepParallel(f2, w.parallelF2, w.f2b, w.f2c, m));
-        out[n] = Wrap16(((w.bypassGain * m) >> 15) + sum);
+        return static_cast<int32_t>(Wrap16(((w.bypassGain * m) >> 15) + sum));
+    };
+    const bool silent = w.parallelF5 == 0 && w.parallelF4 == 0 && w.parallelF3 == 0 && w.parallelF2 == 0 &&
+                        w.bypassGain == 0;
+    if (silent && from < to && (kLow || AtRest(f5, w.f5b, w.f5c)) && AtRest(f4, w.f4b, w.f4c) &&
+        AtRest(f3, w.f3b, w.f3c) && AtRest(f2, w.f2b, w.f2c)) {
+        const int32_t sum = sample(0);
+        for (uint32_t n = from; n < to; ++n) out[n] = sum;
+        return;  // the delay words are as they were
     }
+    for (uint32_t n = from; n < to; ++n) out[n] = sample(noise[n]);
     Save(g.delay[kParallelF5], f5);
     Save(g.delay[kParallelF4], f4);
     Save(g.delay[kParallelF3], f3);
@@ -360,7 +376,29 @@ void StoreSample(EngineContext& ctx, int32_t out) {
 
 template <int kFormat>
 void StoreSamples(EngineContext& ctx, const int16_t* samples, uint32_t count) {
-    for (uint32_t n = 0; n < count; ++n) StoreSample<kFormat>(ctx, samples[n]);
+    constexpr uint32_t size = kFormat == 0 ? 2 : 1;
+    uint32_t n = 0;
+    // The run that fits the buffer whole, without a spill, at once.
+    if (ctx.outData != nullptr && (kFormat != 0 || (ctx.outLength & 1u) == 0) && ctx.outLength <= ctx.outCapacity) {
+        const uint32_t room = (ctx.outCapacity - ctx.outLength) / size;
+        const uint32_t run = count < room ? count : room;
+        uint8_t* out = ctx.outData + ctx.outLength;
+        for (; n < run; ++n) {
+            if constexpr (kFormat == 0) {
+                const uint16_t u = static_cast<uint16_t>(samples[n]);
+                out[2 * n] = static_cast<uint8_t>(u & 0xFF);
+                out[2 * n + 1] = static_cast<uint8_t>(u >> 8);
+            } else if constexpr (kFormat == 1) {
+                out[n] = static_cast<uint8_t>((samples[n] >> 8) + 128);
+            } else if constexpr (kFormat == 2) {
+                out[n] = EncodeMuLaw(samples[n]);
+            } else {
+                out[n] = EncodeALaw(samples[n]);
+            }
+        }
+        ctx.outLength += run * size;
+    }
+    for (; n < count; ++n) StoreSample<kFormat>(ctx, samples[n]);
 }
 
 void StoreSamples(EngineContext& ctx, const int16_t* samples, uint32_t count) {
