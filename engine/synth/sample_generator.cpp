@@ -232,23 +232,48 @@ inline int64_t StepParallel(Delay& d, int64_t a, int64_t b, int64_t c, int64_t x
     return y;
 }
 
-// The cascade from the excitation to the cascade output, samples [from, to). The words come by
-// value, so that no store of the output can alias them.
+// The excitation stage, samples [0, count). Its b and c words are 0 in every frame the frame
+// controls make, so it needs no delay words then: each output depends on its input alone.
+void RenderSource(SampleGeneratorState& g, const FilterWords& w, const int32_t* excitation, uint32_t count,
+                  int32_t* source) {
+    Delay d = Load(g.delay[kSource]);
+    if (w.sourceB == 0 && w.sourceC == 0 && count >= 2) {
+        const int64_t a = w.sourceA;
+        for (uint32_t n = 0; n < count; ++n) source[n] = Sat16((2 * (a * excitation[n])) >> 15);
+        d = {source[count - 1], source[count - 2]};
+    } else {
+        for (uint32_t n = 0; n < count; ++n)
+            source[n] = static_cast<int32_t>(Step(d, w.sourceA, w.sourceB, w.sourceC, excitation[n]));
+    }
+    Save(g.delay[kSource], d);
+}
+
+// The cascade's upper formants (F5 and F4 at 11025 Hz, F4 alone at 8000 Hz, then F3), samples
+// [from, to). The words come by value, so that no store of the output can alias them.
 template <bool kLow>
-void RenderCascade(SampleGeneratorState& g, const FilterWords w, const int32_t* excitation, uint32_t from,
-                   uint32_t to, int32_t* cascade) {
-    Delay source = Load(g.delay[kSource]), f5 = Load(g.delay[kCascadeF5]), f4 = Load(g.delay[kCascadeF4]);
-    Delay f3 = Load(g.delay[kCascadeF3]), f2 = Load(g.delay[kCascadeF2]), pole = Load(g.delay[kNasalPole]);
-    Delay f1 = Load(g.delay[kCascadeF1]);
+void RenderUpperCascade(SampleGeneratorState& g, const FilterWords w, const int32_t* source, uint32_t from,
+                        uint32_t to, int32_t* out) {
+    Delay f5 = Load(g.delay[kCascadeF5]), f4 = Load(g.delay[kCascadeF4]), f3 = Load(g.delay[kCascadeF3]);
     for (uint32_t n = from; n < to; ++n) {
-        const int64_t s = Step(source, w.sourceA, w.sourceB, w.sourceC, excitation[n]);
         int64_t u = 0;
         if constexpr (!kLow) {
-            u = Step(f4, w.f5a, w.f4b, w.f4c, Step(f5, w.cascadeA, w.f5b, w.f5c, s));
+            u = Step(f4, w.f5a, w.f4b, w.f4c, Step(f5, w.cascadeA, w.f5b, w.f5c, source[n]));
         } else {
-            u = Step(f4, w.cascadeA, w.f4b, w.f4c, s);
+            u = Step(f4, w.cascadeA, w.f4b, w.f4c, source[n]);
         }
-        const int64_t r2 = Step(f2, w.f3a, w.f2b, w.f2c, Step(f3, w.f4a, w.f3b, w.f3c, u));
+        out[n] = static_cast<int32_t>(Step(f3, w.f4a, w.f3b, w.f3c, u));
+    }
+    Save(g.delay[kCascadeF5], f5);
+    Save(g.delay[kCascadeF4], f4);
+    Save(g.delay[kCascadeF3], f3);
+}
+
+// The rest of the cascade (F2, the nasal pole and zero, F1 and the output gain), samples [from, to).
+void RenderLowerCascade(SampleGeneratorState& g, const FilterWords w, const int32_t* upper, uint32_t from,
+                        uint32_t to, int32_t* cascade) {
+    Delay f2 = Load(g.delay[kCascadeF2]), pole = Load(g.delay[kNasalPole]), f1 = Load(g.delay[kCascadeF1]);
+    for (uint32_t n = from; n < to; ++n) {
+        const int64_t r2 = Step(f2, w.f3a, w.f2b, w.f2c, upper[n]);
         const int64_t p1 = pole.y1;
         const int64_t p2 = pole.y2;
         const int64_t p = Step(pole, w.f2a, w.nasalPoleB, w.nasalPoleC, r2);
@@ -257,10 +282,6 @@ void RenderCascade(SampleGeneratorState& g, const FilterWords w, const int32_t* 
         const int64_t q = Step(f1, w.nasalZeroGain, w.f1b, w.f1c, zero);
         cascade[n] = Sat16((w.cascadeGain * q & ~int64_t{16384}) >> 14);
     }
-    Save(g.delay[kSource], source);
-    Save(g.delay[kCascadeF5], f5);
-    Save(g.delay[kCascadeF4], f4);
-    Save(g.delay[kCascadeF3], f3);
     Save(g.delay[kCascadeF2], f2);
     Save(g.delay[kNasalPole], pole);
     Save(g.delay[kCascadeF1], f1);
@@ -332,12 +353,15 @@ template <bool kLow>
 void RenderSamples(SampleGeneratorState& g, const FrameWords& w, FrameSource& fs, int32_t tilt, uint32_t count,
                    int16_t* out) {
     constexpr uint32_t kMax = 128;
-    int32_t excitation[kMax], noise[kMax], cascade[kMax], parallel[kMax];
+    int32_t excitation[kMax], noise[kMax], source[kMax], upper[kMax], cascade[kMax], parallel[kMax];
     const FilterWords before = FilterWordsFor(w, g);
     const uint32_t latch = RenderSources(g, w, fs, count, excitation, noise);
     const FilterWords after = FilterWordsFor(w, g);
-    RenderCascade<kLow>(g, before, excitation, 0, latch, cascade);
-    RenderCascade<kLow>(g, after, excitation, latch, count, cascade);
+    RenderSource(g, before, excitation, count, source);
+    RenderUpperCascade<kLow>(g, before, source, 0, latch, upper);
+    RenderUpperCascade<kLow>(g, after, source, latch, count, upper);
+    RenderLowerCascade(g, before, upper, 0, latch, cascade);
+    RenderLowerCascade(g, after, upper, latch, count, cascade);
     RenderParallel<kLow>(g, before, noise, 0, latch, parallel);
     RenderParallel<kLow>(g, after, noise, latch, count, parallel);
     RenderOutput(g, parallel, cascade, fs.mute, tilt, count, out);
