@@ -17,9 +17,9 @@
 // A rule as stored: positions in its set's pools, never pointers, so that the packed table is
 // constant data the loader maps as it stands (no relocation in any process).
 struct LetterRule {
-    uint32_t leftLetters;     // string pool: letters left of the letter, nearest first; "" none
-    uint32_t output;          // string pool: control bytes, then phonemes in reverse order
     uint32_t context;         // pattern pool: context pattern tested leftwards; empty = always
+    uint16_t leftLetters;     // string pool: letters left of the letter, nearest first; "" none
+    uint16_t output;          // string pool: control bytes, then phonemes in reverse order
     uint16_t conditionFlags;  // flag pair: two words tested by RuleFlagsMatch
     uint16_t resultFlags;     // flag pair: the flag words for the letters further left
 };

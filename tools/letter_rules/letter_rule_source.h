@@ -64,6 +64,9 @@ struct PackedRules {
     LetterRuleList lists[kLetterRuleLists] = {};
 };
 
+// Whether the pools fit the positions of the packed form (16-bit string positions and pair indexes).
+bool Fits(const PackedRules& packed);
+
 class CompiledRules {
 public:
     // Parses and checks the source text; false with messages in errors().
@@ -76,7 +79,7 @@ public:
     PackedRules Pack() const;
     // A view the engine walk can run (valid while this object lives and is not recompiled).
     const LetterRuleSet& Set();
-    // The C++ source defining LetterRuleTable; false when the rules do not fit the packed form.
+    // The C++ source defining LetterRuleTable; false when the pools do not fit (Fits).
     bool WriteCpp(std::ostream& out) const;
 
 private:

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     }
     std::ofstream out(argv[2]);
     if (!rules.WriteCpp(out)) {
-        std::cerr << argv[1] << ": more distinct flag pairs than the packed table can index\n";
+        std::cerr << argv[1] << ": more distinct strings or flag pairs than the packed table can index\n";
         return 1;
     }
     if (!out) {
