@@ -8,14 +8,23 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/tts.h"
 
 namespace {
+
+// Reads a whole file with plain reads (no stream library: the process stays as small as the engine).
+bool ReadFile(const char* path, std::string& text) {
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0) return false;
+    char buf[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return n == 0;
+}
 
 bool WriteAll(const uint8_t* data, size_t length) {
     while (length > 0) {
@@ -65,13 +74,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: sv_speak_file [-8] text.txt out.wav|-\n");
         return 2;
     }
-    std::ifstream in(argv[arg]);
-    if (!in) {
+    std::string text;
+    if (!ReadFile(argv[arg], text)) {
         std::fprintf(stderr, "cannot read %s\n", argv[arg]);
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     const bool stream = std::strcmp(argv[arg + 1], "-") == 0;
 
     EngineDllMain(nullptr, TTS_PROCESS_ATTACH, nullptr);
@@ -79,7 +86,7 @@ int main(int argc, char** argv) {
     const int32_t device = stream ? TTS_DEVICE_PULL : TTS_DEVICE_NONE;
     int rc = 1;
     if (tts_Open(device, TTS_OPEN_FORMAT(rate, TTS_FORMAT_LINEAR16), &handle) == TTS_OK) {
-        rc = stream ? Stream(handle, text.str()) : Save(handle, text.str(), argv[arg + 1]);
+        rc = stream ? Stream(handle, text) : Save(handle, text, argv[arg + 1]);
         tts_Close(handle);
     } else {
         std::fprintf(stderr, "cannot open the engine\n");
