@@ -5,7 +5,7 @@
 //
 // When the voice or the pronunciations change on purpose, regenerate the list and commit it with
 // the change that explains it:
-//     build/dev/engine/synth/tests/render_golden_tests --regenerate
+//     build/test/engine/synth/tests/render_golden_tests --regenerate   (any build folder)
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
