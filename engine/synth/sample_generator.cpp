@@ -324,7 +324,9 @@ void RenderParallel(SampleGeneratorState& g, const FilterWords w, const int32_t*
     Save(g.delay[kParallelF2], f2);
 }
 
-// Radiation, the mix with the cascade, muting and tilt: the output samples.
+// Radiation, the mix with the cascade, muting and tilt: the output samples. kTilt false: the
+// voice has no tilt (its tilt term is 0 for every sample).
+template <bool kTilt>
 void RenderOutput(SampleGeneratorState& g, const int32_t* parallel, const int32_t* cascade, bool mute, int32_t tilt,
                   uint32_t count, int16_t* out) {
     int32_t previousRadiation = g.previousRadiation;
@@ -337,7 +339,7 @@ void RenderOutput(SampleGeneratorState& g, const int32_t* parallel, const int32_
         int32_t y = Wrap16(dr - ((7537 * previousOutput) >> 15) + cascade[n]);
         previousOutput = y;
         if (mute) y = 0;
-        const int32_t o = y + (tilt * previousTiltInput) / -100;
+        const int32_t o = kTilt ? y + (tilt * previousTiltInput) / -100 : y;
         previousTiltInput = y;
         out[n] = static_cast<int16_t>(Sat16(8 * static_cast<int64_t>(o)));
     }
@@ -364,7 +366,8 @@ void RenderSamples(SampleGeneratorState& g, const FrameWords& w, FrameSource& fs
     RenderLowerCascade(g, after, upper, latch, count, cascade);
     RenderParallel<kLow>(g, before, noise, 0, latch, parallel);
     RenderParallel<kLow>(g, after, noise, latch, count, parallel);
-    RenderOutput(g, parallel, cascade, fs.mute, tilt, count, out);
+    if (tilt != 0) RenderOutput<true>(g, parallel, cascade, fs.mute, tilt, count, out);
+    else RenderOutput<false>(g, parallel, cascade, fs.mute, tilt, count, out);
 }
 
 // Encodes one sample into the output buffer, or into the spill once the buffer is full.
