@@ -1,4 +1,7 @@
-// Sample generation from the frame controls, one frame of samples per call.
+// Sample generation from the frame controls, one frame of samples per call. The frame's run of
+// samples goes through the generator stage by stage (sources, excitation stage, cascade, parallel
+// branch, output stage), each stage over the whole run with its values in registers; the result is
+// sample for sample what stepping every stage once per sample gives.
 #include "engine/synth/sample_generator.h"
 
 #include "engine/synth/fixed_point.h"
