@@ -57,16 +57,23 @@ double SaveRaw(TtsHandle handle, const std::string& text, double bytesPerSecond)
     return bytes > 0 ? double(bytes) / bytesPerSecond : 0.0;
 }
 
+// One thread, each format: the median CPU time of five runs (a shared machine varies).
 void SingleThreaded(const std::string& text) {
     for (const Format& f : kFormats) {
         TtsHandle h = 0;
         if (tts_Open(TTS_DEVICE_NONE, f.openFormat, &h) != TTS_OK) return;
-        double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        double audio = SaveRaw(h, text, f.bytesPerSecond);
-        double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+        std::vector<double> cpu;
+        double audio = 0;
+        for (int run = 0; run < 5; ++run) {
+            const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            audio = SaveRaw(h, text, f.bytesPerSecond);
+            cpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
+        }
         tts_Close(h);
-        std::printf("one thread, %-16s %8.1f audio s in %6.3f CPU s: %8.0f audio s per CPU s\n", f.name, audio, cpu,
-                    cpu > 0 ? audio / cpu : 0);
+        std::sort(cpu.begin(), cpu.end());
+        const double median = cpu[cpu.size() / 2];
+        std::printf("one thread, %-16s %8.1f audio s in %6.3f CPU s (median of five): %8.0f audio s per CPU s\n",
+                    f.name, audio, median, median > 0 ? audio / median : 0);
     }
 }
 
