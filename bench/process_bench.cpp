@@ -45,8 +45,8 @@ bool RunWholeProcess(const std::vector<std::string>& argv, const std::string& wa
 }
 
 // The whole-process measure: this engine, espeak-ng and flite each speak the same text into a WAV
-// file at their own rate (the engine and espeak-ng at 11025 Hz or their default, flite kal16 at
-// 16000 Hz), start-up included; the median of five runs of user + system CPU time.
+// file at their own rate (the engine at 11025 Hz, espeak-ng at 22050 Hz, flite kal16 at 16000 Hz),
+// start-up included; the median of five runs of user + system CPU time.
 void WholeProcess() {
     int words = 0;
     const std::string text = BenchmarkText(5, &words);
