@@ -1,7 +1,7 @@
-// Speed benchmark, run by hand: audio seconds produced per CPU second by tts_SaveFile (raw,
-// 11025 Hz 16-bit and 8000 Hz mu-law) on one thread and with four instances at once, the time
-// from tts_Speak to the first filled tts_GetData buffer, and resident memory in all and per open
-// instance. When espeak-ng and flite are installed they are timed on the same text.
+// Speed benchmark, run by hand. In process: audio seconds produced per CPU second by tts_SaveFile
+// (raw, 11025 Hz 16-bit and 8000 Hz mu-law) on one thread and with four instances at once, the
+// time from tts_Speak to the first filled tts_GetData buffer, and resident memory in all and per
+// open instance. Then it runs sv_process_bench, which times whole processes (process_bench.cpp).
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/bench_text.h"
 #include "engine/runtime/tts.h"
 #include "tools/support/child_process.h"
 #include "tools/support/wav_info.h"
@@ -46,27 +46,6 @@ long ResidentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// The benchmark text: the measuring sentences in seven shuffled passes, five to a paragraph.
-std::string LongText(int* words) {
-    std::ifstream in(SV_SENTENCES_PATH);
-    std::vector<std::string> sentences;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) sentences.push_back(line);
-    }
-    std::mt19937 shuffle(12345);
-    std::string text;
-    *words = 0;
-    for (int pass = 0; pass < 7; ++pass) {
-        std::shuffle(sentences.begin(), sentences.end(), shuffle);
-        for (size_t i = 0; i < sentences.size(); ++i) {
-            text += sentences[i];
-            text += (i % 5 == 4) ? "\n\n" : " ";
-            *words += static_cast<int>(std::count(sentences[i].begin(), sentences[i].end(), ' ') + 1);
-        }
-    }
-    return text;
-}
-
 // Saves the text as raw samples to an in-memory file; returns the audio seconds.
 double SaveRaw(TtsHandle handle, const std::string& text, double bytesPerSecond) {
     int fd = memfd_create("bench", 0);
@@ -78,16 +57,23 @@ double SaveRaw(TtsHandle handle, const std::string& text, double bytesPerSecond)
     return bytes > 0 ? double(bytes) / bytesPerSecond : 0.0;
 }
 
+// One thread, each format: the median CPU time of five runs (a shared machine varies).
 void SingleThreaded(const std::string& text) {
     for (const Format& f : kFormats) {
         TtsHandle h = 0;
         if (tts_Open(TTS_DEVICE_NONE, f.openFormat, &h) != TTS_OK) return;
-        double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        double audio = SaveRaw(h, text, f.bytesPerSecond);
-        double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+        std::vector<double> cpu;
+        double audio = 0;
+        for (int run = 0; run < 5; ++run) {
+            const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            audio = SaveRaw(h, text, f.bytesPerSecond);
+            cpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
+        }
         tts_Close(h);
-        std::printf("one thread, %-16s %8.1f audio s in %6.3f CPU s: %8.0f audio s per CPU s\n", f.name, audio, cpu,
-                    cpu > 0 ? audio / cpu : 0);
+        std::sort(cpu.begin(), cpu.end());
+        const double median = cpu[cpu.size() / 2];
+        std::printf("one thread, %-16s %8.1f audio s in %6.3f CPU s (median of five): %8.0f audio s per CPU s\n",
+                    f.name, audio, median, median > 0 ? audio / median : 0);
     }
 }
 
@@ -143,28 +129,12 @@ void Memory() {
                 handles.empty() ? 0 : (after - before) / long(handles.size()));
 }
 
-void Peers(const std::string& text, double engineRate) {
-    const std::string textPath = "/tmp/sv-bench-text.txt";
-    std::ofstream(textPath) << text;
-    struct Peer {
-        const char* program;
-        std::vector<std::string> argv;
-    };
-    const Peer peers[] = {
-        {"espeak-ng", {"espeak-ng", "-w", "/tmp/sv-bench-peer.wav", "-f", textPath}},
-        {"flite", {"flite", "-f", textPath, "-o", "/tmp/sv-bench-peer.wav"}},
-    };
-    for (const Peer& p : peers) {
-        if (!ProgramExists(p.program)) {
-            std::printf("%s not installed\n", p.program);
-            continue;
-        }
-        ChildResult r = RunChild(p.argv);
-        double audio = ReadWavInfo("/tmp/sv-bench-peer.wav").Seconds();
-        double rate = r.cpuSeconds > 0 ? audio / r.cpuSeconds : 0;
-        std::printf("%-10s %8.1f audio s in %6.3f CPU s: %8.0f audio s per CPU s; engine/peer %.2f\n", p.program,
-                    audio, r.cpuSeconds, rate, rate > 0 ? engineRate / rate : 0);
-    }
+// The whole-process measures run in a program of their own: a child's peak resident memory
+// counts the memory of the process it was started from, and this one holds the engine.
+void WholeProcess() {
+    ChildResult r = RunChild({SV_PROCESS_BENCH_PATH});
+    if (!r.started || r.exitCode != 0) std::printf("sv_process_bench failed\n");
+    std::fputs(r.output.c_str(), stdout);
 }
 
 }  // namespace
@@ -172,23 +142,14 @@ void Peers(const std::string& text, double engineRate) {
 int main() {
     EngineDllMain(nullptr, TTS_PROCESS_ATTACH, nullptr);
     int words = 0;
-    std::string text = LongText(&words);
+    std::string text = BenchmarkText(7, &words);
     std::printf("text: %d words, %zu bytes\n", words, text.size());
     SingleThreaded(text);
     FourInstances(text);
     FirstAudio();
     Memory();
 
-    TtsHandle h = 0;
-    double engineRate = 0;
-    if (tts_Open(TTS_DEVICE_NONE, kFormats[0].openFormat, &h) == TTS_OK) {
-        double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        double audio = SaveRaw(h, text, kFormats[0].bytesPerSecond);
-        double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
-        engineRate = cpu > 0 ? audio / cpu : 0;
-        tts_Close(h);
-    }
-    Peers(text, engineRate);
     EngineDllMain(nullptr, TTS_PROCESS_DETACH, nullptr);
-    return 0;
+    std::fflush(stdout);
+    WholeProcess();
 }

@@ -44,16 +44,16 @@ void DeleteWordNode(EngineContext& ctx, PipelineNode* n, LetterToSoundState& st)
     FreeNode(ctx, n, 1);
 }
 
-const LetterRule* ChooseRule(EngineContext& ctx, const LetterToSoundState& st, const LetterRuleList& list,
-                             PipelineNode* letter, PipelineNode*& start) {
+const LetterRule* ChooseRule(EngineContext& ctx, const LetterToSoundState& st, const LetterRuleSet& set,
+                             const LetterRuleList& list, PipelineNode* letter, PipelineNode*& start) {
     ContextWalkState walk;
     walk.consonantCount = st.consonantCount;
     for (uint32_t i = 0; i < list.count; ++i) {
-        const LetterRule& r = list.rules[i];
-        if (!RuleFlagsMatch(st, r)) continue;
+        const LetterRule& r = set.Rule(list, i);
+        if (!RuleFlagsMatch(st, set, r)) continue;
         PipelineNode* s = letter;
-        if (!MatchLeftLetters(ctx, r, letter, s)) continue;
-        if (!MatchContextPattern(ctx, r.context, s, kContextLeftwards, walk)) continue;
+        if (!MatchLeftLetters(ctx, set, r, letter, s)) continue;
+        if (!MatchContextPattern(ctx, set.Context(r), s, kContextLeftwards, walk)) continue;
         start = s;
         return &r;
     }
@@ -78,11 +78,11 @@ void MergePrefixBoundary(EngineContext& ctx, LetterToSoundState& st) {
     rec.cursorA = first;
 }
 
-void NoteVowelStress(EngineContext& ctx, LetterToSoundState& st, const LetterRule& rule, PipelineNode* vowel,
+void NoteVowelStress(EngineContext& ctx, LetterToSoundState& st, const uint32_t* resultFlags, PipelineNode* vowel,
                      int weight) {
     WordStageState& ws = ctx.wordStage;
     if (st.finalSyllable && st.consonantCount > 0) --st.consonantCount;
-    if (rule.resultFlags[1] & kFlags2NoReduction) st.mayReduce = false;
+    if (resultFlags[1] & kFlags2NoReduction) st.mayReduce = false;
     if (st.candidate) AdjustReducedVowel(ctx, st, false);
 
     bool candidate = true;
@@ -115,7 +115,7 @@ void NoteVowelStress(EngineContext& ctx, LetterToSoundState& st, const LetterRul
     if (vowel->symbol == 'U' && IsBoundary(vowel->prev)) candidate = false;
     if (!consonantFollows && vowel->symbol != 'o' && vowel->symbol != 'a') candidate = false;
     if (IsReducedVowel(vowel->symbol)) candidate = false;
-    if (rule.resultFlags[0] & kResult1KeepVowel) candidate = false;
+    if (resultFlags[0] & kResult1KeepVowel) candidate = false;
     if (candidate) {
         st.candidate = vowel;
         st.mayReduce = true;
@@ -128,7 +128,7 @@ void NoteVowelStress(EngineContext& ctx, LetterToSoundState& st, const LetterRul
 }
 
 // Inserts the rule's output after `pos` and updates the counts; the output after its control bytes.
-void InsertOutput(EngineContext& ctx, LetterToSoundState& st, const LetterRule& rule, const char* out,
+void InsertOutput(EngineContext& ctx, LetterToSoundState& st, const uint32_t* resultFlags, const char* out,
                   PipelineNode* pos, bool wordEndDeleted, unsigned boundaryStress, int weight, bool& lastWasVowel) {
     WordStageState& ws = ctx.wordStage;
     bool first = true;
@@ -156,16 +156,16 @@ void InsertOutput(EngineContext& ctx, LetterToSoundState& st, const LetterRule& 
             if (!sBeforeT && !beforeBoundary && !cluster) ++st.consonantCount;
         } else {
             lastWasVowel = true;
-            NoteVowelStress(ctx, st, rule, n, weight);
+            NoteVowelStress(ctx, st, resultFlags, n, weight);
             weight = 0;
         }
     }
 }
 
-void SetFlagsFromRule(EngineContext& ctx, LetterToSoundState& st, const LetterRule& rule, PipelineNode* pos,
+void SetFlagsFromRule(EngineContext& ctx, LetterToSoundState& st, const uint32_t* resultFlags, PipelineNode* pos,
                       bool lastWasVowel) {
-    const uint32_t r1 = rule.resultFlags[0];
-    const uint32_t r2 = rule.resultFlags[1];
+    const uint32_t r1 = resultFlags[0];
+    const uint32_t r2 = resultFlags[1];
     if (r1 == kFlags1NothingRight) {
         st.flags1 = kFlags1NothingRight;
     } else {
@@ -192,7 +192,7 @@ PipelineNode* ConvertLetter(EngineContext& ctx, LetterToSoundState& st, const Le
         return before;
     }
     PipelineNode* start = pos;
-    const LetterRule* rule = ChooseRule(ctx, st, *list, pos, start);
+    const LetterRule* rule = ChooseRule(ctx, st, set, *list, pos, start);
     if (!rule) {  // a list without its catch-all: the letter is dropped
         DeleteWordNode(ctx, pos, st);
         return before;
@@ -207,7 +207,7 @@ PipelineNode* ConvertLetter(EngineContext& ctx, LetterToSoundState& st, const Le
     }
     if (wordEndDeleted) ws.nextEnd = walk;
 
-    const char* out = rule->output ? rule->output : "";
+    const char* out = set.Output(*rule);
     int weight = 0;
     if (static_cast<uint8_t>(*out) == kLetterOutputMergeBoundary) {
         MergePrefixBoundary(ctx, st);
@@ -220,8 +220,9 @@ PipelineNode* ConvertLetter(EngineContext& ctx, LetterToSoundState& st, const Le
         ++out;
     }
     bool lastWasVowel = false;
-    InsertOutput(ctx, st, *rule, out, walk, wordEndDeleted, boundaryStress, weight, lastWasVowel);
-    SetFlagsFromRule(ctx, st, *rule, walk, lastWasVowel);
+    const uint32_t* resultFlags = set.ResultFlags(*rule);
+    InsertOutput(ctx, st, resultFlags, out, walk, wordEndDeleted, boundaryStress, weight, lastWasVowel);
+    SetFlagsFromRule(ctx, st, resultFlags, walk, lastWasVowel);
     return walk;
 }
 
@@ -295,18 +296,19 @@ const LetterRuleList* LetterRuleListFor(const LetterRuleSet& set, int8_t symbol)
     return &set.lists[symbol - '@'];
 }
 
-bool RuleFlagsMatch(const LetterToSoundState& st, const LetterRule& rule) {
-    const uint32_t c1 = rule.conditionFlags[0];
-    const uint32_t c2 = rule.conditionFlags[1];
+bool RuleFlagsMatch(const LetterToSoundState& st, const LetterRuleSet& set, const LetterRule& rule) {
+    const uint32_t* condition = set.ConditionFlags(rule);
+    const uint32_t c1 = condition[0];
+    const uint32_t c2 = condition[1];
     if (c1 & kFlagsNeverStored) return (st.flags1 & c1) == 0 && (st.flags2 & c2) == 0;
     if (c2 & kFlagsNeverStored) return (st.flags1 & c1) != 0 || (st.flags2 & c2 & ~kFlagsNeverStored) != 0;
     return (st.flags1 & c1) == c1 && (st.flags2 & c2) == c2;
 }
 
-bool MatchLeftLetters(const EngineContext& ctx, const LetterRule& rule, PipelineNode* letter, PipelineNode*& start) {
+bool MatchLeftLetters(const EngineContext& ctx, const LetterRuleSet& set, const LetterRule& rule, PipelineNode* letter,
+                      PipelineNode*& start) {
     start = letter;
-    const char* l = rule.leftLetters;
-    if (!l) return true;
+    const char* l = set.LeftLetters(rule);
     PipelineNode* n = letter;
     for (; *l; ++l) {
         n = PrevNode(ctx, n);
@@ -416,4 +418,4 @@ void ApplyLetterToSoundRulesWith(EngineContext& ctx, const LetterRuleSet& set) {
     ws.nextFirstLetter = ws.nextEnd && ws.nextEnd != ws.nextStart ? NextNode(ctx, ws.nextStart) : nullptr;
 }
 
-void ApplyLetterToSoundRules(EngineContext& ctx) { ApplyLetterToSoundRulesWith(ctx, LetterRuleTable); }
+void ApplyLetterToSoundRules(EngineContext& ctx) { ApplyLetterToSoundRulesWith(ctx, LetterRuleTable()); }

@@ -14,27 +14,42 @@
 
 #include "engine/runtime/engine_context.h"
 
+// A rule as stored: positions in its set's pools, never pointers, so that the packed table is
+// constant data the loader maps as it stands (no relocation in any process).
 struct LetterRule {
-    const char* leftLetters;          // letters left of the letter, nearest first; "" none
-    const char* output;               // control bytes, then phonemes in reverse order
-    const uint8_t* context;           // context pattern tested leftwards; empty = always
-    const uint32_t* conditionFlags;   // two words tested by RuleFlagsMatch
-    const uint32_t* resultFlags;      // two words: the flag words for the letters further left
+    uint32_t context;         // pattern pool: context pattern tested leftwards; empty = always
+    uint16_t leftLetters;     // string pool: letters left of the letter, nearest first; "" none
+    uint16_t output;          // string pool: control bytes, then phonemes in reverse order
+    uint16_t conditionFlags;  // flag pair: two words tested by RuleFlagsMatch
+    uint16_t resultFlags;     // flag pair: the flag words for the letters further left
 };
 
 struct LetterRuleList {
-    const LetterRule* rules;
+    uint32_t first;  // the list's first rule in the set's rules
     uint32_t count;
 };
 
 inline constexpr int kLetterRuleLists = 28;  // '@', 'A'..'Z', '['
 
+// A rule table: the 28 lists over one array of rules, and the pools their positions lead into.
 struct LetterRuleSet {
-    LetterRuleList lists[kLetterRuleLists];
+    const LetterRuleList* lists;  // kLetterRuleLists entries
+    const LetterRule* rules;
+    const char* strings;            // NUL-terminated strings
+    const uint8_t* patterns;        // context patterns, each ended by its zero control byte
+    const uint32_t* flagWords;      // flag pairs: pair k is words 2k and 2k + 1
+
+    const LetterRule& Rule(const LetterRuleList& list, uint32_t i) const { return rules[list.first + i]; }
+    const char* LeftLetters(const LetterRule& r) const { return strings + r.leftLetters; }
+    const char* Output(const LetterRule& r) const { return strings + r.output; }
+    const uint8_t* Context(const LetterRule& r) const { return patterns + r.context; }
+    const uint32_t* ConditionFlags(const LetterRule& r) const { return flagWords + 2 * r.conditionFlags; }
+    const uint32_t* ResultFlags(const LetterRule& r) const { return flagWords + 2 * r.resultFlags; }
 };
 
-// The packed rules of the engine (generated at build time from the rule source).
-extern const LetterRuleSet LetterRuleTable;
+// The packed rules of the engine (generated at build time from the rule source). The set is made
+// by code on each call, so that not even its five pointers need relocating.
+LetterRuleSet LetterRuleTable();
 
 // The list of a letter symbol ('@'..'['), null for any other symbol.
 const LetterRuleList* LetterRuleListFor(const LetterRuleSet& set, int8_t symbol);
@@ -79,10 +94,11 @@ struct LetterToSoundState {
     int patternVowels = 0;
 };
 
-bool RuleFlagsMatch(const LetterToSoundState& st, const LetterRule& rule);
+bool RuleFlagsMatch(const LetterToSoundState& st, const LetterRuleSet& set, const LetterRule& rule);
 // Whether the rule's left letters stand left of `letter`; `start` receives the leftmost matched
 // node (the letter itself when there are none).
-bool MatchLeftLetters(const EngineContext& ctx, const LetterRule& rule, PipelineNode* letter, PipelineNode*& start);
+bool MatchLeftLetters(const EngineContext& ctx, const LetterRuleSet& set, const LetterRule& rule, PipelineNode* letter,
+                      PipelineNode*& start);
 void AdjustReducedVowel(EngineContext& ctx, LetterToSoundState& st, bool final);
 
 // Converts the Letter nodes of the word being pronounced by the rules of `set`.

@@ -177,22 +177,20 @@ int FindMainLexiconEntries(const MainLexiconData& lexicon, const char* word, int
     if (start >= end || end > lexicon.size || end > lexicon.groups[letter][kLexiconGroupCount]) return 0;
     const KeyEnd keyEnd = LexiconKeyEnd(group);
     const uint8_t mask = LexiconKeyEndMask(keyEnd);
+    // The step to the next entry of this group, by phoneme count.
+    uint32_t step[16];
+    for (int count = 0; count < 16; ++count) step[count] = static_cast<uint32_t>(LexiconEntryLength(group, count));
+    const int fullKeyBytes = keyBytes > 0 ? keyBytes - 1 : 0;  // compared whole; the last under the mask
     int found = 0;
     for (uint32_t pos = start; pos < end && found < max;) {
-        const uint8_t head = ReadMainLexiconByte(lexicon, pos);
+        const uint8_t head = lexicon.bytes[pos];
         const int count = head & 15;
-        const uint32_t length = static_cast<uint32_t>(LexiconEntryLength(group, count));
+        const uint32_t length = step[count];
         if (pos + length > end) break;  // a damaged group ends the scan
-        bool match = true;
-        for (int k = 0; k < keyBytes && match; ++k) {
-            uint8_t b = ReadMainLexiconByte(lexicon, pos + 1 + static_cast<uint32_t>(k));
-            uint8_t want = key[k];
-            if (k == keyBytes - 1) {
-                b &= mask;
-                want &= mask;
-            }
-            match = b == want;
-        }
+        // Every entry is longer than its head and key, so the key bytes lie inside the group.
+        const uint8_t* entryKey = lexicon.bytes + pos + 1;
+        const bool match = std::memcmp(entryKey, key, static_cast<size_t>(fullKeyBytes)) == 0 &&
+                           (keyBytes == 0 || ((entryKey[keyBytes - 1] ^ key[keyBytes - 1]) & mask) == 0);
         if (match) {
             LexiconEntryView& v = out[found++];
             v.offset = pos;

@@ -16,8 +16,8 @@ struct MainLexiconData {
     uint32_t entryCount;
 };
 
-// The lexicon built from main_lexicon.tsv.
-const MainLexiconData& BuiltinMainLexicon();
+// The lexicon built from main_lexicon.tsv: a view of its constant data, which hold no pointers.
+MainLexiconData BuiltinMainLexicon();
 
 // The byte at a position of the entry data; 0 past its end.
 uint8_t ReadMainLexiconByte(const MainLexiconData& lexicon, uint32_t position);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -58,6 +57,18 @@ struct SourceRule {
     int line = 0;
 };
 
+// Compiled rules in the engine's packed form: the pools and the rules' positions in them.
+struct PackedRules {
+    std::string strings;              // NUL-terminated strings, each stored once
+    std::string patterns;             // context patterns, each stored once
+    std::vector<uint32_t> flagWords;  // flag pairs, each stored once
+    std::vector<LetterRule> rules;    // list after list
+    LetterRuleList lists[kLetterRuleLists] = {};
+};
+
+// Whether the pools fit the positions of the packed form (16-bit string positions and pair indexes).
+bool Fits(const PackedRules& packed);
+
 class CompiledRules {
 public:
     // Parses and checks the source text; false with messages in errors().
@@ -66,10 +77,12 @@ public:
     const std::vector<SourceRule>& rules(int list) const { return lists_[list]; }
     size_t RuleCount() const;
 
+    // The rules packed as the engine stores them.
+    PackedRules Pack() const;
     // A view the engine walk can run (valid while this object lives and is not recompiled).
     const LetterRuleSet& Set();
-    // The C++ source defining LetterRuleTable.
-    void WriteCpp(std::ostream& out) const;
+    // The C++ source defining LetterRuleTable; false when the pools do not fit (Fits).
+    bool WriteCpp(std::ostream& out) const;
 
 private:
     bool ParseLine(const std::string& line, int number);
@@ -79,9 +92,7 @@ private:
     std::vector<std::string> errors_;
     bool keepVowels_ = false;
     // Storage behind Set().
-    std::vector<LetterRule> built_[kLetterRuleLists];
-    std::deque<std::string> strings_;
-    std::deque<std::vector<uint32_t>> words_;
+    PackedRules packed_;
     LetterRuleSet set_{};
 };
 

@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ofstream out(argv[2]);
-    rules.WriteCpp(out);
+    if (!rules.WriteCpp(out)) {
+        std::cerr << argv[1] << ": more distinct strings or flag pairs than the packed table can index\n";
+        return 1;
+    }
     if (!out) {
         std::cerr << "cannot write " << argv[2] << "\n";
         return 1;

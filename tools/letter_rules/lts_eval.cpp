@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     letter_rules::CompiledRules source;
-    const LetterRuleSet* set = &LetterRuleTable;
+    const LetterRuleSet* set = &LetterRuleTable();
     if (!rulesPath.empty()) {
         std::ifstream in(rulesPath);
         std::stringstream text;

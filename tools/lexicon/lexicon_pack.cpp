@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
         if (i % 24 == 23) std::fputc('\n', out);
     }
     // One byte past the end, so that the array is never empty.
-    std::fprintf(out, "0};\n\nconst MainLexiconData kLexicon = {kBytes, %zu, kGroups, %zu};\n\n}  // namespace\n\n"
-                      "const MainLexiconData& BuiltinMainLexicon() { return kLexicon; }\n",
+    // The view is made by code on each call, so that the data hold no pointer to relocate.
+    std::fprintf(out, "0};\n\n}  // namespace\n\n"
+                      "MainLexiconData BuiltinMainLexicon() { return {kBytes, %zu, kGroups, %zu}; }\n",
                  packed.bytes.size(), entries.size());
     return std::fclose(out) == 0 ? 0 : 1;
 }

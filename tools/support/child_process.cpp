@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 extern char** environ;
@@ -25,6 +26,7 @@ ChildResult RunChild(const std::vector<std::string>& argv) {
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
@@ -34,7 +36,11 @@ ChildResult RunChild(const std::vector<std::string>& argv) {
     }
     result.started = true;
     char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) result.output.append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) {
+        if (result.firstOutputSeconds < 0)
+            result.firstOutputSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.output.append(buf, static_cast<size_t>(n));
+    }
     close(fds[0]);
     int status = 0;
     struct rusage usage {};
@@ -42,6 +48,7 @@ ChildResult RunChild(const std::vector<std::string>& argv) {
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
                             usage.ru_stime.tv_usec / 1e6;
+        result.peakKilobytes = usage.ru_maxrss;
     }
     return result;
 }

@@ -138,6 +138,8 @@ TEST(LetterRuleCompiler, RejectsBadSource) {
     EXPECT_FALSE(r.Compile(src));
 }
 
+// Every rule of the packed table answers as its source rule does: left letters, output, context
+// pattern and both flag pairs, read through the pools.
 TEST(LetterRuleTableData, PackedTableMatchesTheSourceAndKeepsItsInvariants) {
     std::ifstream in(SV_LETTER_RULES_TXT);
     ASSERT_TRUE(in.good());
@@ -145,19 +147,28 @@ TEST(LetterRuleTableData, PackedTableMatchesTheSourceAndKeepsItsInvariants) {
     text << in.rdbuf();
     letter_rules::CompiledRules source;
     ASSERT_TRUE(source.Compile(text.str())) << source.errors().front();
+    const LetterRuleSet table = LetterRuleTable();
     for (int i = 0; i < kLetterRuleLists; ++i) {
-        const LetterRuleList& list = LetterRuleTable.lists[i];
+        const LetterRuleList& list = table.lists[i];
         ASSERT_EQ(list.count, source.rules(i).size()) << "list " << char('@' + i);
         ASSERT_GT(list.count, 0u);
-        const LetterRule& last = list.rules[list.count - 1];
-        EXPECT_STREQ(last.leftLetters, "");
-        EXPECT_EQ(last.context[0], 0);
-        EXPECT_EQ(last.conditionFlags[0] | last.conditionFlags[1], 0u);
+        const LetterRule& last = table.Rule(list, list.count - 1);
+        EXPECT_STREQ(table.LeftLetters(last), "");
+        EXPECT_EQ(table.Context(last)[0], 0);
+        EXPECT_EQ(table.ConditionFlags(last)[0] | table.ConditionFlags(last)[1], 0u);
         for (uint32_t k = 0; k < list.count; ++k) {
-            const LetterRule& r = list.rules[k];
-            EXPECT_EQ(std::string(r.output), source.rules(i)[k].output);
-            EXPECT_EQ((r.resultFlags[0] | r.resultFlags[1]) & kFlagsNeverStored, 0u);
-            const char* o = r.output;
+            const LetterRule& r = table.Rule(list, k);
+            const letter_rules::SourceRule& want = source.rules(i)[k];
+            ASSERT_EQ(std::string(table.LeftLetters(r)), std::string(want.left.rbegin(), want.left.rend()));
+            ASSERT_EQ(std::string(table.Output(r)), want.output);
+            const uint8_t* context = table.Context(r);
+            ASSERT_EQ(std::string(context, context + want.context.size()), want.context);
+            ASSERT_EQ(table.ConditionFlags(r)[0], want.condition[0]);
+            ASSERT_EQ(table.ConditionFlags(r)[1], want.condition[1]);
+            ASSERT_EQ(table.ResultFlags(r)[0], want.result[0]);
+            ASSERT_EQ(table.ResultFlags(r)[1], want.result[1]);
+            EXPECT_EQ((want.result[0] | want.result[1]) & kFlagsNeverStored, 0u);
+            const char* o = table.Output(r);
             while (*o && IsLetterOutputControl(*o)) ++o;
             for (; *o; ++o) EXPECT_TRUE(*o == '[' || IsPhonemeCode(static_cast<int8_t>(*o))) << *o;
         }
@@ -171,7 +182,7 @@ TEST(LetterRuleTableData, EveryLetterAloneAndEveryPairIsPronounced) {
         for (char b = 'A'; b <= 'Z'; ++b) {
             LtsWord w;
             w.letters = std::string(1, a) + b + "[" + a;
-            const std::string out = runner.Pronounce(LetterRuleTable, w);
+            const std::string out = runner.Pronounce(LetterRuleTable(), w);
             EXPECT_EQ(out.find('?'), std::string::npos) << w.letters << " -> " << out;
         }
     }
@@ -199,7 +210,7 @@ TEST(LetterRuleTableData, AffixLettersAroundAStemFoundInALexicon) {
         w.letters = c.prefix;
         w.stemPhonemes = c.stem;
         w.suffixLetters = c.suffix;
-        EXPECT_EQ(runner.Pronounce(LetterRuleTable, w), c.expected) << c.prefix << c.stem << c.suffix;
+        EXPECT_EQ(runner.Pronounce(LetterRuleTable(), w), c.expected) << c.prefix << c.stem << c.suffix;
     }
 }
 
