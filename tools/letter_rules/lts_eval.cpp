@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     letter_rules::CompiledRules source;
-    const LetterRuleSet* set = &LetterRuleTable();
+    const LetterRuleSet packed = LetterRuleTable();
+    const LetterRuleSet* set = &packed;
     if (!rulesPath.empty()) {
         std::ifstream in(rulesPath);
         std::stringstream text;
