@@ -11,6 +11,7 @@
 #include "engine/synth/parameter_tracks.h"
 #include "engine/synth/phoneme_targets.h"
 #include "engine/synth/sound_frames.h"
+#include "engine/synth/vowel_tables.h"
 #include "engine/synth/tests/synth_fixture.h"
 
 namespace {
@@ -27,8 +28,8 @@ TEST(OutputStage, SustainedVowelHasItsPitchAndFormants) {
     job.Feed(SustainedVowel('a', 100, 50));
     job.Run();
     const std::vector<int16_t> s = job.Samples();
-    // The steady middle of the vowel: frames 40..90 of the utterance.
-    const size_t begin = 40 * kSamplesPerFrame, end = 90 * kSamplesPerFrame;
+    // The steady middle of the vowel: frames 25..55 of the utterance.
+    const size_t begin = 25 * kSamplesPerFrame, end = 55 * kSamplesPerFrame;
     ASSERT_GT(s.size(), end);
     const Periodicity p = FindPeriod(s, begin, end, 40, 300);
     EXPECT_GT(p.strength, 0.8);
@@ -44,9 +45,15 @@ TEST(OutputStage, SustainedVowelHasItsPitchAndFormants) {
         }
         return at;
     };
-    const PhonemeTargets& a = PhonemeTargetTables[PhonemeIndex('a')];
-    EXPECT_NEAR(strongest(300, 1150), a.f1, 100);
-    EXPECT_NEAR(strongest(1250, 2100), a.f2, 100);
+    // The vowel tables write a between pauses: F1 and F2 of its record's middle point.
+    VowelLookupContext context;
+    context.vowelIndex = FindVowelIndex('a');
+    VowelFormantRecord a;
+    ASSERT_TRUE(FindVowelRecord(ShippedVowelTables(), context, a));
+    // (F1 lies near the sixth harmonic, where the source's fall still favours the lower ones.)
+    const int f1 = ScaleParameter(kTrackF1, a.points[0][1]);
+    EXPECT_NEAR(strongest(f1 - 200, 1150), f1, 100);
+    EXPECT_NEAR(strongest(1250, 2100), ScaleParameter(kTrackF2, a.points[1][1]), 100);
 }
 
 TEST(OutputStage, VowelsDifferInFirstFormant) {
