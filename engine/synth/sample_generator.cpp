@@ -43,6 +43,16 @@ enum : int {
 
 int32_t W(const uint16_t* w, int i) { return static_cast<int16_t>(w[i]); }
 
+// The resonators' shifts round down, and the cascade's gain at 0 Hz turns that into an offset of a
+// few hundred output steps, which would step to zero wherever the output is muted and at the end.
+// A one-pole high-pass (pole 0.995, about 9 Hz at 11025 Hz) takes it out before the mute.
+constexpr int64_t kOffsetPole = 32604;  // 0.995 in Q15
+int32_t RemoveOffset(SampleGeneratorState& g, int32_t x) {
+    g.offsetState = ((g.offsetState * kOffsetPole) >> 15) + (static_cast<int64_t>(x - g.offsetInput) << 15);
+    g.offsetInput = x;
+    return Sat16((g.offsetState + (int64_t{1} << 14)) >> 15);
+}
+
 // y = sat((2 (a x + b y1) - c y2) >> 15)
 int32_t Resonate(int16_t (&d)[2], int32_t a, int32_t b, int32_t c, int32_t x) {
     const int64_t acc = 2 * (static_cast<int64_t>(a) * x + static_cast<int64_t>(b) * d[0]) - static_cast<int64_t>(c) * d[1];
@@ -252,6 +262,7 @@ void RenderFrame(EngineContext& ctx) {
         g.previousRadiation = radiation;
         int32_t y = Wrap16(dr - ((7537 * g.previousOutput) >> 15) + cascade);
         g.previousOutput = static_cast<int16_t>(y);
+        y = RemoveOffset(g, y);
         if (fs.mute) y = 0;
 
         const int32_t o = y + (tilt * g.previousTiltInput) / -100;

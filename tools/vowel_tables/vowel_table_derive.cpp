@@ -49,7 +49,8 @@ struct Consonant {
 constexpr int kTimes[4] = {10, 15, 7, 7};
 constexpr int kSchwaTime = 7;  // (7 + 3) * 5 = 50 %
 constexpr double kFrontF2 = 1500;
-constexpr int kPinchAbove = 250;
+constexpr int kPinchFront = 250;  // F3 above F2 at most, velars before front vowels
+constexpr int kPinchBack = 700;   // and before back vowels
 
 [[noreturn]] void Fail(int line, const std::string& what) {
     std::fprintf(stderr, "vowel measurements line %d: %s\n", line, what.c_str());
@@ -82,7 +83,7 @@ Context Derive(const Vowel& v, const Consonant& before, const Consonant& after) 
         out[0] = (onset ? c.f1Onset : c.f1Offset).At(at[0]);
         out[1] = (at[1] >= kFrontF2 ? c.f2Front : c.f2Back).At(at[1]);
         out[2] = c.f3.At(at[2]);
-        if (c.pinch && at[1] >= kFrontF2) out[2] = std::min(at[2], out[1] + kPinchAbove);
+        if (c.pinch) out[2] = std::min(out[2], out[1] + (at[1] >= kFrontF2 ? kPinchFront : kPinchBack));
         out[3] = c.f4.At(at[3]);
     };
     land(before, v20, true, x.onset);
