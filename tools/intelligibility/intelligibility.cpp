@@ -6,9 +6,7 @@
 // sox, pocketsphinx and pocketsphinx-en-us (and espeak-ng and flite for --peer).
 //
 //   sv_intelligibility [--peer] [--out DIR] [--jobs N] [SENTENCES]
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -16,7 +14,7 @@
 #include <vector>
 
 #include "engine/runtime/tts.h"
-#include "tools/support/child_process.h"
+#include "tools/support/engine_speech.h"
 #include "tools/support/recogniser.h"
 #include "tools/support/word_error_rate.h"
 
@@ -27,14 +25,6 @@ struct Score {
     size_t words = 0;
     double Rate() const { return words ? 100.0 * double(errors) / double(words) : 0.0; }
 };
-
-bool RenderEngine(TtsHandle handle, const std::string& text, const std::string& wav) {
-    int fd = open(wav.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    TtsStatus status = tts_SaveFile(handle, fd, text.c_str(), TTS_FILE_RIFF_WAVE);
-    close(fd);
-    return status == TTS_OK;
-}
 
 // One rendered sentence of one voice and what the recogniser made of it.
 struct Trial {
@@ -59,24 +49,9 @@ int main(int argc, char** argv) {
         else if (a == "--jobs" && i + 1 < argc) jobs = std::atoi(argv[++i]);
         else sentencesPath = a;
     }
-    for (const char* tool : {"sox", "pocketsphinx_continuous"}) {
-        if (!ProgramExists(tool)) {
-            std::fprintf(stderr, "%s is not installed (apt-get install sox pocketsphinx pocketsphinx-en-us)\n", tool);
-            return 2;
-        }
-    }
+    if (!RecogniserInstalled()) return 2;
     std::vector<std::string> voices = {"engine"};
-    std::vector<const PeerVoice*> peers;
-    if (peer) {
-        for (const PeerVoice& p : PeerVoices()) {
-            if (!ProgramExists(p.program)) {
-                std::fprintf(stderr, "%s is not installed; leaving out that peer\n", p.program.c_str());
-                continue;
-            }
-            peers.push_back(&p);
-            voices.push_back(p.name);
-        }
-    }
+    const std::vector<const PeerVoice*> peers = peer ? InstalledPeers(voices) : std::vector<const PeerVoice*>{};
     mkdir(work.c_str(), 0755);
     std::ifstream in(sentencesPath);
     std::vector<std::string> sentences;
@@ -101,7 +76,7 @@ int main(int argc, char** argv) {
             t.sentence = i;
             t.voice = v;
             t.wav = work + "/" + std::to_string(i + 1) + "-" + voices[v] + ".wav";
-            if (v == 0) t.rendered = RenderEngine(handle, sentences[i], t.wav);
+            if (v == 0) t.rendered = SaveEngineSpeech(handle, sentences[i], t.wav);
             trials.push_back(t);
         }
     }

@@ -7,9 +7,7 @@
 // pocketsphinx-en-us (and espeak-ng and flite for --peer).
 //
 //   sv_rhyme_test [--peer] [--out DIR] [--jobs N] [--confusions] [SETS]
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +18,7 @@
 #include <vector>
 
 #include "engine/runtime/tts.h"
-#include "tools/support/child_process.h"
+#include "tools/support/engine_speech.h"
 #include "tools/support/recogniser.h"
 
 namespace {
@@ -78,14 +76,6 @@ std::map<std::string, std::vector<std::string>> ReadDictionary(const std::vector
     return wanted;
 }
 
-bool RenderEngine(TtsHandle handle, const std::string& text, const std::string& wav) {
-    int fd = open(wav.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    TtsStatus status = tts_SaveFile(handle, fd, text.c_str(), TTS_FILE_RIFF_WAVE);
-    close(fd);
-    return status == TTS_OK;
-}
-
 // The set's word in the recogniser's answer, or "" when it heard none.
 std::string HeardWord(const std::string& hypothesis, const RhymeSet& set) {
     std::istringstream words(hypothesis);
@@ -110,24 +100,9 @@ int main(int argc, char** argv) {
         else if (a == "--jobs" && i + 1 < argc) jobs = std::atoi(argv[++i]);
         else setsPath = a;
     }
-    for (const char* tool : {"sox", "pocketsphinx_continuous"}) {
-        if (!ProgramExists(tool)) {
-            std::fprintf(stderr, "%s is not installed (apt-get install sox pocketsphinx pocketsphinx-en-us)\n", tool);
-            return 2;
-        }
-    }
+    if (!RecogniserInstalled()) return 2;
     std::vector<std::string> voices = {"engine"};
-    std::vector<const PeerVoice*> peers;
-    if (peer) {
-        for (const PeerVoice& p : PeerVoices()) {
-            if (!ProgramExists(p.program)) {
-                std::fprintf(stderr, "%s is not installed; leaving out that peer\n", p.program.c_str());
-                continue;
-            }
-            peers.push_back(&p);
-            voices.push_back(p.name);
-        }
-    }
+    const std::vector<const PeerVoice*> peers = peer ? InstalledPeers(voices) : std::vector<const PeerVoice*>{};
     mkdir(work.c_str(), 0755);
 
     std::vector<RhymeSet> sets;
@@ -176,7 +151,7 @@ int main(int argc, char** argv) {
                 t.word = w;
                 t.voice = v;
                 t.wav = work + "/" + sets[s].words[w] + "-" + std::to_string(s + 1) + "-" + voices[v] + ".wav";
-                if (v == 0) t.rendered = RenderEngine(handle, Carrier(sets[s].words[w]), t.wav);
+                if (v == 0) t.rendered = SaveEngineSpeech(handle, Carrier(sets[s].words[w]), t.wav);
                 trials.push_back(t);
             }
         }

@@ -2,6 +2,7 @@
 #include "tools/support/recogniser.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <random>
@@ -82,6 +83,29 @@ std::vector<std::string> FliteCommand(const std::string& text, const std::string
 const std::vector<PeerVoice>& PeerVoices() {
     static const std::vector<PeerVoice> peers = {{"espeak", "espeak-ng", EspeakCommand},
                                                  {"flite", "flite", FliteCommand}};
+    return peers;
+}
+
+bool RecogniserInstalled() {
+    for (const char* tool : {"sox", "pocketsphinx_continuous"}) {
+        if (!ProgramExists(tool)) {
+            std::fprintf(stderr, "%s is not installed (apt-get install sox pocketsphinx pocketsphinx-en-us)\n", tool);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<const PeerVoice*> InstalledPeers(std::vector<std::string>& names) {
+    std::vector<const PeerVoice*> peers;
+    for (const PeerVoice& p : PeerVoices()) {
+        if (!ProgramExists(p.program)) {
+            std::fprintf(stderr, "%s is not installed; leaving out that peer\n", p.program.c_str());
+            continue;
+        }
+        peers.push_back(&p);
+        names.push_back(p.name);
+    }
     return peers;
 }
 

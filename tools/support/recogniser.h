@@ -30,5 +30,12 @@ bool PrepareForRecogniser(const std::string& wav, const std::string& out);
 // grammar file when `grammar` is not empty.
 std::string Recognise(const std::string& prepared, const std::string& grammar = "");
 
+// Whether sox and the recogniser are installed; says what to install when not.
+bool RecogniserInstalled();
+
+// The peer voices whose programs are installed (a note for each one that is not); their names are
+// appended to `names`.
+std::vector<const PeerVoice*> InstalledPeers(std::vector<std::string>& names);
+
 // Runs `job(i)` for i in 0..count-1 on `threads` threads.
 void RunParallel(size_t count, int threads, const std::function<void(size_t)>& job);
