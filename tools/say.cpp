@@ -1,7 +1,15 @@
 // sv_say: speaks its arguments (or a greeting) on the default sound device through the engine's
 // interface and waits until the speech has ended. The small example the demo command runs.
+// With -o FILE it writes a RIFF/WAVE file instead (at 11025 Hz, or 8000 Hz with -8; voice N with
+// -v N), for listening and for looking at spectrograms.
+//
+//   sv_say [-o FILE.wav] [-8] [-v VOICE] [TEXT...]
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -23,11 +31,34 @@ void OnEndOfSpeech(uintptr_t) {
 
 int main(int argc, char** argv) {
     std::string text;
-    for (int i = 1; i < argc; ++i) text += std::string(i > 1 ? " " : "") + argv[i];
+    std::string file;
+    bool rate8000 = false;
+    int voice = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-o" && i + 1 < argc) file = argv[++i];
+        else if (a == "-8") rate8000 = true;
+        else if (a == "-v" && i + 1 < argc) voice = std::atoi(argv[++i]);
+        else text += std::string(text.empty() ? "" : " ") + a;
+    }
     if (text.empty()) text = "Hello. This is the speech engine speaking through your sound system.";
 
     EngineDllMain(nullptr, TTS_PROCESS_ATTACH, nullptr);
     TtsHandle handle = 0;
+    if (!file.empty()) {
+        const int rate = rate8000 ? TTS_RATE_8000 : TTS_RATE_11025;
+        TtsStatus status = tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(rate, TTS_FORMAT_LINEAR16), &handle);
+        if (status == TTS_OK && voice >= 0) status = tts_SetVoice(handle, voice);
+        const int fd = status == TTS_OK ? open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644) : -1;
+        if (fd >= 0) {
+            status = tts_SaveFile(handle, fd, text.c_str(), TTS_FILE_RIFF_WAVE);
+            close(fd);
+        }
+        if (status != TTS_OK || fd < 0) std::fprintf(stderr, "cannot write %s (status %d)\n", file.c_str(), status);
+        if (handle) tts_Close(handle);
+        EngineDllMain(nullptr, TTS_PROCESS_DETACH, nullptr);
+        return status == TTS_OK && fd >= 0 ? 0 : 1;
+    }
     TtsStatus status = tts_Open(TTS_DEVICE_DEFAULT, TTS_OPEN_FORMAT(TTS_RATE_11025, TTS_FORMAT_LINEAR16), &handle);
     if (status != TTS_OK) {
         std::fprintf(stderr, "cannot open the sound device (status %d); set SV_WAVE_DEVICE=soft on a machine without sound\n", status);

@@ -187,14 +187,17 @@ void ComputeFrameControls(EngineContext& ctx) {
     w[kFcSourceC] = 0;
     w[kFcSourceA] = Word(set.sourceGain);
 
+    // Resonators stay an eighth of the band below its edge: a pole at the edge rings near the
+    // Nyquist frequency with more gain than the output can hold.
     const int32_t halfRate = ctx.sampleRate / 2;
-    if (f5 > halfRate) {
+    const int32_t bandTop = halfRate - halfRate / 8;
+    if (f5 > bandTop) {
         w[kFcF5a] = 8192;
         w[kFcF5b] = w[kFcF5c] = 0;
     } else {
         Store(w, kFcF5b, kFcF5c, kFcF5a, ResonatorFor(set, row[9] / 4, f5 / 8));
     }
-    if (fb.f4 * 16 >= halfRate) fb.f4 = (halfRate - 10) >> 4;
+    if (fb.f4 * 16 >= bandTop) fb.f4 = (bandTop - 10) >> 4;
     Store(w, kFcF4b, kFcF4c, kFcF4a, ResonatorFor(set, row[7] / 4, 2 * fb.f4));
     Store(w, kFcF3b, kFcF3c, kFcF3a, ResonatorFor(set, fb.b3 / 2, tone ? (10 * fb.f3) / 8 : 2 * fb.f3));
     Store(w, kFcF2b, kFcF2c, kFcF2a, ResonatorFor(set, fb.b2 / 2, tone ? (10 * fb.f2) / 8 : fb.f2 + 63));

@@ -8,6 +8,11 @@
 
 namespace {
 
+// Frication amplitudes of the palato-alveolars s and z (their spectral peak near F3).
+constexpr int32_t kPalatalA3 = 70;
+constexpr int32_t kPalatalA4 = 58;
+constexpr int32_t kPalatalA5 = 46;
+
 constexpr uint32_t kAOption1 = 1u << 0;  // full frication (set by default)
 
 void SetSteady(RuleContext& k, std::initializer_list<std::pair<int, int32_t>> values) {
@@ -94,10 +99,13 @@ void SetFricationTargets(EngineContext& ctx) {
         if (k.n == 'w') SetSteady(k, {{kTrackAH, 65}, {kTrackA6, 70}});
     }
     if (k.c == 'S' && k.p == 'w' && k.n == 'E') k.R(kTrackAH).steadyTarget = 55;
+    // The palato-alveolars peak in the F3 region (2.5-3 kHz), well below the alveolars' peak at
+    // the top of the band: A3 strongest, A4 and A5 falling away.
     if (k.c == 's' && k.BeforeC() != 'C') {
         if (IsVowelPhoneme(k.n)) k.R(kTrackAH).steadyTarget = 48;
-        SetSteady(k, {{kTrackAF, 66}, {kTrackA3, 65}, {kTrackA4, 65}, {kTrackA5, 60}});
+        SetSteady(k, {{kTrackAF, 66}, {kTrackA3, kPalatalA3}, {kTrackA4, kPalatalA4}, {kTrackA5, kPalatalA5}});
     }
+    if (k.c == 'z') SetSteady(k, {{kTrackA3, kPalatalA3}, {kTrackA4, kPalatalA4}, {kTrackA5, kPalatalA5}});
     if (k.c == 's' && k.p == 'C') {
         if (SymbolIn(k.n, "wcu")) SetSteady(k, {{kTrackA3, 68}, {kTrackA4, 65}});
         else if (k.n == 'A' || k.n == 'o') k.R(kTrackA3).steadyTarget = 70;

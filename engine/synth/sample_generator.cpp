@@ -46,6 +46,17 @@ enum : int {
 
 int32_t W(const uint16_t* w, int i) { return static_cast<int16_t>(w[i]); }
 
+// The resonators' shifts round down, and the cascade's gain at 0 Hz turns that into an offset of a
+// few hundred output steps, which would step to zero wherever the output is muted and at the end.
+// A one-pole high-pass (pole 0.98, about 35 Hz at 11025 Hz and 25 Hz at 8000 Hz, far below the
+// lowest voice pitch) takes it out before the mute.
+constexpr int64_t kOffsetPole = 32113;  // 0.98 in Q15
+int32_t RemoveOffset(SampleGeneratorState& g, int32_t x) {
+    g.offsetState = ((g.offsetState * kOffsetPole) >> 15) + (static_cast<int64_t>(x - g.offsetInput) << 15);
+    g.offsetInput = x;
+    return Sat16((g.offsetState + (int64_t{1} << 14)) >> 15);
+}
+
 // The frame's words, read once: the sample loop then works on locals only.
 struct FrameWords {
     int32_t voicingGain, aspirationGain;
@@ -341,6 +352,7 @@ void RenderOutput(SampleGeneratorState& g, const int32_t* parallel, const int32_
         previousRadiation = radiation;
         int32_t y = Wrap16(dr - ((7537 * previousOutput) >> 15) + cascade[n]);
         previousOutput = y;
+        y = RemoveOffset(g, y);
         if (mute) y = 0;
         const int32_t o = kTilt ? y + (tilt * previousTiltInput) / -100 : y;
         previousTiltInput = y;

@@ -100,6 +100,9 @@ struct SampleGeneratorState {
     int16_t previousRadiation = 0;
     int16_t previousOutput = 0;
     int32_t previousTiltInput = 0;
+    // The output's high-pass that takes out its offset at 0 Hz: last input, state in Q15.
+    int32_t offsetInput = 0;
+    int64_t offsetState = 0;
 };
 
 struct SynthState {

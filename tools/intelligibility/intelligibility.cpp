@@ -1,11 +1,12 @@
 // Intelligibility check: renders a list of sentences through the engine to WAV files at
 // 11025 Hz, has the pocketsphinx recogniser transcribe them, and reports the word error rate
-// against the text, per sentence and overall. With --peer it does the same for espeak-ng's
-// en-us+klatt voice band-limited to 11025 Hz. Run by hand; needs sox, pocketsphinx and
-// pocketsphinx-en-us (and espeak-ng for --peer).
-#include <fcntl.h>
+// against the text, per sentence and overall. With --peer it does the same, in the same run, for
+// the peer voices (espeak-ng en-us+klatt and flite kal16, both band-limited to 11025 Hz). Every
+// file is prepared alike for the recogniser (see tools/support/recogniser.h). Run by hand; needs
+// sox, pocketsphinx and pocketsphinx-en-us (and espeak-ng and flite for --peer).
+//
+//   sv_intelligibility [--peer] [--out DIR] [--jobs N] [SENTENCES]
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -13,7 +14,8 @@
 #include <vector>
 
 #include "engine/runtime/tts.h"
-#include "tools/support/child_process.h"
+#include "tools/support/engine_speech.h"
+#include "tools/support/recogniser.h"
 #include "tools/support/word_error_rate.h"
 
 namespace {
@@ -24,58 +26,32 @@ struct Score {
     double Rate() const { return words ? 100.0 * double(errors) / double(words) : 0.0; }
 };
 
-std::string Recognise(const std::string& wav16k) {
-    ChildResult r = RunChild({"pocketsphinx_continuous", "-infile", wav16k, "-logfn", "/dev/null"});
-    std::string text = r.output;
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
-}
-
-bool Resample(const std::string& in, const std::string& out, const char* rate) {
-    // Without dither and with a fixed seed, so that the same speech always gives the same words.
-    return RunChild({"sox", "-R", "-D", in, "-r", rate, "-c", "1", "-b", "16", out}).exitCode == 0;
-}
-
-bool RenderEngine(TtsHandle handle, const std::string& text, const std::string& wav) {
-    int fd = open(wav.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    TtsStatus status = tts_SaveFile(handle, fd, text.c_str(), TTS_FILE_RIFF_WAVE);
-    close(fd);
-    return status == TTS_OK;
-}
-
-bool RenderPeer(const std::string& text, const std::string& wav, const std::string& work) {
-    std::string raw = work + "/peer-raw.wav";
-    if (RunChild({"espeak-ng", "-v", "en-us+klatt", "-w", raw, "--", text}).exitCode != 0) return false;
-    return Resample(raw, wav, "11025");
-}
-
-void Report(const char* name, const Score& s) {
-    std::printf("%-8s word error rate %.1f%% (%zu errors in %zu words)\n", name, s.Rate(), s.errors, s.words);
-}
+// One rendered sentence of one voice and what the recogniser made of it.
+struct Trial {
+    size_t sentence = 0;
+    size_t voice = 0;  // 0 the engine, then the peers
+    std::string wav;
+    bool rendered = false;
+    std::string hypothesis;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bool peer = false;
+    int jobs = 3;
     std::string sentencesPath = SV_SENTENCES_PATH;
     std::string work = "intelligibility-out";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--peer") peer = true;
         else if (a == "--out" && i + 1 < argc) work = argv[++i];
+        else if (a == "--jobs" && i + 1 < argc) jobs = std::atoi(argv[++i]);
         else sentencesPath = a;
     }
-    for (const char* tool : {"sox", "pocketsphinx_continuous"}) {
-        if (!ProgramExists(tool)) {
-            std::fprintf(stderr, "%s is not installed (apt-get install sox pocketsphinx pocketsphinx-en-us)\n", tool);
-            return 2;
-        }
-    }
-    if (peer && !ProgramExists("espeak-ng")) {
-        std::fprintf(stderr, "espeak-ng is not installed; measuring the engine alone\n");
-        peer = false;
-    }
+    if (!RecogniserInstalled()) return 2;
+    std::vector<std::string> voices = {"engine"};
+    const std::vector<const PeerVoice*> peers = peer ? InstalledPeers(voices) : std::vector<const PeerVoice*>{};
     mkdir(work.c_str(), 0755);
     std::ifstream in(sentencesPath);
     std::vector<std::string> sentences;
@@ -93,33 +69,39 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the engine\n");
         return 1;
     }
-    Score engine, other;
+    std::vector<Trial> trials;
     for (size_t i = 0; i < sentences.size(); ++i) {
-        const std::string& text = sentences[i];
-        std::vector<std::string> reference = NormalisedWords(text);
-        std::string base = work + "/" + std::to_string(i + 1);
-        std::string hyp;
-        if (RenderEngine(handle, text, base + "-engine.wav") && Resample(base + "-engine.wav", base + "-engine-16k.wav", "16000")) {
-            hyp = Recognise(base + "-engine-16k.wav");
-        }
-        size_t e = WordEditDistance(reference, NormalisedWords(hyp));
-        engine.errors += e;
-        engine.words += reference.size();
-        std::printf("%3zu engine %3zu/%zu | %s | %s\n", i + 1, e, reference.size(), text.c_str(), hyp.c_str());
-        if (peer) {
-            std::string peerHyp;
-            if (RenderPeer(text, base + "-peer.wav", work) && Resample(base + "-peer.wav", base + "-peer-16k.wav", "16000")) {
-                peerHyp = Recognise(base + "-peer-16k.wav");
-            }
-            size_t pe = WordEditDistance(reference, NormalisedWords(peerHyp));
-            other.errors += pe;
-            other.words += reference.size();
-            std::printf("%3zu peer   %3zu/%zu | %s\n", i + 1, pe, reference.size(), peerHyp.c_str());
+        for (size_t v = 0; v < voices.size(); ++v) {
+            Trial t;
+            t.sentence = i;
+            t.voice = v;
+            t.wav = work + "/" + std::to_string(i + 1) + "-" + voices[v] + ".wav";
+            if (v == 0) t.rendered = SaveEngineSpeech(handle, sentences[i], t.wav);
+            trials.push_back(t);
         }
     }
     tts_Close(handle);
     EngineDllMain(nullptr, TTS_PROCESS_DETACH, nullptr);
-    Report("engine", engine);
-    if (peer) Report("peer", other);
+
+    RunParallel(trials.size(), jobs, [&](size_t i) {
+        Trial& t = trials[i];
+        const std::string base = t.wav.substr(0, t.wav.size() - 4);
+        if (t.voice > 0) t.rendered = RenderPeer(*peers[t.voice - 1], sentences[t.sentence], t.wav, base + "-raw.wav");
+        if (t.rendered && PrepareForRecogniser(t.wav, base + "-16k.wav")) t.hypothesis = Recognise(base + "-16k.wav");
+    });
+
+    std::vector<Score> scores(voices.size());
+    for (const Trial& t : trials) {
+        const std::string& text = sentences[t.sentence];
+        const std::vector<std::string> reference = NormalisedWords(text);
+        const size_t e = WordEditDistance(reference, NormalisedWords(t.hypothesis));
+        scores[t.voice].errors += e;
+        scores[t.voice].words += reference.size();
+        std::printf("%3zu %-7s %3zu/%zu | %s | %s\n", t.sentence + 1, voices[t.voice].c_str(), e, reference.size(),
+                    t.voice == 0 ? text.c_str() : "", t.hypothesis.c_str());
+    }
+    for (size_t v = 0; v < voices.size(); ++v)
+        std::printf("%-8s word error rate %.1f%% (%zu errors in %zu words)\n", voices[v].c_str(), scores[v].Rate(),
+                    scores[v].errors, scores[v].words);
     return 0;
 }

@@ -16,7 +16,8 @@ extern char** environ;
 ChildResult RunChild(const std::vector<std::string>& argv) {
     ChildResult result;
     int fds[2];
-    if (argv.empty() || pipe(fds) != 0) return result;
+    // Close-on-exec, so that a child spawned meanwhile by another thread does not keep the pipe open.
+    if (argv.empty() || pipe2(fds, O_CLOEXEC) != 0) return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);

@@ -22,6 +22,7 @@ struct FormantLine {
     int times[4];
     int onset, offset;
     int bandwidth[3];  // start, middle, end; -1 for F4
+    int bandwidthHz = 0;  // the end bandwidth in Hz (the schwas' one bandwidth)
 };
 
 struct ContextRecord {
@@ -83,6 +84,33 @@ void EmitArray(std::ostream& out, const std::string& name, const std::vector<uin
     out << "\n};\n";
 }
 
+// The schwa records (no codebooks): the value of each formant, its time nibble, onset, offset and
+// one bandwidth byte (Hz / 2) for F1..F3.
+bool PackSchwa(const VowelData& vd, std::vector<uint8_t>& bitmap, std::ostream& out, const std::string& id) {
+    std::vector<uint8_t> records;
+    for (const auto& [bit, rec] : vd.records) {
+        for (int f = 0; f < 4; ++f) {
+            if (!rec.have[f]) {
+                std::fprintf(stderr, "schwa %s: a context lacks F%d\n", id.c_str(), f + 1);
+                return false;
+            }
+        }
+        for (int f = 0; f < 4; ++f) records.push_back(uint8_t(rec.formant[f].points[0]));
+        records.push_back(uint8_t(rec.formant[0].times[0] << 4 | rec.formant[1].times[0]));
+        records.push_back(uint8_t(rec.formant[2].times[0] << 4 | rec.formant[3].times[0]));
+        for (int f = 0; f < 4; ++f) records.push_back(uint8_t(rec.formant[f].onset));
+        for (int f = 0; f < 4; ++f) records.push_back(uint8_t(rec.formant[f].offset));
+        for (int f = 0; f < 3; ++f) records.push_back(uint8_t(rec.formant[f].bandwidthHz / 2));
+        records.push_back(0);  // no exception row
+        bitmap[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+    }
+    out << "// schwa " << VowelIndexTable[std::stoi(id)] << ": " << vd.records.size() << " records\n";
+    EmitArray(out, "kBitmap" + id, bitmap);
+    EmitArray(out, "kRecords" + id, records);
+    out << "\n";
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +134,6 @@ int main(int argc, char** argv) {
         const char v = SymbolOf(vowel);
         const size_t vi = v ? vowels24.find(v) : std::string::npos;
         if (vi == std::string::npos) Fail(line, "not a table vowel: " + vowel);
-        if (vi < 2) Fail(line, "schwa records are not packed by this tool");
         const int cp = VowelContextClassOf(SymbolOf(prev));
         const int cn = VowelContextClassOf(SymbolOf(next));
         if (cp < 0 || cn < 0) Fail(line, "neighbour without a context class");
@@ -132,6 +159,8 @@ int main(int argc, char** argv) {
                 fl.bandwidth[i] = -1;
             } else {
                 fl.bandwidth[i] = EncodeBandwidth(std::stoi(b), i == 0 ? 8 : 12, i == 0 ? 63 : 31, line);
+                fl.bandwidthHz = std::stoi(b);
+                if (fl.bandwidthHz > 510) Fail(line, "bandwidth out of range");
             }
         }
         std::string extra;
@@ -155,6 +184,11 @@ int main(int argc, char** argv) {
         }
         const std::string id = std::to_string(vi);
         std::vector<uint8_t> bitmap(kVowelContextBitmapBytes, 0);
+        if (vi < 2) {
+            if (!PackSchwa(vd, bitmap, out, id)) return 1;
+            entries.push_back("    {kBitmap" + id + ", kRecords" + id + ", {}, {}, {}},");
+            continue;
+        }
         std::vector<std::vector<uint8_t>> codebook(4);
         std::vector<std::vector<int>> rows(4);  // row index of each record per formant
         std::map<std::vector<uint8_t>, int> seen[4];

@@ -120,18 +120,26 @@ TEST_F(FrameControlsTest, BandwidthsHaveAFloorThatStaysInTheRing) {
     EXPECT_EQ(ctx->synth.rings[kTrackB3][0], 23);
 }
 
-TEST_F(FrameControlsTest, F4IsHeldBelowHalfTheRateAt8000Hz) {
+TEST_F(FrameControlsTest, ResonatorsStayAnEighthBelowTheBandEdge) {
+    // At 8000 Hz the band's top is 3500 Hz: F4 of 4000 Hz (byte 250) is rendered at
+    // (3500 - 10) >> 4 = 218 * 16 Hz, and F5 (3970 Hz for voice 0) is bypassed.
     Reset(8000);
     SetFrame({{kTrackF4, 250}});
     ASSERT_TRUE(Compute());
     const SynthCoefficientSet& set = CoefficientSetFor(8000);
-    const int32_t r = set.radius[300 / 4], r2 = set.radiusSquared[300 / 4], c = set.cosine[2 * 249];
+    const int32_t r = set.radius[300 / 4], r2 = set.radiusSquared[300 / 4], c = set.cosine[2 * 218];
     EXPECT_EQ(int16_t(W(kFcF4b)), (r * c) >> 12);
     EXPECT_EQ(int16_t(W(kFcF4c)), int16_t(r2 * 4));
     EXPECT_EQ(int16_t(W(kFcF4a)), r2 - ((r * c) >> 13) + 8192);
-    // F5 (3970 Hz for voice 0, raised to (F4 + 25) * 16) lies above 4000 Hz: bypassed.
     EXPECT_EQ(W(kFcF5a), 8192);
     EXPECT_EQ(W(kFcF5b), 0);
+    // At 11025 Hz the top is 4823 Hz: F4 of 4000 Hz stays, and so does F5.
+    Reset(11025);
+    SetFrame({{kTrackF4, 250}});
+    ASSERT_TRUE(Compute());
+    const SynthCoefficientSet& set11 = CoefficientSetFor(11025);
+    EXPECT_EQ(int16_t(W(kFcF4b)), (set11.radius[300 / 4] * set11.cosine[2 * 250]) >> 12);
+    EXPECT_NE(W(kFcF5b), 0);
 }
 
 TEST_F(FrameControlsTest, NoFricationMeansNoParallelGains) {

@@ -2,6 +2,7 @@
 // counts, output formats, speed changes and sound nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "engine/synth/parameter_tracks.h"
 #include "engine/synth/phoneme_targets.h"
 #include "engine/synth/sound_frames.h"
+#include "engine/synth/vowel_tables.h"
 #include "engine/synth/tests/synth_fixture.h"
 
 namespace {
@@ -27,8 +29,8 @@ TEST(OutputStage, SustainedVowelHasItsPitchAndFormants) {
     job.Feed(SustainedVowel('a', 100, 50));
     job.Run();
     const std::vector<int16_t> s = job.Samples();
-    // The steady middle of the vowel: frames 40..90 of the utterance.
-    const size_t begin = 40 * kSamplesPerFrame, end = 90 * kSamplesPerFrame;
+    // The steady middle of the vowel: frames 25..55 of the utterance.
+    const size_t begin = 25 * kSamplesPerFrame, end = 55 * kSamplesPerFrame;
     ASSERT_GT(s.size(), end);
     const Periodicity p = FindPeriod(s, begin, end, 40, 300);
     EXPECT_GT(p.strength, 0.8);
@@ -44,9 +46,55 @@ TEST(OutputStage, SustainedVowelHasItsPitchAndFormants) {
         }
         return at;
     };
-    const PhonemeTargets& a = PhonemeTargetTables[PhonemeIndex('a')];
-    EXPECT_NEAR(strongest(300, 1150), a.f1, 100);
-    EXPECT_NEAR(strongest(1250, 2100), a.f2, 100);
+    // The vowel tables write a between pauses: F1 and F2 of its record's middle point.
+    VowelLookupContext context;
+    context.vowelIndex = FindVowelIndex('a');
+    VowelFormantRecord a;
+    ASSERT_TRUE(FindVowelRecord(ShippedVowelTables(), context, a));
+    // (F1 lies near the sixth harmonic, where the source's fall still favours the lower ones.)
+    const int f1 = ScaleParameter(kTrackF1, a.points[0][1]);
+    EXPECT_NEAR(strongest(f1 - 200, 1150), f1, 100);
+    EXPECT_NEAR(strongest(1250, 2100), ScaleParameter(kTrackF2, a.points[1][1]), 100);
+}
+
+// Sibilants before stops put the most energy near the top of the band (most, best, ask, sister).
+std::vector<TimedSegment> LoudPhrase() {
+    return {{' ', 10, 60, 0}, {'M', 6, 60, 0}, {'O', 18, 62, 0}, {'S', 10, 60, 0}, {'T', 6, 58, 0},
+            {'B', 6, 58, 0},  {'e', 12, 64, 0}, {'S', 10, 60, 0}, {'T', 6, 58, 0}, {' ', 5, 58, 0},
+            {'a', 15, 66, 0}, {'S', 12, 60, 0}, {'K', 6, 58, 0}, {' ', 5, 58, 0}, {'S', 10, 60, 0},
+            {'i', 8, 62, 0},  {'S', 10, 60, 0}, {'T', 5, 58, 0}, {'3', 12, 56, 0}, {'s', 12, 56, 0},
+            {'E', 14, 54, 0}, {' ', 40, 50, 2}};
+}
+
+TEST(OutputStage, NoVoiceClipsAtEitherRateAndSilenceHasNoOffset) {
+    for (uint16_t rate : {uint16_t{8000}, uint16_t{11025}}) {
+        for (int voice = 0; voice <= 9; ++voice) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, voice " << voice);
+            SegmentRenderer job(rate);
+            job.ctx->voice = static_cast<uint16_t>(voice);
+            job.ctx->voiceSettings.voice = static_cast<uint8_t>(voice);
+            for (StageRecord& rec : job.ctx->stageRecords) rec.voice = static_cast<uint8_t>(voice);
+            job.Feed(LoudPhrase());
+            job.Run();
+            const std::vector<int16_t> s = job.Samples();
+            ASSERT_GT(s.size(), size_t{rate});
+            int peak = 0;
+            for (int16_t v : s) peak = std::max(peak, std::abs(int{v}));
+            EXPECT_LT(peak, 30000);
+            // Where the output falls to digital silence (a mute or the end) it steps by at most a
+            // few steps: no offset is left to jump.
+            for (size_t i = 1; i + 8 < s.size(); ++i) {
+                if (s[i] != 0 || s[i - 1] == 0 || !std::all_of(s.begin() + long(i), s.begin() + long(i) + 8, [](int16_t v) { return v == 0; }))
+                    continue;
+                // The mean of the last 40 ms (frames already silent, whose resonators ring out).
+                const size_t span = rate / 25;
+                if (i < span) continue;
+                long mean = 0;
+                for (size_t j = i - span; j < i; ++j) mean += s[j];
+                EXPECT_LT(std::abs(mean / long(span)), 60) << "at sample " << i;
+            }
+        }
+    }
 }
 
 TEST(OutputStage, VowelsDifferInFirstFormant) {

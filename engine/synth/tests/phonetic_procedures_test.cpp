@@ -612,12 +612,12 @@ TEST_F(PhoneticProceduresTest, VowelWrittenByTheTablesIsFinished) {
             buffer[2] = vowel;
             Window(buffer, 20, "..S..");
             S().rule.aspirationFrames = 4;
-            const int32_t f2 = R(kTrackF2).steadyTarget;
             ApplyConsonantVowelTransitions(*job->ctx);
             if (S().phonetic.vowelTablesUsed) {
                 ++written;
                 EXPECT_EQ(S().rule.aspirationFrames, 127) << buffer;
-                EXPECT_EQ(R(kTrackF2).steadyTarget, f2) << buffer;  // no reduction, no loci
+                // No reduction, no loci: the track ends on the record's offset.
+                EXPECT_EQ(R(kTrackF2).steadyTarget, S().trackValue[kTrackF2]) << buffer;
             } else {
                 EXPECT_NE(R(kTrackF2).mode, 7) << buffer;  // set up for the write after the rules
             }

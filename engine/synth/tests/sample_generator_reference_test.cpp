@@ -235,6 +235,10 @@ void RenderFrameOneSampleAtATime(EngineContext& ctx) {
         g.previousRadiation = radiation;
         int32_t y = Wrap16(dr - ((7537 * g.previousOutput) >> 15) + cascade);
         g.previousOutput = static_cast<int16_t>(y);
+        // The offset high-pass: pole 0.98 in Q15, rounded.
+        g.offsetState = ((g.offsetState * 32113) >> 15) + (static_cast<int64_t>(y - g.offsetInput) << 15);
+        g.offsetInput = y;
+        y = Sat16((g.offsetState + (int64_t{1} << 14)) >> 15);
         if (fs.mute) y = 0;
 
         const int32_t o = y + (tilt * g.previousTiltInput) / -100;
@@ -304,7 +308,8 @@ bool SameGeneratorState(const SampleGeneratorState& a, const SampleGeneratorStat
            a.f2a == b.f2a && a.f3b == b.f3b && a.f3c == b.f3c && a.f3a == b.f3a && a.nasalZeroB == b.nasalZeroB &&
            a.nasalZeroGain == b.nasalZeroGain && std::memcmp(a.delay, b.delay, sizeof a.delay) == 0 &&
            a.previousRadiation == b.previousRadiation && a.previousOutput == b.previousOutput &&
-           a.previousTiltInput == b.previousTiltInput;
+           a.previousTiltInput == b.previousTiltInput && a.offsetInput == b.offsetInput &&
+           a.offsetState == b.offsetState;
 }
 
 TEST(SampleGeneratorReference, RandomFramesRenderAsOneSampleAtATimeInEveryRateAndFormat) {

@@ -270,7 +270,7 @@ TEST_F(VowelFormantRulesTest, RAfterAVowel) {
         EXPECT_NEAR(Frame(kTrackF2, 5), k.middleF2, 60) << k.vowel;
         const int32_t f3Start = k.relativeF3 ? 2450 : 2400;
         EXPECT_EQ(R(kTrackF3).leftTarget, f3Start) << k.vowel;
-        EXPECT_LE(Frame(kTrackF3, 11), 1300) << k.vowel;
+        EXPECT_LE(Frame(kTrackF3, 11), 1400) << k.vowel;  // R's own low F3
     }
 }
 

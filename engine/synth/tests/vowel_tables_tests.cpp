@@ -490,33 +490,66 @@ TEST(VowelTables, NeighboursAreRewrittenBeforeTheLookup) {
     EXPECT_EQ(far.farNext, 'P');
 }
 
-TEST(ShippedVowelTables, HvdRecordsOnlyWithSteadyPointsAndOffsetsTowardsD) {
+// The shipped records: one for every vowel in every context, laid out as the measurements say.
+class ShippedVowelTablesTest : public ::testing::Test {
+protected:
     const VowelTableSet& tables = ShippedVowelTables();
-    for (char v : std::string("EieaowvubAIOfy3rg5k4c@|")) {
-        const int index = FindVowelIndex(static_cast<int8_t>(v));
-        ASSERT_GE(index, 0);
+    VowelFormantRecord Record(char vowel, char previous, char next) {
         VowelFormantRecord r;
-        const bool hvd = std::string("Eieaowvub").find(v) != std::string::npos;
-        EXPECT_EQ(FindVowelRecord(tables, Context('H', 'D', ' ', ' ', index), r), hvd) << v;
-        EXPECT_FALSE(FindVowelRecord(tables, Context('B', 'T', ' ', ' ', index), r)) << v;
-        if (!hvd) {
-            EXPECT_EQ(CountContextEntries(tables, index, 145), 0) << v;
-            continue;
-        }
-        EXPECT_EQ(CountContextEntries(tables, index, 145), 1) << v;
-        for (int k = 0; k < 4; ++k) {
-            EXPECT_EQ(r.onset[k], r.points[k][0]) << v << k;
-            EXPECT_EQ(r.points[k][3], r.points[k][0]) << v << k;
-        }
-        const int f1 = ScaleParameter(kTrackF1, r.points[0][0]);
-        const int f2 = ScaleParameter(kTrackF2, r.points[1][0]);
-        const int f2End = ScaleParameter(kTrackF2, r.offset[1]);
-        EXPECT_GE(f1, 300) << v;
-        EXPECT_LE(f1, 800) << v;
-        EXPECT_GT(f2, f1 + 200) << v;
-        EXPECT_LE(std::abs(f2End - 1796), std::abs(f2 - 1796)) << v;  // towards the D locus
-        EXPECT_LT(ScaleParameter(kTrackF1, r.offset[0]), f1) << v;
+        EXPECT_TRUE(FindVowelRecord(tables, Context(previous, next, ' ', ' ', FindVowelIndex(static_cast<int8_t>(vowel))), r))
+            << vowel << previous << next;
+        return r;
     }
+    int Hz(const VowelFormantRecord& r, int formant, int point) {
+        return ScaleParameter(kTrackF1 + formant, r.points[formant][r.schwa ? 0 : point]);
+    }
+    int Onset(const VowelFormantRecord& r, int formant) { return ScaleParameter(kTrackF1 + formant, r.onset[formant]); }
+};
+
+TEST_F(ShippedVowelTablesTest, EveryVowelHasARecordInEveryContext) {
+    for (int v = 0; v < kTableVowelCount; ++v) {
+        EXPECT_EQ(CountContextEntries(tables, v, kVowelContextBitmapBytes), kVowelContextClassCount * kVowelContextClassCount)
+            << VowelIndexTable[v];
+        for (const char* p = VowelContextClassSymbols; *p; ++p) {
+            const VowelFormantRecord r = Record(VowelIndexTable[v], *p, 'D');
+            EXPECT_EQ(r.schwa, v < 2);
+            EXPECT_GT(Hz(r, 1, 1), Hz(r, 0, 1) + 200) << VowelIndexTable[v] << *p;
+            EXPECT_GT(Hz(r, 2, 1), Hz(r, 1, 1) + 150) << VowelIndexTable[v] << *p;
+        }
+    }
+}
+
+TEST_F(ShippedVowelTablesTest, HvdMiddlesAreTheMeasuredVowels) {
+    // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel).
+    const struct {
+        char vowel;
+        int f1, f2;
+    } hvd[] = {{'E', 342, 2322}, {'i', 427, 2034}, {'e', 580, 1799}, {'a', 588, 1952}, {'o', 768, 1333},
+               {'w', 652, 997},  {'u', 469, 1122}, {'b', 378, 997},  {'v', 623, 1200}};
+    for (const auto& m : hvd) {
+        const VowelFormantRecord r = Record(m.vowel, 'H', 'D');
+        EXPECT_NEAR(Hz(r, 0, 1), m.f1, 40) << m.vowel;
+        EXPECT_NEAR(Hz(r, 1, 1), m.f2, 120) << m.vowel;
+        EXPECT_EQ(r.onset[1], r.points[1][0]) << m.vowel;  // h carries the vowel's own formants
+    }
+    EXPECT_LT(Hz(Record('3', 'H', 'D'), 2, 1), 1800);
+    EXPECT_GT(Hz(Record('a', 'B', 'D'), 1, 1), Hz(Record('e', 'B', 'D'), 1, 1) + 100);  // bad and bed apart
+}
+
+TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
+    // Rounded vowels are fronted between alveolars (Stevens and House 1963).
+    EXPECT_GT(Hz(Record('b', 'D', 'D'), 1, 1), Hz(Record('b', 'B', 'B'), 1, 1) + 200);
+    // F2 starts low after labials, high after alveolars before back vowels.
+    EXPECT_LT(Onset(Record('o', 'B', 'D'), 1), Onset(Record('o', 'D', 'D'), 1) - 300);
+    // The velar pinch: F3 close above F2 at the onset before front vowels.
+    const VowelFormantRecord gi = Record('E', 'G', 'D');
+    EXPECT_LE(Onset(gi, 2) - Onset(gi, 1), 300);
+    EXPECT_GT(Onset(gi, 1), 2000);
+    // R lowers the third formant where the vowel starts; diphthongs move.
+    EXPECT_LT(Onset(Record('E', 'R', 'D'), 2), 2100);
+    const VowelFormantRecord ai = Record('I', 'B', 'T');
+    EXPECT_GT(Hz(ai, 1, 3), Hz(ai, 1, 0) + 300);
+    EXPECT_LT(Hz(ai, 0, 3), Hz(ai, 0, 0) - 150);
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// Recogniser preparation, peer rendering and the recogniser call of the measuring tools.
+#include "tools/support/recogniser.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "tools/support/child_process.h"
+
+namespace {
+
+constexpr uint32_t kRecogniserRate = 16000;
+constexpr double kPaddingSeconds = 0.25;
+constexpr uint32_t kDitherSeed = 20011;
+
+uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+
+// The samples of a 16-bit mono RIFF/WAVE file.
+bool ReadMono16(const std::string& path, std::vector<int16_t>& samples) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[12];
+    if (!in.read(reinterpret_cast<char*>(header), 12)) return false;
+    unsigned char chunk[8];
+    while (in.read(reinterpret_cast<char*>(chunk), 8)) {
+        const std::string id(reinterpret_cast<char*>(chunk), 4);
+        const uint32_t size = Le32(chunk + 4);
+        if (id != "data") {
+            in.seekg(size + (size & 1), std::ios::cur);
+            continue;
+        }
+        std::vector<unsigned char> bytes(size);
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+        bytes.resize(static_cast<size_t>(in.gcount()) & ~size_t{1});
+        samples.resize(bytes.size() / 2);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        return true;
+    }
+    return false;
+}
+
+void PutLe(std::string& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+bool WriteMono16(const std::string& path, const std::vector<int16_t>& samples, uint32_t rate) {
+    std::string out = "RIFF";
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    PutLe(out, 36 + dataBytes, 4);
+    out += "WAVEfmt ";
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);
+    PutLe(out, 1, 2);
+    PutLe(out, rate, 4);
+    PutLe(out, rate * 2, 4);
+    PutLe(out, 2, 2);
+    PutLe(out, 16, 2);
+    out += "data";
+    PutLe(out, dataBytes, 4);
+    for (int16_t s : samples) PutLe(out, static_cast<uint16_t>(s), 2);
+    std::ofstream file(path, std::ios::binary);
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(file);
+}
+
+bool Resample(const std::string& in, const std::string& out, const std::string& rate) {
+    return RunChild({"sox", "-R", "-D", in, "-r", rate, "-c", "1", "-b", "16", out}).exitCode == 0;
+}
+
+std::vector<std::string> EspeakCommand(const std::string& text, const std::string& wav) {
+    return {"espeak-ng", "-v", "en-us+klatt", "-w", wav, "--", text};
+}
+
+std::vector<std::string> FliteCommand(const std::string& text, const std::string& wav) {
+    return {"flite", "-voice", "kal16", "-t", text, "-o", wav};
+}
+
+}  // namespace
+
+const std::vector<PeerVoice>& PeerVoices() {
+    static const std::vector<PeerVoice> peers = {{"espeak", "espeak-ng", EspeakCommand},
+                                                 {"flite", "flite", FliteCommand}};
+    return peers;
+}
+
+bool RecogniserInstalled() {
+    for (const char* tool : {"sox", "pocketsphinx_continuous"}) {
+        if (!ProgramExists(tool)) {
+            std::fprintf(stderr, "%s is not installed (apt-get install sox pocketsphinx pocketsphinx-en-us)\n", tool);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<const PeerVoice*> InstalledPeers(std::vector<std::string>& names) {
+    std::vector<const PeerVoice*> peers;
+    for (const PeerVoice& p : PeerVoices()) {
+        if (!ProgramExists(p.program)) {
+            std::fprintf(stderr, "%s is not installed; leaving out that peer\n", p.program.c_str());
+            continue;
+        }
+        peers.push_back(&p);
+        names.push_back(p.name);
+    }
+    return peers;
+}
+
+bool RenderPeer(const PeerVoice& peer, const std::string& text, const std::string& wav, const std::string& scratch) {
+    if (RunChild(peer.command(text, scratch)).exitCode != 0) return false;
+    return Resample(scratch, wav, "11025");
+}
+
+bool PrepareForRecogniser(const std::string& wav, const std::string& out) {
+    if (!Resample(wav, out, std::to_string(kRecogniserRate))) return false;
+    std::vector<int16_t> speech;
+    if (!ReadMono16(out, speech)) return false;
+    const size_t pad = static_cast<size_t>(kPaddingSeconds * kRecogniserRate);
+    std::vector<int16_t> padded(pad, 0);
+    padded.insert(padded.end(), speech.begin(), speech.end());
+    padded.insert(padded.end(), pad, 0);
+    // Triangular dither of one step each side, the same sequence for every file.
+    std::mt19937 random(kDitherSeed);
+    std::uniform_int_distribution<int> step(0, 1);
+    for (int16_t& s : padded) {
+        const int v = s + step(random) - step(random);
+        s = static_cast<int16_t>(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
+    }
+    return WriteMono16(out, padded, kRecogniserRate);
+}
+
+std::string Recognise(const std::string& prepared, const std::string& grammar) {
+    std::vector<std::string> argv = {"pocketsphinx_continuous", "-infile", prepared, "-logfn", "/dev/null"};
+    if (!grammar.empty()) argv.insert(argv.end(), {"-jsgf", grammar});
+    std::string text = RunChild(argv).output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+void RunParallel(size_t count, int threads, const std::function<void(size_t)>& job) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < (threads < 1 ? 1 : threads); ++t)
+        workers.emplace_back([&] {
+            for (size_t i; (i = next++) < count;) job(i);
+        });
+    for (auto& w : workers) w.join();
+}
