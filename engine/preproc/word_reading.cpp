@@ -14,7 +14,7 @@
 #include "engine/preproc/readers/roman_numerals.h"
 #include "engine/preproc/readers/spell_or_pronounce.h"
 #include "engine/preproc/rules/abbreviation_dispatch.h"
-#include "engine/preproc/rules/military_ratings.h"
+#include "engine/preproc/rules/people/military_ratings.h"
 #include "engine/preproc/string_helpers.h"
 #include "engine/preproc/tables/abbreviation_dictionary.h"
 #include "engine/preproc/word_tagging.h"

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "engine/frontend/prosody_state.h"
-#include "engine/frontend/text_rule_state.h"
-#include "engine/frontend/word_stage_state.h"
+#include "engine/frontend/prosody/prosody_state.h"
+#include "engine/frontend/text_rules/text_rule_state.h"
+#include "engine/frontend/words/word_stage_state.h"
 #include "engine/runtime/escape_parser_state.h"
 #include "engine/runtime/input_lines.h"
 #include "engine/runtime/pipeline_node.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/frontend/user_lexicon.h"
+#include "engine/frontend/words/user_lexicon.h"
 #include "engine/runtime/engine_instance.h"
 #include "engine/runtime/engine_module.h"
 #include "engine/runtime/instance_table.h"

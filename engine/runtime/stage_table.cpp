@@ -1,8 +1,8 @@
 // The engine's stage table: the entry points of stages 2 to 5 and of the frame and sample
 // generators that the scheduler and ResetPipeline call, one line each.
-#include "engine/frontend/phrasing.h"
-#include "engine/frontend/text_rule_interpreter.h"
-#include "engine/frontend/word_stage.h"
+#include "engine/frontend/prosody/phrasing.h"
+#include "engine/frontend/text_rules/text_rule_interpreter.h"
+#include "engine/frontend/words/word_stage.h"
 #include "engine/runtime/engine_context.h"
 #include "engine/synth/coefficient_sets.h"
 #include "engine/synth/frame_controls.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frontend/letter_to_sound.h"
+#include "engine/frontend/words/letter_to_sound.h"
 
 namespace letter_rules {
 

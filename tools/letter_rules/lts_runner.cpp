@@ -1,7 +1,7 @@
 // One-word runs of the letter-to-sound walk (see lts_runner.h).
 #include "lts_runner.h"
 
-#include "engine/frontend/word_stage.h"
+#include "engine/frontend/words/word_stage.h"
 #include "engine/runtime/node_pool.h"
 #include "engine/runtime/phoneme_features.h"
 

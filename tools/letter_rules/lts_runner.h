@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/frontend/letter_to_sound.h"
+#include "engine/frontend/words/letter_to_sound.h"
 
 struct LtsWord {
     std::string letters;        // the word's letters before the stem, or the whole word ('@', '[' allowed)

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frontend/main_lexicon_format.h"
+#include "engine/frontend/words/main_lexicon_format.h"
 
 namespace {
 

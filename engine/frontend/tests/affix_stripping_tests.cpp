@@ -14,11 +14,11 @@
 
 #include <unistd.h>
 
-#include "engine/frontend/affix_stripping.h"
-#include "engine/frontend/context_pattern.h"
-#include "engine/frontend/user_lexicon.h"
-#include "engine/frontend/word_stage.h"
-#include "engine/frontend/word_stage_seams.h"
+#include "engine/frontend/words/affix_stripping.h"
+#include "engine/frontend/words/context_pattern.h"
+#include "engine/frontend/words/user_lexicon.h"
+#include "engine/frontend/words/word_stage.h"
+#include "engine/frontend/words/word_stage_seams.h"
 #include "engine/runtime/node_pool.h"
 #include "engine/runtime/tts.h"
 #include "word_harness.h"

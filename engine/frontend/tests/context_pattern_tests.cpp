@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frontend/context_pattern.h"
+#include "engine/frontend/words/context_pattern.h"
 #include "engine/runtime/node_pool.h"
 #include "word_harness.h"
 

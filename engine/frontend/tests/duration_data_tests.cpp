@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/frontend/duration_tables.h"
+#include "engine/frontend/prosody/duration_tables.h"
 #include "engine/runtime/phoneme_features.h"
 
 namespace {

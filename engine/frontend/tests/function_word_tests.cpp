@@ -1,7 +1,7 @@
 // Function-word classes from the word lists.
 #include <gtest/gtest.h>
 
-#include "engine/frontend/function_words.h"
+#include "engine/frontend/words/function_words.h"
 
 TEST(FunctionWords, ListsGiveClassAndSubclass) {
     struct Case {

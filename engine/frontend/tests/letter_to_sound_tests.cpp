@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/frontend/letter_to_sound.h"
+#include "engine/frontend/words/letter_to_sound.h"
 #include "engine/runtime/phoneme_features.h"
 #include "letter_rule_source.h"
 #include "lts_runner.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frontend/main_lexicon.h"
+#include "engine/frontend/words/main_lexicon.h"
 #include "engine/runtime/phoneme_features.h"
 #include "word_harness.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frontend/user_lexicon.h"
+#include "engine/frontend/words/user_lexicon.h"
 #include "engine/runtime/tts.h"
 
 class PhonemePipelineTest : public ::testing::Test {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/frontend/phonological_rules.h"
-#include "engine/frontend/user_lexicon.h"
+#include "engine/frontend/words/phonological_rules.h"
+#include "engine/frontend/words/user_lexicon.h"
 #include "engine/runtime/node_pool.h"
 #include "engine/runtime/tts.h"
 #include "word_harness.h"

@@ -1,7 +1,7 @@
 // Stage 4 phrasing: pause pieces, phrase boundaries and cuts, random pauses and the transcription.
 #include <gtest/gtest.h>
 
-#include "engine/frontend/phrasing.h"
+#include "engine/frontend/prosody/phrasing.h"
 #include "engine/runtime/node_pool.h"
 #include "prosody_harness.h"
 

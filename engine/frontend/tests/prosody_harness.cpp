@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "engine/frontend/phrasing.h"
+#include "engine/frontend/prosody/phrasing.h"
 #include "engine/runtime/node_pool.h"
 #include "engine/runtime/phoneme_features.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/frontend/builtin_word_lists.h"
-#include "engine/frontend/text_rule_assembler.h"
-#include "engine/frontend/text_rule_program.h"
-#include "engine/frontend/text_rule_source.h"
+#include "engine/frontend/text_rules/builtin_word_lists.h"
+#include "engine/frontend/text_rules/text_rule_assembler.h"
+#include "engine/frontend/text_rules/text_rule_program.h"
+#include "engine/frontend/text_rules/text_rule_source.h"
 #include "engine/runtime/phoneme_features.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/frontend/tests/text_rule_harness.h"
-#include "engine/frontend/text_rule_interpreter.h"
-#include "engine/frontend/text_rule_program.h"
+#include "engine/frontend/text_rules/text_rule_interpreter.h"
+#include "engine/frontend/text_rules/text_rule_program.h"
 #include "engine/runtime/node_pool.h"
 
 namespace {

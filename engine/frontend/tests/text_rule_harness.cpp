@@ -1,8 +1,8 @@
 // Test harness of stage 2 (see the header).
 #include "engine/frontend/tests/text_rule_harness.h"
 
-#include "engine/frontend/text_rule_interpreter.h"
-#include "engine/frontend/text_rule_program.h"
+#include "engine/frontend/text_rules/text_rule_interpreter.h"
+#include "engine/frontend/text_rules/text_rule_program.h"
 #include "engine/runtime/node_pool.h"
 
 TextRuleHarness::TextRuleHarness(const TextRuleProgram* program) : ctx(std::make_unique<EngineContext>()) {

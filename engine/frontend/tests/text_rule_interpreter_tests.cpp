@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/frontend/builtin_word_lists.h"
+#include "engine/frontend/text_rules/builtin_word_lists.h"
 #include "engine/frontend/tests/text_rule_harness.h"
-#include "engine/frontend/text_rule_assembler.h"
-#include "engine/frontend/text_rule_interpreter.h"
+#include "engine/frontend/text_rules/text_rule_assembler.h"
+#include "engine/frontend/text_rules/text_rule_interpreter.h"
 #include "engine/runtime/node_pool.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/frontend/tests/text_rule_harness.h"
-#include "engine/frontend/text_rule_interpreter.h"
+#include "engine/frontend/text_rules/text_rule_interpreter.h"
 #include "engine/runtime/input_nodes.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/frontend/phrasing.h"
-#include "engine/frontend/text_rule_interpreter.h"
+#include "engine/frontend/prosody/phrasing.h"
+#include "engine/frontend/text_rules/text_rule_interpreter.h"
 #include "engine/runtime/job_context.h"
 #include "engine/runtime/pipeline_stages.h"
 #include "engine/runtime/transcription.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/frontend/user_lexicon.h"
+#include "engine/frontend/words/user_lexicon.h"
 #include "engine/runtime/engine_module.h"
 #include "platform/critical_section.h"
 #include "platform/settings_store.h"

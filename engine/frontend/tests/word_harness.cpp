@@ -1,8 +1,8 @@
 // The stage-3 test harness (see word_harness.h).
 #include "word_harness.h"
 
-#include "engine/frontend/main_lexicon.h"
-#include "engine/frontend/word_stage.h"
+#include "engine/frontend/words/main_lexicon.h"
+#include "engine/frontend/words/word_stage.h"
 #include "engine/runtime/node_pool.h"
 
 WordHarness::WordHarness() : ctx_(std::make_unique<EngineContext>()) {

@@ -2,9 +2,9 @@
 // entries and letter names, through the word stage's runs.
 #include <gtest/gtest.h>
 
-#include "engine/frontend/main_lexicon.h"
-#include "engine/frontend/user_lexicon.h"
-#include "engine/frontend/word_stage.h"
+#include "engine/frontend/words/main_lexicon.h"
+#include "engine/frontend/words/user_lexicon.h"
+#include "engine/frontend/words/word_stage.h"
 #include "engine/runtime/node_pool.h"
 #include "word_harness.h"
 

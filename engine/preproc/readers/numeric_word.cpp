@@ -11,7 +11,7 @@
 #include "engine/preproc/readers/ranges.h"
 #include "engine/preproc/readers/slash_numbers.h"
 #include "engine/preproc/readers/word_views.h"
-#include "engine/preproc/rules/measure_unit_agreement.h"
+#include "engine/preproc/rules/measures/measure_unit_agreement.h"
 
 using namespace word_views;
 

@@ -10,7 +10,7 @@
 #include "engine/preproc/readers/word_views.h"
 
 using namespace word_views;
-#include "engine/preproc/rules/day_ordinals.h"
+#include "engine/preproc/rules/dates/day_ordinals.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frontend/main_lexicon.h"
+#include "engine/frontend/words/main_lexicon.h"
 #include "engine/frontend/tests/phoneme_pipeline_fixture.h"
 #include "engine/preproc/tables/abbreviation_dictionary.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/preproc/paragraph_loader.h"
-#include "engine/preproc/rules/day_ordinals.h"
-#include "engine/preproc/rules/measure_unit_agreement.h"
+#include "engine/preproc/rules/dates/day_ordinals.h"
+#include "engine/preproc/rules/measures/measure_unit_agreement.h"
 #include "engine/preproc/rules/part_of_speech_lists.h"
 
 namespace {
@@ -118,6 +118,8 @@ TEST(DayOrdinals, DayNumbersBecomeOrdinals) {
         EXPECT_EQ(context->words.text[size_t(w)], expected[w - 1]) << before;
         const bool changed = before != expected[w - 1];
         EXPECT_EQ(context->words.classTag[size_t(w)] == "ordnl", changed) << before;
-        if (changed) EXPECT_EQ(context->words.isNumber[size_t(w)], 0) << before;
+        if (changed) {
+            EXPECT_EQ(context->words.isNumber[size_t(w)], 0) << before;
+        }
     }
 }

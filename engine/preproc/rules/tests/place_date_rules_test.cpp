@@ -9,10 +9,10 @@
 
 #include "engine/preproc/paragraph_loader.h"
 #include "engine/preproc/rules/abbreviation_dispatch.h"
-#include "engine/preproc/rules/city_rule.h"
-#include "engine/preproc/rules/place_before_state.h"
-#include "engine/preproc/rules/state_rule.h"
-#include "engine/preproc/rules/time_zone_rule.h"
+#include "engine/preproc/rules/places/city_rule.h"
+#include "engine/preproc/rules/places/place_before_state.h"
+#include "engine/preproc/rules/places/state_rule.h"
+#include "engine/preproc/rules/dates/time_zone_rule.h"
 #include "engine/preproc/tables/abbreviation_dictionary.h"
 #include "engine/preproc/tests/preprocess_cases.h"
 

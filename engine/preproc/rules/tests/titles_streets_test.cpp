@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/preproc/paragraph_loader.h"
-#include "engine/preproc/rules/personal_name_lists.h"
-#include "engine/preproc/rules/personal_names.h"
+#include "engine/preproc/rules/people/personal_name_lists.h"
+#include "engine/preproc/rules/people/personal_names.h"
 #include "engine/preproc/tests/preprocess_cases.h"
 
 namespace {

@@ -1,0 +1,262 @@
+// Segment durations of stage 4 (see segment_durations.h).
+#include "engine/frontend/prosody/segment_durations.h"
+
+#include "engine/frontend/prosody/consonant_durations.h"
+#include "engine/frontend/prosody/duration_tables.h"
+#include "engine/frontend/prosody/prosody_nodes.h"
+#include "engine/frontend/prosody/vowel_durations.h"
+#include "engine/runtime/node_pool.h"
+
+namespace {
+
+constexpr uint32_t kShortModeOption = 1u << 4;  // A option 5
+constexpr uint32_t kPendingLengthen = 10;
+constexpr uint8_t kPauseArg = '2';
+constexpr int32_t kMaxPausePiece = 50;
+
+StageRecord& Rec(EngineContext& ctx) { return ctx.stageRecords[kProsodyRecord]; }
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+int32_t Percent(int32_t v, int32_t p) { return v * p / 100; }
+
+bool StopOrNasal(const PipelineNode* n) { return Has(n, pf::kStop) || Has(n, pf::kNasal); }
+
+// Place of articulation: 1 labial, 2 alveolar, 3 velar, 0 other.
+int PlaceClass(const PipelineNode* n) {
+    if (Has(n, pf::kLabial)) return 1;
+    if (Has(n, pf::kAlveolar)) return 2;
+    if (Has(n, pf::kVelar)) return 3;
+    return 0;
+}
+
+int32_t PercentContextFactor(EngineContext& ctx) {
+    const PhonemeSnapshot& s = ctx.prosody.snapshot;
+    const PipelineNode* cur = Rec(ctx).current;
+    const PipelineNode* prev = s.prev1;
+    if (!Has(cur, pf::kBreathy) && Has(prev, pf::kConsonant) && !IsIn(Sym(prev), "CJ") && !Has(prev, pf::kBreathy)) {
+        const bool liquid = Has(cur, pf::kLiquidGlide);
+        if (cur->StressedSyllable()) return liquid ? 60 : 90;
+        if (liquid) return 40;
+        if (StopOrNasal(cur) && StopOrNasal(prev) && PlaceClass(cur) != 0 && PlaceClass(cur) == PlaceClass(prev))
+            return 40;
+        return 70;
+    }
+    const bool obstruent = Has(cur, pf::kStop) || Has(cur, pf::kFricative);
+    const PipelineNode* next = s.next1;
+    if (obstruent && !Has(cur, pf::kPausePunctuation) && Has(next, pf::kPhoneme) && !Has(next, pf::kSyllabic) &&
+        !Has(next, pf::kBreathy) && Sym(prev) != 'S') {
+        if (Has(cur, pf::kFricative)) {
+            if (StopOrNasal(next)) return 30;
+            if (Has(next, pf::kFricative) && !Has(s.prevNode, pf::kBoundaryMark)) return 30;
+        }
+        return 70;
+    }
+    return 100;
+}
+
+// Extra frames of a stop merged with an identical one before it.
+int32_t MergedStopExtra(EngineContext& ctx) {
+    const PhonemeSnapshot& s = ctx.prosody.snapshot;
+    const uint8_t c = s.symbol;
+    const bool afterVowel = Has(s.prev1, pf::kVowel);
+    const bool beforeVowel = Has(s.next1, pf::kVowel);
+    const bool beforeHigh = beforeVowel && Has(s.next1, pf::kHighVowel);
+    const bool beforeLiquid = IsIn(s.next1Symbol, "LRWY");
+    if (c == 'P' && afterVowel && beforeVowel) return beforeHigh ? 8 : 10;
+    if (c == 'K' && afterVowel && beforeVowel && !beforeHigh) return 7;
+    if (c == 'K' && afterVowel && beforeLiquid) return 9;
+    if (c == 'B' && afterVowel && beforeVowel) return 8;
+    if (c == 'B' && IsIn(s.prev1Symbol, "LRWY") && beforeHigh) return 8;
+    if (c == 'B' && afterVowel && beforeLiquid) return 5;
+    if (c == 'D' && afterVowel && beforeVowel) return 7;
+    return 6;
+}
+
+}  // namespace
+
+int32_t RateStep(const EngineContext& ctx) {
+    return Clamp(ctx.stageRecords[kProsodyRecord].speedIndex, 0, 25);
+}
+
+void SetBoundaryLengtheningMode(EngineContext& ctx) {
+    PipelineNode* cur = Rec(ctx).current;
+    DurationState& d = ctx.prosody.duration;
+    if (!Has(cur, pf::kBoundaryMark)) {
+        if (cur && cur->Kind() == NodeKind::Phoneme) cur->value = 0;
+        return;
+    }
+    if (cur->value != kPendingLengthen) d.lengtheningMode = 0;
+    else d.lengtheningMode = (cur->arg == 0 || cur->arg == 6) ? 1 : 2;
+}
+
+int32_t ComputeShortModeDuration(EngineContext& ctx) {
+    const DurationState& d = ctx.prosody.duration;
+    const PipelineNode* cur = Rec(ctx).current;
+    const int32_t minimum = d.minimum / 10;
+    if (IsBlank(cur)) return minimum / 4 < 4 ? 4 : minimum / 4;
+    int32_t v = minimum * 17 / 20;
+    if (!cur->StressedSyllable()) v /= 2;
+    return v < 2 ? 2 : v;
+}
+
+int32_t ComputePercentRuleDuration(EngineContext& ctx) {
+    DurationState& d = ctx.prosody.duration;
+    const PipelineNode* cur = Rec(ctx).current;
+    const PhonemeSnapshot& s = ctx.prosody.snapshot;
+    if (Has(cur, pf::kSyllabic)) return 0;
+    if (d.inherent == d.minimum) return d.inherent / 10;
+    d.factorCount = 0;
+    const auto add = [&](int32_t f) {
+        if (d.factorCount < 4) d.factors[d.factorCount++] = f;
+    };
+    if (!ctx.shortPhraseMode && MatchFeaturesAround(ctx, cur, 1, 6, pf::kPausePunctuation, pf::kSyllabic, 0))
+        add(s.symbol == 'q' ? 150 : 160);
+    if (MatchFeaturesAround(ctx, cur, -1, 7, pf::kSyllabic, pf::kBoundaryMark, 0)) add(85);
+    add(PercentContextFactor(ctx));
+    int32_t percent = 100;
+    for (int i = 0; i < d.factorCount; ++i) percent = Percent(percent, d.factors[i]);
+    if (RateStep(ctx) == kNormalRateStep) percent = percent / 2 * 110 / 100 * 2;
+    d.percent = percent;
+    int32_t v = (d.inherent - d.minimum) * percent / 100 + d.minimum;
+    if (s.symbol == 'q' && cur->StressedSyllable() && s.prev1Symbol == 'S' && IsIn(s.next1Symbol, "LR")) v /= 2;
+    return v / 10;
+}
+
+bool MergeGeminateConsonant(EngineContext& ctx) {
+    DurationState& d = ctx.prosody.duration;
+    PipelineNode* cur = Rec(ctx).current;
+    d.merged = 0;
+    if (RateStep(ctx) < 7 || !Has(cur, pf::kConsonant)) return false;
+    PipelineNode* prev = PrevRealPhoneme(ctx, cur);
+    if (!prev) return false;
+    const uint8_t a = Sym(prev), b = Sym(cur);
+    const bool same = a == b && !cur->Mark();
+    const bool pair = ((a == 'S' || a == 'Z') && b == 's') || (a == 'Z' && b == 'S') || (a == 'V' && b == 'F') ||
+                      (a == 'L' && b == 'j') || (a == 'B' && b == 'P');
+    if (!same && !pair) return false;
+    if (a == 'S' && b == 'S' && IsWordMarker(PrevPhonemeOrPause(ctx, cur)) && Has(NextPhoneme(ctx, cur), pf::kConsonant))
+        return false;
+    int32_t sum = static_cast<int32_t>(prev->value & 0xFF) + static_cast<int32_t>(cur->value & 0xFF);
+    if (a == 'V' && b == 'F') sum -= 4;
+    cur->value = static_cast<uint32_t>(Clamp(sum, 0, kMaxSegmentFrames));
+    cur->origSymbol = 1;
+    cur->arg = prev->arg;
+    DeleteWindowNode(ctx, prev);
+    const bool timedPair = same || (a == 'B' && b == 'P') || (a == 'Z' && b == 'S');
+    const bool kind = Has(cur, pf::kFricative) || Has(cur, pf::kSonorant) || (Has(cur, pf::kStop) && !IsIn(b, "CJq"));
+    d.merged = timedPair && kind;
+    return true;
+}
+
+int32_t ApplyLengthening(EngineContext& ctx, int32_t v) {
+    const PipelineNode* cur = Rec(ctx).current;
+    const int mode = ctx.prosody.duration.lengtheningMode;
+    if (cur->Stress() == 3) v = Percent(v, 130);
+    if (mode == 0) return v;
+    const bool stressed = cur->StressedSyllable();
+    if (Has(cur, pf::kSyllabic)) v = Percent(v, stressed ? 200 : 125);
+    else if (Has(cur, pf::kSonorant)) v = Percent(v, stressed ? 150 : 125);
+    else if (Has(cur, pf::kFricative)) v = Percent(v, 125);
+    if (mode == 2) v = Percent(v, 150);
+    return v;
+}
+
+int32_t ApplySpeakingRate(EngineContext& ctx, int32_t v) {
+    const int32_t scaled = static_cast<int32_t>(RatePercentTable[RateStep(ctx)]) * (v * 91 / 100) / 100;
+    const int32_t minimum = ctx.prosody.duration.minimum / 10;
+    return Clamp(scaled, minimum, kMaxSegmentFrames);
+}
+
+int32_t ComputePauseDuration(EngineContext& ctx, int32_t frames) {
+    PipelineNode* cur = Rec(ctx).current;
+    int32_t d = static_cast<int32_t>(PausePercentTable[RateStep(ctx)]) / 4 * frames / 100 * 4;
+    if (d < 4) d = 4;
+    while (d > kMaxPausePiece && ctx.freeNodeCount >= 4) {
+        PipelineNode* piece = InsertNodeBefore(ctx, cur, NodeKind::Segment, ' ');
+        if (!piece) break;
+        piece->value = kMaxPausePiece;
+        piece->arg = kPauseArg;
+        d -= kMaxPausePiece;
+    }
+    if (d > kMaxPausePiece) d = kMaxPausePiece;
+    if (!IsWordMarker(NextPhoneme(ctx, cur))) cur->arg = kPauseArg;
+    SnapshotPhonemeContext(ctx);
+    return d;
+}
+
+int32_t ComputeSegmentDurationByClass(EngineContext& ctx, int32_t percentDuration) {
+    ProsodyState& p = ctx.prosody;
+    if (MergeGeminateConsonant(ctx)) SnapshotPhonemeContext(ctx);
+    PipelineNode* cur = Rec(ctx).current;
+    const PhonemeSnapshot& s = p.snapshot;
+    const uint8_t c = s.symbol;
+    const bool merged = p.duration.merged;
+    int32_t v;
+    if (Has(cur, pf::kVowel)) {
+        v = ComputeVowelDuration(ctx);
+    } else if (Has(cur, pf::kFricative) || c == 'H' || c == 'd') {
+        v = ComputeFricativeDuration(ctx);
+        if (merged && s.prevNodeSymbol != '%') {
+            if (c == 'F') v += 8;
+            else if (c == 'x') v += 6;
+            else if (c == 'S') v += (Has(s.prev1, pf::kVowel) && Has(s.next1, pf::kVowel)) ? 6 : 5;
+            else v += 4;
+        }
+    } else if (Has(cur, pf::kSonorant) && c != 'h') {
+        v = ComputeSonorantDuration(ctx);
+    } else if (c == ' ') {
+        v = ComputePauseDuration(ctx, percentDuration);
+    } else if (c == 'q') {
+        v = Has(s.next1, pf::kNasal) ? 7 : percentDuration;
+    } else if (c == 't') {
+        v = 3;
+    } else if (Has(cur, pf::kStop)) {
+        v = ComputeStopDuration(ctx);
+        if (merged && s.prevNodeSymbol != '%') {
+            PipelineNode* before = s.prev1 ? PrevPhonemeOrPause(ctx, s.prev1) : nullptr;
+            PipelineNode* marker = before ? FindWordMarkerBack(ctx, before, 16) : nullptr;
+            if (Sym(marker) != '%') v += MergedStopExtra(ctx);
+        }
+    } else {
+        v = percentDuration;
+    }
+    if (s.prevNode && IsIn(s.prevNodeSymbol, "PTK")) v += static_cast<int32_t>(s.prevNode->releaseFrames & 0xFF);
+    v = ApplyLengthening(ctx, v);
+    if (p.contourType == 19) {
+        if (p.previousWordMarkerCount == 1) v = Percent(v, 144);
+        else if (p.previousWordMarkerCount == 2) v = Percent(v, 123);
+    }
+    // A pause has had the rate's pause percentage already; it is not scaled twice and stays one piece.
+    if (c == ' ') return Clamp(v, kMinSegmentFrames, kMaxPausePiece);
+    if (RateStep(ctx) != kNormalRateStep) v = ApplySpeakingRate(ctx, v);
+    return Clamp(v, kMinSegmentFrames, kMaxSegmentFrames);
+}
+
+void ComputeSegmentDuration(EngineContext& ctx) {
+    ProsodyState& p = ctx.prosody;
+    PipelineNode* cur = Rec(ctx).current;
+    if (!cur) return;
+    DurationState& d = p.duration;
+    const SegmentDuration t = SegmentDurationFor(Sym(cur));
+    d.inherent = t.inherent * 10;
+    d.minimum = t.minimum * 10;
+    d.percent = 100;
+    d.factorCount = 0;
+    if (!Has(cur, pf::kPhoneme)) {
+        SetBoundaryLengtheningMode(ctx);
+        return;
+    }
+    const ExplicitValues& e = p.explicitValues;
+    if (e.node == cur && e.durationGiven && !e.relative) {
+        cur->value = static_cast<uint32_t>(Clamp(e.duration, 0, 60));
+        return;
+    }
+    int32_t v;
+    if (Rec(ctx).optionsA & kShortModeOption) {
+        v = ComputeShortModeDuration(ctx);
+    } else {
+        v = ComputePercentRuleDuration(ctx);
+        v = ComputeSegmentDurationByClass(ctx, v);
+    }
+    cur = Rec(ctx).current;
+    cur->value = static_cast<uint32_t>(v);
+}

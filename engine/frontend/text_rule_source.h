@@ -1,6 +1,0 @@
-// The rule program of stage 2 in its readable source form (the assembler's language).
-#pragma once
-
-#include "engine/frontend/text_rule_assembler.h"
-
-RuleBlock TextRuleSource();

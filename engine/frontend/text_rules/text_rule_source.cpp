@@ -1,0 +1,699 @@
+// The rule program of stage 2, in the assembler's language: the token loop and its routines for
+// words, spelling, abbreviations, numbers (groups, pairs, years, ordinals, plurals, decimals),
+// money, clock times, punctuation, symbols, phrase pauses and phoneme input. It is assembled
+// once into the byte code and string pool that the interpreter runs.
+//
+// Counters: 0 token length (letters, digits, phoneme symbols; digits left while spelling);
+// 1 lower-case letters of a word, comma groups of a number, characters of a value notation;
+// 2 first letter upper case, or the money mark (thousands reading); 3 word kind (1 after '~',
+// 2 after a backquote); 4 the amount (or the cents) is exactly 1; 5 suffix after a number
+// (1 ordinal, 2 plural); 6 currency word owed after a magnitude word (2 singular, 3 plural);
+// 7 kind of the previous token (0 command, 1 phoneme input, 2 word, 3 blank, 4 number,
+// 5 sentence punctuation, 6 punctuation, 7 symbol); 8 the word has a vowel letter; 9 the
+// previous word was a number word or article; 10 digits of the group being read, the kind mark
+// of '~' and backquote, cents standing alone; 11 the group being read was not all zeros.
+#include "engine/frontend/text_rules/text_rule_source.h"
+
+#include "engine/frontend/text_rules/builtin_word_lists.h"
+
+namespace {
+
+using namespace rules;
+
+constexpr const char* kHundred = "&Hv1NDR|D";
+constexpr const char* kThousand = "&Xf1Z@ND";
+constexpr const char* kMillion = "&Mi1jY@N";
+constexpr const char* kBillion = "&Bi1jY@N";
+constexpr const char* kTrillion = "&TRi1jY@N";
+constexpr const char* kOh = "&O1";
+constexpr const char* kOClock = "&@KLo1K";
+constexpr const char* kPoint = "&Py1NT";
+constexpr const char* kPeriodName = "&P41E@D";
+constexpr const char* kMinus = "&MI1N@S";
+constexpr const char* kDollar = "&Do1L3";
+constexpr const char* kDollars = "&Do1L3Z";
+constexpr const char* kCent = "&Se1NT";
+constexpr const char* kCents = "&Se1NTS";
+constexpr const char* kAnd = "%@ND";
+constexpr const char* kApostrophe = "&@Po1STR@FE";
+constexpr const char* kCapital = "&Ka1P";
+constexpr const char* kSpace = "&SPA1S,";
+constexpr const char* kLetterI = "&I1";
+constexpr const char* kTwelfth = "&TWe1jFX";
+// Marks that end a run of phoneme input and stay as pauses.
+constexpr const char* kPauseMarks = ".?,])\\ ";
+
+RuleBlock TokenLoop() {
+    return {
+        Label("start"), Set(6, 0), Set(7, 5), Set(9, 0),
+        Label("token"),
+        Rewind(),
+        If(IsCmd(), {Execute(), Pass(), Set(7, 0), Jump("token")}),
+        If(PhonemeInput(), {Jump("phonemes")}),
+        Set(3, 0),
+        Label("dispatch"),
+        If(Letter(), {Jump("word")}),
+        If(Sym(' '), {Jump("blank")}),
+        If(Digit(), {Jump("number")}),
+        If(InList(kListSentenceMarks), {Jump("sentence")}),
+        If(InList(kListPunctuation), {Jump("punctuation")}),
+        If(InList(kListSymbols), {Jump("symbol")}),
+        Delete(), Jump("token"),
+
+        Label("blank"),
+        If(OptN(4), {EmitPh(kSpace), Delete(), Set(7, 3), Yield(), Jump("token")}),
+        Delete(), Set(7, 3), Jump("token"),
+
+        // The first phrase routine: yields; without phrase boundaries a ',' pause comes first
+        // unless a command or a sentence mark follows.
+        Label("phrase"),
+        If(NoPhraseBoundary(), {}, {Yield(), Return()}),
+        If(IsCmd(), {Yield(), Return()}),
+        If(OneOf(".?!"), {Yield(), Return()}),
+        EmitPh(","), Yield(), Return(),
+    };
+}
+
+RuleBlock Words() {
+    return {
+        Label("word"),
+        If(OptN(1), {Jump("spellAll")}),
+        If(Sym('\''), {Delete(), Jump("dispatch")}),
+        Set(0, 0), Set(1, 0), Set(2, 0), Set(8, 0),
+        If(Upper(), {Set(2, 1)}),
+        Label("wordScan"),
+        If(Lower(), {Inc(1)}),
+        If(OneOf("aeiouyAEIOUY"), {Set(8, 1)}),
+        Inc(0),
+        If(CountAbove(0, 28), {Jump("wordTrim")}),
+        If(Advance(), {Prev(), Jump("wordTrim")}),
+        If(Letter(), {Jump("wordScan")}),
+        Prev(),
+        Label("wordTrim"),
+        If(Sym('\''), {Delete(), Prev(), Dec(0), Jump("wordTrim")}),
+
+        // A state code read as the state's name.
+        IfAll({OptN(8), OptA(2), CountIs(0, 2), InList(kListStates)},
+              {DeleteToken(), EmitMatched(), Jump("wordRead")}),
+        // A compass abbreviation is never spelled.
+        IfAll({OptA(3), InList(kListCompassPoints)}, {Jump("wordAbbrev")}),
+        IfAll({OptN(7), CountAbove(0, 1)}, {Jump("wordCaps")}),
+        Label("wordAbbrev"),
+        IfAll({OptN(8), CountAbove(0, 5)}, {}, {If(OptN(8), {Jump("abbrev")})}),
+        Label("wordVowel"),
+        IfAll({CountAbove(0, 1), CountIs(8, 0)}, {Jump("spell")}),
+        IfAll({CountIs(0, 1), OneOf("aA")}, {Jump("article")}),
+        Label("wordPlain"),
+        If(InList(kListNumberWords), {Set(9, 1)}, {Set(9, 0)}),
+        EmitL("&"),
+        If(CountIs(3, 1), {EmitL("~")}),
+        If(CountIs(3, 2), {EmitL("`")}),
+        MarkWord(),
+        If(CountIs(0, 1), {Jump("initial")}),
+        Jump("wordDone"),
+
+        // Capitals: spelled unless read as a word.
+        Label("wordCaps"),
+        If(CountIs(1, 0), {Jump("wordCapsSpell")}),
+        IfAll({CountIs(1, 1), Sym('s')}, {Prev(), If(Sym('\''), {Next(), Jump("wordCapsSpell")}, {Next()})}),
+        Jump("wordAbbrev"),
+        Label("wordCapsSpell"),
+        If(InListExact(kListCapitalWords), {Jump("wordAbbrev")}),
+        Jump("spell"),
+
+        // A single a: the article only between a command, blank or punctuation and a command
+        // or blank; otherwise the letter's name.
+        Label("article"),
+        IfAny({CountIs(7, 0), CountIs(7, 3), CountIs(7, 5), CountIs(7, 6)}, {Jump("articleNext")}),
+        Jump("letterA"),
+        Label("articleNext"),
+        If(Advance(), {Prev(), Jump("wordPlain")}),
+        If(Sym(' '), {Prev(), Jump("wordPlain")}),
+        Prev(),
+        Label("letterA"),
+        InsertLetter('Y'), Jump("wordPlain"),
+
+        // An initial: its full stop goes, unless two blanks follow it.
+        Label("initial"),
+        If(IsCmd(), {Jump("wordDone")}),
+        If(Sym('.'), {}, {Jump("wordDone")}),
+        If(Advance(), {Prev(), Jump("initialDrop")}),
+        If(Sym(' '), {}, {Prev(), Jump("initialDrop")}),
+        If(Advance(), {Prev(), Prev(), Jump("initialDrop")}),
+        If(Sym(' '), {Prev(), Prev(), Jump("wordDone")}),
+        Prev(), Prev(),
+        Label("initialDrop"),
+        If(OptN(2), {EmitPh(kPeriodName)}),
+        Delete(), Jump("wordDone"),
+
+        Label("wordRead"),
+        Set(9, 0),
+        Label("wordDone"),
+        If(CountIs(6, 2), {EmitPh(kDollar), Set(6, 0)}),
+        If(CountIs(6, 3), {EmitPh(kDollars), Set(6, 0)}),
+        Set(7, 2), Call("phrase"), Jump("token"),
+    };
+}
+
+RuleBlock Spelling() {
+    return {
+        // Acronyms: each letter a word of its own.
+        Label("spell"),
+        Rewind(),
+        Label("spellLetter"),
+        If(Sym('\''), {EmitPh(kApostrophe), Delete(), Jump("spellNext")}),
+        If(CountIs(0, 3), {Next(), If(Sym('\''), {Next(), EmitL("&"), MarkWord(), Jump("spellDone")}), Prev()}),
+        If(OneOf("aA"), {EmitL("&"), InsertLetter('Y'), MarkWord(), Jump("spellNext")}),
+        If(OneOf("iI"), {EmitPh(kLetterI), Delete(), Jump("spellNext")}),
+        EmitL("&"), MarkWord(),
+        Label("spellNext"),
+        If(CountIs(3, 1), {EmitPh(" ")}),
+        Dec(0),
+        If(CountAbove(0, 0), {Jump("spellLetter")}),
+        Label("spellDone"),
+        Set(9, 0), Jump("wordDone"),
+
+        // N option 1: every letter of the run alone.
+        Label("spellAll"),
+        If(Sym('\''), {EmitPh(kApostrophe), Delete(), Jump("spellAllNext")}),
+        IfAll({OptN(13), Upper()}, {EmitPh(kCapital)}),
+        If(OneOf("aA"), {EmitL("&"), InsertLetter('Y'), MarkWord(), Jump("spellAllNext")}),
+        If(OneOf("iI"), {EmitPh(kLetterI), Delete(), Jump("spellAllNext")}),
+        EmitL("&"), MarkWord(),
+        Label("spellAllNext"),
+        Call("phrase"),
+        If(IsCmd(), {Jump("spellAllEnd")}),
+        If(Letter(), {Jump("spellAll")}),
+        Label("spellAllEnd"),
+        Set(7, 2),
+        If(InList(kListSentenceMarks), {Jump("token")}),
+        EmitPh(","), Yield(), Jump("token"),
+    };
+}
+
+RuleBlock Abbreviations() {
+    return {
+        // The word is mark..scan (scan on its last letter) and has at most 5 letters.
+        Label("abbrev"),
+        IfAll({CountIs(0, 1), OneOf("ieIE")}, {Jump("abbrevLatin")}),
+        Label("abbrevLists"),
+        IfAll({OptA(3), InList(kListCompassPoints)}, {Jump("abbrevCompass")}),
+        If(InList(kListCompassLetters), {Jump("abbrevCompass")}),
+        If(InList(kListAbbreviations), {Jump("abbrevRead")}),
+        If(InList(kListTitles), {Jump("abbrevTitle")}),
+        If(InList(kListBeforeName), {Jump("abbrevStreet")}),
+        If(InListExact(kListCapitalDays), {Select(kListWithFullStop), Jump("abbrevRead")}),
+        If(InListExact(kListLowerDays), {Jump("wordVowel")}),
+        If(InList(kListWithFullStop), {Jump("abbrevStop17")}),
+        Jump("wordVowel"),
+
+        Label("abbrevCompass"),
+        If(Advance(), {Prev(), Jump("wordVowel")}),
+        If(Sym('.'), {Prev(), Jump("abbrevRead")}),
+        Prev(), Jump("wordVowel"),
+
+        Label("abbrevRead"),
+        DeleteToken(), EmitMatched(),
+        // A full stop after it stays as a sentence end before a capital, and at the end of the
+        // text (its closing commands, an 'i' and the 'C', follow), where the sentence's final
+        // pause belongs. The token start is the full stop, so Rewind comes back to it.
+        If(IsCmd(), {Jump("wordRead")}),
+        If(Sym('.'), {}, {Jump("wordRead")}),
+        If(Ahead(7), {Jump("wordRead")}),
+        If(Advance(), {If(Sym('i'), {If(Advance(), {})}), If(Sym('C'), {Rewind(), Jump("wordRead")})}),
+        Rewind(),
+        If(OptN(2), {EmitPh(kPeriodName)}),
+        Delete(), Jump("wordRead"),
+
+        Label("abbrevTitle"),
+        DeleteToken(), EmitMatched(),
+        If(IsCmd(), {Jump("wordRead")}),
+        If(Sym('.'), {Delete()}),
+        Jump("wordRead"),
+
+        // dr, st, ft: a title before a capital (with or without a full stop), else a street word.
+        Label("abbrevStreet"),
+        If(Ahead(7), {Select(kListBeforeName), Jump("abbrevTitle")}),
+        If(Advance(), {Prev(), Select(kListStreetWords), Jump("abbrevRead")}),
+        If(Sym('.'), {If(Ahead(7), {Prev(), Select(kListBeforeName), Jump("abbrevTitle")},
+                         {Prev(), Select(kListStreetWords), Jump("abbrevRead")})}),
+        Prev(), Select(kListStreetWords), Jump("abbrevRead"),
+
+        // Read only before a full stop that no capital, full stop or control character follows.
+        Label("abbrevStop17"),
+        If(Advance(), {Prev(), Jump("wordVowel")}),
+        If(Sym('.'), {}, {Prev(), Jump("wordVowel")}),
+        If(Ahead(7), {Prev(), Jump("wordVowel")}),
+        If(Ahead(19), {Prev(), Jump("wordVowel")}),
+        If(Ahead(14), {Prev(), Jump("wordVowel")}),
+        Prev(), Select(kListWithFullStop), Jump("abbrevRead"),
+
+        // i.e. and e.g., with or without the last full stop.
+        Label("abbrevLatin"),
+        If(Advance(), {Rewind(), Jump("abbrevLists")}),
+        If(Advance(), {Rewind(), Jump("abbrevLists")}),
+        If(Advance(), {Prev(), If(InList(kListLatin), {Jump("abbrevRead")}), Rewind(), Jump("abbrevLists")}),
+        If(InList(kListLatin), {Jump("abbrevRead")}),
+        Prev(),
+        If(InList(kListLatin), {Jump("abbrevRead")}),
+        Rewind(), Jump("abbrevLists"),
+    };
+}
+
+RuleBlock NumberWords() {
+    return {
+        Label("digit"),  // the digit at scan by its word
+        MarkHere(), Select(kListDigits), EmitMatched(), Return(),
+
+        Label("digitFinal"),  // the number's last digit, with its suffix
+        If(CountIs(5, 1), {MarkHere(), Select(kListOrdinalDigits), EmitMatched(), Return()}),
+        MarkHere(), Select(kListDigits), EmitMatched(),
+        If(CountIs(5, 2), {}, {Return()}),
+        If(Sym('6'), {EmitPh("|Z"), Return()}),
+        If(Sym('8'), {EmitPh("S"), Return()}),
+        EmitPh("Z"), Return(),
+
+        Label("suffix"),  // after hundred or thousand
+        If(CountIs(5, 1), {EmitPh("X")}),
+        If(CountIs(5, 2), {EmitPh("Z")}),
+        Return(),
+
+        Label("pair"),  // two digits from scan; ends on the second
+        If(Sym('0'), {Call("digit"), Next(), Call("digit"), Return()}),
+        If(Sym('1'), {Next(), MarkHere(), Select(kListTeens), EmitMatched(), Return()}),
+        MarkHere(), Select(kListTens), EmitMatched(), Next(),
+        If(Sym('0'), {Return()}),
+        Call("digit"), Return(),
+
+        Label("pairFinal"),  // the number's last two digits, with the suffix
+        If(Sym('0'), {Call("digit"), Next(), Call("digitFinal"), Return()}),
+        If(Sym('1'), {Next(), Jump("teenFinal")}),
+        MarkHere(), Select(kListTens), EmitMatched(), Next(),
+        If(Sym('0'), {If(CountIs(5, 1), {EmitPh("|X")}), If(CountIs(5, 2), {EmitPh("Z")}), Return()}),
+        Call("digitFinal"), Return(),
+        Label("teenFinal"),
+        IfAll({CountIs(5, 1), Sym('2')}, {EmitPh(kTwelfth), Return()}),
+        MarkHere(), Select(kListTeens), EmitMatched(),
+        If(CountIs(5, 1), {EmitPh("X")}),
+        If(CountIs(5, 2), {EmitPh("Z")}),
+        Return(),
+
+        // Three digits as hundreds, tens and units, zeros silent; counter 11 tells whether
+        // anything was read.
+        Label("hundredsFinal"),
+        Set(11, 0),
+        If(Sym('0'), {Next(), Jump("tensFinal")}),
+        Set(11, 1), Call("digit"), Next(),
+        If(Sym('0'), {Next(), If(Sym('0'), {EmitPh(kHundred), Call("suffix"), Return()}), Prev()}),
+        EmitPh(kHundred),
+        Label("tensFinal"),
+        If(Sym('0'), {Next(), Jump("unitsFinal")}),
+        Set(11, 1), Jump("pairFinal"),
+        Label("unitsFinal"),
+        If(Sym('0'), {Return()}),
+        Set(11, 1), Jump("digitFinal"),
+
+        // A comma group of counter 10 digits as a hundreds number.
+        Label("group"),
+        Set(11, 0),
+        If(CountIs(10, 2), {Jump("groupTens")}),
+        If(CountIs(10, 1), {Jump("groupUnits")}),
+        If(Sym('0'), {Next(), Jump("groupTens")}),
+        Set(11, 1), Call("digit"), EmitPh(kHundred), Next(),
+        Label("groupTens"),
+        If(Sym('0'), {Next(), Jump("groupUnits")}),
+        Set(11, 1), Jump("pair"),
+        Label("groupUnits"),
+        If(Sym('0'), {Return()}),
+        Set(11, 1), Jump("digit"),
+    };
+}
+
+RuleBlock Numbers() {
+    return {
+        Label("number"),
+        Set(2, 0),
+        Label("amount"),
+        Set(0, 0), Set(1, 0), Set(4, 0), Set(5, 0),
+        Label("numScan"),
+        Inc(0),
+        If(CountIs(0, 5), {Jump("numScanned")}),
+        If(Advance(), {Prev(), Jump("numScanned")}),
+        If(Digit(), {Jump("numScan")}),
+        Prev(),
+        Label("numScanned"),
+        IfAny({OptN(3), OptA(2)}, {Jump("digitsAlone")}),
+        If(CountAbove(0, 3), {Jump("numPlain")}),
+        If(OptN(2), {Jump("numPlain")}),
+        Call("groupScan"),
+        If(CountAbove(1, 0), {Jump("groups")}),
+        Label("numPlain"),
+        If(CountIs(0, 5), {Jump("digitsAlone")}),
+        IfAll({CountIs(0, 1), Sym('1')}, {Set(4, 1)}),
+        Call("suffixScan"),
+        Rewind(),
+        Label("leadingZeros"),
+        If(CountIs(0, 1), {Jump("numRead")}),
+        If(Sym('0'), {Call("digit"), Next(), Dec(0), Jump("leadingZeros")}),
+        Label("numRead"),
+        If(CountIs(0, 1), {Call("digitFinal"), Jump("numDone")}),
+        If(CountIs(0, 2), {Call("pairFinal"), Jump("numDone")}),
+        IfAny({OptN(6), OptA(4), CountIs(2, 1), CountIs(5, 1)}, {Jump("numThousands")}),
+        If(CountIs(0, 3), {Jump("numPairs3")}),
+        Jump("numPairs4"),
+
+        // Thousands and hundreds (options, money, ordinals).
+        Label("numThousands"),
+        If(CountIs(0, 3), {Call("hundredsFinal"), Jump("numDone")}),
+        Call("digit"), EmitPh(kThousand), Next(), Call("hundredsFinal"),
+        If(CountIs(11, 0), {Call("suffix")}),
+        Jump("numDone"),
+
+        // Three digits in pairs: 350 three fifty, 300 three hundred, 305 three oh five.
+        Label("numPairs3"),
+        Call("digit"), Next(),
+        If(Sym('0'), {Next(), If(Sym('0'), {EmitPh(kHundred), Call("suffix"), Jump("numDone")}),
+                      EmitPh(kOh), Call("digitFinal"), Jump("numDone")}),
+        Call("pairFinal"), Jump("numDone"),
+
+        // Four digits in pairs: 1997 nineteen ninety-seven, 2005 twenty oh five.
+        Label("numPairs4"),
+        Next(),
+        If(Sym('0'), {Next(), If(Sym('0'), {Next(), If(Sym('0'), {Jump("numRoundThousand")}), Prev()}), Prev()}),
+        Prev(),
+        Call("pair"), Next(),
+        If(Sym('0'), {Next(), If(Sym('0'), {EmitPh(kHundred), Call("suffix"), Jump("numDone")}),
+                      EmitPh(kOh), Call("digitFinal"), Jump("numDone")}),
+        Call("pairFinal"), Jump("numDone"),
+        Label("numRoundThousand"),
+        Prev(), Prev(), Prev(), Call("digit"), Next(), Next(), Next(),
+        EmitPh(kThousand), Call("suffix"), Jump("numDone"),
+
+        Label("numDone"),  // scan on the last digit: take the suffix letters too
+        If(CountIs(5, 1), {Next(), Next()}),
+        If(CountIs(5, 2), {Next(), If(Sym('\''), {Next()})}),
+        DeleteToken(),
+        Label("numAfter"),
+        If(CountIs(2, 1), {Jump("moneyAfter")}),
+        If(IsCmd(), {Jump("numEnd")}),
+        If(Sym('.'), {Jump("decimalCheck")}),
+        If(Sym(':'), {Jump("clock")}),
+        Label("numEnd"),
+        Set(7, 4), Set(9, 0), Call("phrase"), Jump("token"),
+
+        Label("digitsAlone"),
+        Rewind(),
+        Label("digitsAloneNext"),
+        Call("digit"), Delete(), Dec(0), Yield(),
+        If(CountAbove(0, 0), {Jump("digitsAloneNext")}),
+        Jump("numAfter"),
+
+        // Groups of a comma and three digits after a run of at most three digits.
+        Label("groupScan"),
+        If(Advance(), {Prev(), Return()}),
+        If(Sym(','), {}, {Prev(), Return()}),
+        If(Advance(), {Prev(), Prev(), Return()}),
+        If(Digit(), {}, {Prev(), Prev(), Return()}),
+        If(Advance(), {Prev(), Prev(), Prev(), Return()}),
+        If(Digit(), {}, {Prev(), Prev(), Prev(), Return()}),
+        If(Advance(), {Prev(), Prev(), Prev(), Prev(), Return()}),
+        If(Digit(), {}, {Prev(), Prev(), Prev(), Prev(), Return()}),
+        If(Advance(), {Prev(), Inc(1), Return()}),
+        If(Digit(), {Prev(), Prev(), Prev(), Prev(), Prev(), Return()}),
+        Prev(), Inc(1),
+        If(CountIs(1, 4), {Return()}),
+        Jump("groupScan"),
+
+        Label("groups"),
+        Rewind(),
+        If(CountIs(0, 1), {Set(10, 1)}),
+        If(CountIs(0, 2), {Set(10, 2)}),
+        If(CountIs(0, 3), {Set(10, 3)}),
+        Label("groupRead"),
+        Call("group"),
+        IfAny({CountIs(11, 0), CountIs(1, 0)}, {Jump("groupNext")}),
+        If(CountIs(1, 1), {EmitPh(kThousand)}),
+        If(CountIs(1, 2), {EmitPh(kMillion)}),
+        If(CountIs(1, 3), {EmitPh(kBillion)}),
+        If(CountAbove(1, 3), {EmitPh(kTrillion)}),
+        Label("groupNext"),
+        If(CountIs(1, 0), {DeleteToken(), Jump("numAfter")}),
+        Dec(1), Next(), Next(), Set(10, 3), Yield(), Jump("groupRead"),
+
+        // Suffixes after the last digit: st nd rd th (ordinal), s and 's (plural).
+        Label("suffixScan"),
+        If(Advance(), {Prev(), Return()}),
+        If(Sym('\''), {Jump("suffixApostrophe")}),
+        If(OneOf("sS"), {Jump("suffixS")}),
+        If(OneOf("nrtNRT"), {Jump("suffixTwo")}),
+        Prev(), Return(),
+        Label("suffixS"),
+        If(Advance(), {Prev(), Prev(), Set(5, 2), Return()}),
+        If(OneOf("tT"), {Jump("suffixOrdinal")}),
+        If(Letter(), {Prev(), Prev(), Return()}),
+        Prev(), Prev(), Set(5, 2), Return(),
+        Label("suffixTwo"),
+        If(Advance(), {Prev(), Prev(), Return()}),
+        If(OneOf("dDhH"), {Jump("suffixOrdinal")}),
+        Prev(), Prev(), Return(),
+        Label("suffixOrdinal"),
+        If(Advance(), {Prev(), Prev(), Prev(), Set(5, 1), Return()}),
+        If(Letter(), {Prev(), Prev(), Prev(), Return()}),
+        Prev(), Prev(), Prev(), Set(5, 1), Return(),
+        Label("suffixApostrophe"),
+        If(Advance(), {Prev(), Prev(), Return()}),
+        If(OneOf("sS"), {}, {Prev(), Prev(), Return()}),
+        If(Advance(), {Prev(), Prev(), Prev(), Set(5, 2), Return()}),
+        If(Letter(), {Prev(), Prev(), Prev(), Return()}),
+        Prev(), Prev(), Prev(), Set(5, 2), Return(),
+
+        // A full stop between digits: the decimal point, then the digits one by one.
+        Label("decimalCheck"),
+        If(Advance(), {Prev(), Jump("numEnd")}),
+        If(Digit(), {Prev(), Jump("decimal")}),
+        Prev(), Jump("numEnd"),
+        Label("decimal"),
+        If(OptN(2), {EmitPh(kPeriodName)}, {EmitPh(kPoint)}),
+        Delete(),
+        Label("decimalDigit"),
+        If(IsCmd(), {Jump("numEnd")}),
+        If(Digit(), {Call("digit"), Delete(), Yield(), Jump("decimalDigit")}),
+        Jump("numEnd"),
+
+        // Clock times: 10:00 ten o'clock, 10:05 ten oh five, 10:30 ten thirty.
+        Label("clock"),
+        If(Advance(), {Prev(), Jump("numEnd")}),
+        If(Digit(), {}, {Prev(), Jump("numEnd")}),
+        Prev(),
+        If(OptN(2), {Select(kListPunctuation), EmitMatched(), Delete(), Jump("numEnd")}),
+        If(OptN(3), {Delete(), Jump("numEnd")}),
+        Next(),
+        If(Advance(), {Rewind(), Jump("clockPause")}),
+        If(Digit(), {}, {Rewind(), Jump("clockPause")}),
+        If(Advance(), {Prev(), Jump("clockRead")}),
+        If(Digit(), {Rewind(), Jump("clockPause")}),
+        Prev(),
+        Label("clockRead"),
+        Prev(),
+        If(Sym('0'), {Next(), If(Sym('0'), {EmitPh(kOClock), DeleteToken(), Jump("numEnd")}),
+                      EmitPh(kOh), Call("digit"), DeleteToken(), Jump("numEnd")}),
+        Call("pair"), DeleteToken(), Jump("numEnd"),
+        Label("clockPause"),
+        EmitPh(","), Delete(), Jump("numEnd"),
+    };
+}
+
+RuleBlock Money() {
+    return {
+        Label("money"),  // scan on '$'
+        IfAny({OptN(2), OptN(3)}, {Jump("dollarName")}),
+        If(Advance(), {Prev(), Jump("dollarName")}),
+        If(Digit(), {Prev(), Delete(), Set(2, 1), Jump("amount")}),
+        If(Sym('.'), {If(Advance(), {Prev(), Prev(), Jump("dollarName")}),
+                      If(Digit(), {Prev(), Prev(), Delete(), Set(10, 1), Jump("cents")}), Prev()}),
+        Prev(),
+        Label("dollarName"),
+        EmitPh(kDollar), Delete(), Yield(), Jump("token"),
+
+        Label("moneyAfter"),  // scan on the node after the amount
+        Set(2, 0),
+        Call("magnitude"),
+        If(CountIs(6, 1), {If(CountIs(9, 1), {Set(6, 2)}, {Set(6, 3)}), Jump("numEnd")}),
+        IfAny({CountIs(4, 1), CountIs(9, 1)}, {EmitPh(kDollar)}, {EmitPh(kDollars)}),
+        If(IsCmd(), {Jump("numEnd")}),
+        If(Sym('.'), {Set(10, 0), Jump("cents")}),
+        Jump("numEnd"),
+
+        // A magnitude word after the amount is read first; the currency word follows it.
+        // The next word may not have arrived yet: the steps wait for each node (a command of the
+        // token reader between the blank and the word is passed).
+        Label("magnitude"),
+        If(Sym(' '), {}, {Return()}),
+        If(Advance(), {If(Advance(), {Rewind(), Return()})}),
+        If(Letter(), {}, {Rewind(), Return()}),
+        MarkHere(), Set(10, 0),
+        Label("magnitudeScan"),
+        Inc(10),
+        If(CountAbove(10, 8), {Rewind(), Return()}),
+        If(Advance(), {Prev(), Jump("magnitudeTest")}),
+        If(Letter(), {Jump("magnitudeScan")}),
+        Prev(),
+        Label("magnitudeTest"),
+        If(InList(kListMagnitudes), {Set(6, 1)}),
+        Rewind(), Return(),
+
+        // Cents: a full stop and exactly two digits; counter 10 is 1 when they stand alone.
+        Label("cents"),
+        If(Advance(), {Prev(), Jump("centsNone")}),
+        If(Digit(), {}, {Prev(), Jump("centsNone")}),
+        If(Advance(), {Prev(), Prev(), Jump("centsNone")}),
+        If(Digit(), {}, {Prev(), Prev(), Jump("centsNone")}),
+        If(Advance(), {Prev(), Jump("centsRead")}),
+        If(Digit(), {Prev(), Prev(), Prev(), Jump("centsNone")}),
+        Prev(),
+        Label("centsRead"),
+        Prev(),
+        If(Sym('0'), {Next(), If(Sym('0'), {DeleteToken(), Jump("numEnd")}), Prev()}),
+        If(CountIs(10, 0), {EmitPh(kAnd)}),
+        Set(4, 0),
+        If(Sym('0'), {Next(), Call("digit"), If(Sym('1'), {Set(4, 1)})}, {Call("pair")}),
+        IfAny({CountIs(4, 1), CountIs(9, 1)}, {EmitPh(kCent)}, {EmitPh(kCents)}),
+        DeleteToken(), Jump("numEnd"),
+        Label("centsNone"),
+        If(CountIs(10, 1), {EmitPh(kDollar)}),
+        Jump("numEnd"),
+    };
+}
+
+RuleBlock Punctuation() {
+    return {
+        Label("sentence"),
+        Set(7, 5),
+        If(Sym('.'), {Jump("sentenceDot")}),
+        Label("sentenceMark"),
+        If(OptN(2), {Select(kListSentenceMarks), EmitMatched(), EmitPh(".")}),
+        If(Sym('?'), {EmitPh("?.")}),
+        If(Sym('!'), {EmitPh("!")}),
+        If(Sym('.'), {EmitPh(".")}),
+        Delete(), Yield(), Jump("token"),
+        Label("sentenceDot"),
+        If(Advance(), {Prev(), Jump("sentenceMark")}),
+        If(Letter(), {Prev(), If(OptN(2), {Jump("sentenceMark")}), Delete(), Jump("token")}),
+        Prev(), Jump("sentenceMark"),
+
+        Label("punctuation"),
+        Set(7, 6),
+        If(Sym('$'), {Jump("money")}),
+        If(Sym('-'), {Jump("hyphen")}),
+        If(Sym(':'), {Jump("colon")}),
+        If(Sym('~'), {Set(10, 1), Jump("wordKind")}),
+        If(Sym('`'), {Set(10, 2), Jump("wordKind")}),
+        If(OptN(2), {Jump("punctName")}),
+        If(OneOf("\"])}"), {Jump("punctClose")}),
+        Label("punctPause"),
+        EmitPh(","), Delete(), Yield(), Jump("token"),
+        Label("punctClose"),
+        If(Ahead(4), {Jump("punctPause")}),
+        If(Ahead(5), {Jump("punctPause")}),
+        Delete(), Jump("token"),
+        Label("punctName"),
+        Select(kListPunctuation), EmitPh(","), EmitMatched(), EmitPh(","), Delete(), Yield(), Jump("token"),
+
+        // '~' and the backquote mark the word after them (emphasis, de-emphasis).
+        Label("wordKind"),
+        IfAny({OptN(1), OptN(2)}, {Jump("punctName")}),
+        If(Ahead(4), {}, {Delete(), Jump("token")}),
+        Delete(),
+        If(Letter(), {If(CountIs(10, 1), {Set(3, 1)}, {Set(3, 2)}), Jump("word")}),
+        Jump("token"),
+
+        Label("hyphen"),
+        If(OptN(2), {Jump("punctName")}),
+        If(Advance(), {Prev(), Delete(), Jump("token")}),
+        If(Digit(), {Prev(), If(OptN(5), {EmitPh(kMinus)}, {EmitPh(",")}), Delete(), Yield(), Jump("token")}),
+        Prev(), Delete(), Jump("token"),
+
+        Label("colon"),
+        If(OptN(2), {Jump("punctName")}),
+        Jump("punctPause"),
+
+        Label("symbol"),
+        Set(7, 7),
+        If(Sym('&'), {If(OptN(2), {EmitMatched()}, {EmitPh(kAnd)}), Delete(), Yield(), Jump("token")}),
+        EmitMatched(), Delete(), Yield(), Jump("token"),
+    };
+}
+
+// An explicit-value notation after a phoneme symbol: scan on the opening mark. Only a mark
+// followed by a digit or ';' opens one; otherwise the mark is read as phoneme input itself (in
+// mode 2 '!' is the strong stress mark and '/' a code at the end).
+RuleBlock ExplicitValues(const std::string& name, char mark, RuleStmt read) {
+    return {
+        Label(name),
+        If(Advance(), {Prev(), Jump(name + "Open")}),
+        If(OneOf("0123456789;"), {Prev(), Jump(name + "Open")}),
+        Prev(), Prev(), ToPhonemes(), Jump("phonemeNext"),
+        Label(name + "Open"),
+        Set(1, 0),
+        Label(name + "Scan"),
+        Inc(1),
+        If(CountAbove(1, 8), {Jump(name + "Read")}),
+        If(Advance(), {Prev(), Jump(name + "Read")}),
+        If(Sym(mark), {Inc(1), Jump(name + "Read")}),
+        Jump(name + "Scan"),
+        Label(name + "Read"),
+        read, Jump("valuesDelete"),
+    };
+}
+
+RuleBlock PhonemeInputRoutine() {
+    RuleBlock b = {
+        Label("phonemes"),
+        Set(7, 1),
+        If(Usable(), {}, {Delete(), Jump("token")}),
+        If(OneOf(kPauseMarks), {ToPhonemes(), Yield(), Jump("token")}),
+        If(OneOf("&%"), {}, {EmitPh("&")}),
+        Set(0, 0),
+        Label("phonemeSymbol"),
+        If(Advance(), {Prev(), ToPhonemes(), Jump("phonemeNext")}),
+        If(Sym('/'), {Jump("valuesAbsolute")}),
+        If(Sym('!'), {Jump("valuesRelative")}),
+        Prev(), ToPhonemes(),
+        Label("phonemeNext"),
+        Inc(0),
+        If(CountAbove(0, 30), {Yield(), Jump("token")}),
+        Label("phonemeSkip"),
+        If(IsCmd(), {Yield(), Jump("token")}),
+        If(Usable(), {}, {Delete(), Jump("phonemeSkip")}),
+        If(OneOf(kPauseMarks), {ToPhonemes(), Yield(), Jump("token")}),
+        Jump("phonemeSymbol"),
+
+        // Remove the notation's counter 1 characters after the symbol, then pass the symbol on.
+        Label("valuesDelete"),
+        Rewind(), Next(),
+        Label("valuesDeleteNext"),
+        Delete(), Dec(1),
+        If(CountAbove(1, 0), {Jump("valuesDeleteNext")}),
+        Rewind(), ToPhonemes(), Jump("phonemeNext"),
+    };
+    for (const RuleBlock& part : {ExplicitValues("valuesAbsolute", '/', AbsoluteValues()),
+                                  ExplicitValues("valuesRelative", '!', RelativeValues())})
+        b.insert(b.end(), part.begin(), part.end());
+    return b;
+}
+
+}  // namespace
+
+RuleBlock TextRuleSource() {
+    RuleBlock program;
+    for (const RuleBlock& part : {TokenLoop(), Words(), Spelling(), Abbreviations(), NumberWords(), Numbers(),
+                                  Money(), Punctuation(), PhonemeInputRoutine()})
+        program.insert(program.end(), part.begin(), part.end());
+    return program;
+}
+
+const TextRuleProgram& BuiltinTextRuleProgram() {
+    static const AssembledTextRules assembled = AssembleTextRules(TextRuleSource());
+    static const TextRuleProgram image = assembled.Image();
+    return image;
+}
