@@ -8,7 +8,7 @@
 #include "engine/preproc/paragraph_loader.h"
 #include "engine/preproc/rules/abbreviation_dispatch.h"
 #include "engine/preproc/tables/abbreviation_dictionary.h"
-#include "engine/preproc/tests/preprocess_cases.h"
+#include "engine/preproc/rules/tests/first_line_cases.h"
 
 namespace {
 
@@ -52,21 +52,15 @@ TEST(AbbreviationDispatch, TagsWithoutARuleAreRefused) {
     }
 }
 
-struct PeriodCase {
-    const char* text;
-    const char* expected;
-};
-
 TEST(AbbreviationDispatch, PeriodIsTheAbbreviationsOwnOrEndsTheSentence) {
-    const PeriodCase cases[] = {
+    ExpectFirstLines({
         {"It is 1 ft. long now.", "It is 1 foot long now."},          // mid-sentence
         {"It is 1 ft. The end.", "It is 1 foot.  The end."},          // before a capitalised word
         {"It is 1 ft.", "It is 1 foot."},                             // last word, with its period
         {"We walked 1 mi", "We walked 1 mile."},                      // last word, without one
         {"Wm. Smith came.", "William Smith came."},                   // a given name before its surname
         {"It was 5 deg. C today.", "It was 5 degrees Celsius today."}, // degrees before their scale
-    };
-    for (const PeriodCase& c : cases) EXPECT_EQ(FirstLine(c.text), c.expected) << c.text;
+    });
 }
 
 TEST(AbbreviationDispatch, CityAndStreetReadingsAtTheSentenceEnd) {
@@ -116,13 +110,12 @@ TEST(AbbreviationDispatch, ARefusedRowLeavesTheWordTableAsItFoundIt) {
 }
 
 TEST(AbbreviationDispatch, PerGoesBeforeASecondUnitOnlyOnce) {
-    const PeriodCase cases[] = {
+    ExpectFirstLines({
         {"Go 5 mi/hr now.", "Go 5 miles per hour now."},
         {"Go 5 ft/sec now.", "Go 5 feet per second now."},  // the second unit stays singular
         {"Go 5 in/sec now.", "Go 5 inches per second now."},
         {"Pay $5/lb now.", "Pay 5 dollars per pound now."},
-    };
-    for (const PeriodCase& c : cases) EXPECT_EQ(FirstLine(c.text), c.expected) << c.text;
+    });
 }
 
 }  // namespace

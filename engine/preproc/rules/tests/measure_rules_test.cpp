@@ -6,21 +6,12 @@
 
 #include "engine/preproc/paragraph_loader.h"
 #include "engine/preproc/rules/abbreviation_dispatch.h"
-#include "engine/preproc/tests/preprocess_cases.h"
+#include "engine/preproc/rules/tests/first_line_cases.h"
 
 namespace {
 
-struct Case {
-    const char* text;
-    const char* expected;
-};
-
-void ExpectReadings(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(FirstLine(c.text), c.expected) << c.text;
-}
-
 TEST(RangeRule, OperandsAfterAndNumbersBefore) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"See chap. 3-5 and fig. 2.", "See chapters 3 to 5 and figure 2."},
         {"Read sec. 3 now.", "Read section 3 now."},
         {"Read vv. 3-5 now.", "Read verses 3 to 5 now."},            // already plural
@@ -37,7 +28,7 @@ TEST(RangeRule, OperandsAfterAndNumbersBefore) {
 }
 
 TEST(MeasureRules, UnitsBesideNumbers) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"It is 5 mi. north.", "It is 5 miles north."},
         {"Add 5 or more lbs now.", "Add 5 or more pounds now."},
         {"It has 10 MB of space.", "It has 10 megabytes of space."},
@@ -61,7 +52,7 @@ TEST(MeasureRules, UnitsBesideNumbers) {
 }
 
 TEST(QualifierRules, AreasVolumesAndTemperatureScales) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"It is 5 sq ft now.", "It is 5 square feet now."},
         {"It is 5 ft sq now.", "It is 5 foot square now."},
         {"It is 5 cu ft now.", "It is 5 cubic feet now."},
@@ -73,7 +64,7 @@ TEST(QualifierRules, AreasVolumesAndTemperatureScales) {
 }
 
 TEST(CoordinateEraAndNameRules, ReadInTheirContextOnly) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"45 deg 30' N Lat. is it.", "45 degrees 30 minutes North Latitude is it."},
         {"Lat. 45 deg N", "Latitude 45 degrees North."},
         {"The lat. 45 deg N is it.", "The lat. 45 degrees North is it."},  // lower case; the point after degrees

@@ -14,18 +14,9 @@
 #include "engine/preproc/rules/places/state_rule.h"
 #include "engine/preproc/rules/dates/time_zone_rule.h"
 #include "engine/preproc/tables/abbreviation_dictionary.h"
-#include "engine/preproc/tests/preprocess_cases.h"
+#include "engine/preproc/rules/tests/first_line_cases.h"
 
 namespace {
-
-struct Reading {
-    const char* text;
-    const char* expected;
-};
-
-void ExpectReadings(std::initializer_list<Reading> cases) {
-    for (const Reading& c : cases) EXPECT_EQ(FirstLine(c.text), c.expected) << c.text;
-}
 
 std::unique_ptr<NormaliserContext> AtRow(const char* paragraph, int word, const char* key, const char* expansion,
                                          const char* tag) {
@@ -44,7 +35,7 @@ TEST(PlaceAndDateRules, EveryTagOfTheDictionaryHasItsRule) {
 }
 
 TEST(DateRule, MonthsAndWeekdaysWithAndWithoutADate) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"Sun, Jan 5, 1997 at 10:30 EST", "Sunday, January 5th, 1997 at 10:30 Eastern Standard Time."},
         {"We met on Mar 3-5 there.", "We met on March 3rd to 5th there."},
         {"We met on Mar 3 to 5 there.", "We met on March 3rd to 5th there."},
@@ -67,7 +58,7 @@ TEST(DateRule, MonthsAndWeekdaysWithAndWithoutADate) {
 }
 
 TEST(TimeZoneRule, ZonesAfterAClockTimeAndAsWords) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"It came at 9:15 PDT today.", "It came at 9:15 Pacific Daylight Time today."},
         {"It came at 10:30 a.m. EST today.", "It came at 10:30 a.m.  Eastern Standard Time today."},
         {"It came at 10:30 est. today.", "It came at 10:30 Eastern Standard Time today."},
@@ -85,7 +76,7 @@ TEST(TimeZoneRule, ZonesAfterAClockTimeAndAsWords) {
 }
 
 TEST(StateRule, CodesThatAreWordsAndTheEvidenceTheyNeed) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"Springfield, Ill. 62701", "Springfield, Illinois 62701."},
         {"Send it to LA 90012 now.", "Send it to Los Angeles 90012 now."},
         {"Send it to LA 70112 now.", "Send it to Louisiana 70112 now."},
@@ -158,7 +149,7 @@ TEST(StateRule, TwoWordKeysAndTheCityBefore) {
 }
 
 TEST(ProvinceRule, WrittenFormsPostalCodesCitiesAndLists) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"He lives in Montreal, Que. now.", "He lives in Montreal, Quebec now."},
         {"It is in que now.", "It is in que now."},
         {"Toronto, ON M5V 3L9", "Toronto, Ontario M5V 3L9."},
@@ -177,7 +168,7 @@ TEST(ProvinceRule, WrittenFormsPostalCodesCitiesAndLists) {
 }
 
 TEST(CityRule, CitiesConfirmedByTheStateAfterThem) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"We flew to S.F., Calif. today.", "We flew to San Francisco, California today."},
         {"He flew to S.F., S.D. now.", "He flew to Sioux Falls, South Dakota now."},
         {"He flew to S.F. now.", "He flew to S.-F. now."},
@@ -208,7 +199,7 @@ TEST(CityRule, CitiesConfirmedByTheStateAfterThem) {
 }
 
 TEST(DirectionRules, CompassPointsInAddressesBeforePlacesAndAsWords) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"It is at 100 N Main St today.", "It is at 100 North Main Street today."},
         {"It is at NW 23rd St today.", "It is at Northwest 23rd Street today."},
         {"It is at 100 N. Maple today.", "It is at 100 North Maple today."},

@@ -10,21 +10,12 @@
 #include "engine/preproc/paragraph_loader.h"
 #include "engine/preproc/rules/people/personal_name_lists.h"
 #include "engine/preproc/rules/people/personal_names.h"
-#include "engine/preproc/tests/preprocess_cases.h"
+#include "engine/preproc/rules/tests/first_line_cases.h"
 
 namespace {
 
-struct Case {
-    const char* text;
-    const char* expected;
-};
-
-void ExpectReadings(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(FirstLine(c.text), c.expected) << c.text;
-}
-
 TEST(TitleRule, TitlesBeforeNamesAndLegislatorsBesideStates) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"Sgt. Xyz came.", "Sergeant Xyz came."},
         {"SGT. Xyz came.", "S-G-T. Xyz came."},             // never in capitals: spelled
         {"Mr. brown came.", "Mister brown came."},           // the period is enough
@@ -44,7 +35,7 @@ TEST(TitleRule, TitlesBeforeNamesAndLegislatorsBesideStates) {
 }
 
 TEST(MilitaryRatings, CodesBeforeAName) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"A1C Smith came.", "Airman 1st Class Smith came."},
         {"a1c Smith came.", "a1c Smith came."},
         {"A1C smith came.", "A1C smith came."},
@@ -61,7 +52,7 @@ TEST(MilitaryRatings, CodesBeforeAName) {
 }
 
 TEST(StreetRule, StreetTypesAndAddressWords) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"He lives on Elm Rd. now.", "He lives on Elm Road now."},
         {"Ave Maria is sung.", "Ave Maria is sung."},
         {"Go down Hwy. 5 now.", "Go down Highway 5 now."},
@@ -78,7 +69,7 @@ TEST(StreetRule, StreetTypesAndAddressWords) {
 }
 
 TEST(GeneralAbbreviations, ReadingsAndTheirTests) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"Send it c/o Jim.", "Send it care of Jim."},
         {"Use w/o it.", "Use without it."},
         {"Use e.g. this.", "Use for example this."},
@@ -109,7 +100,7 @@ TEST(GeneralAbbreviations, ReadingsAndTheirTests) {
 }
 
 TEST(DoctorSaintOrFort, TitleOrStreet) {
-    ExpectReadings({
+    ExpectFirstLines({
         {"Dr. Smith lives at 100 Main St. in St. Louis.", "Doctor Smith lives at 100 Main Street in Saint Louis."},
         {"Ft. Knox is big.", "Fort Knox is big."},
         {"Ft. Worth, Texas", "Fort Worth, Texas."},
