@@ -92,5 +92,6 @@ constexpr int RuleActionLength(uint8_t op) {
     }
 }
 
-// The engine's own program, assembled once from its rule source.
+// The engine's own program: constant data that the build assembles from its rule source
+// (text_rule_source.cpp) with sv_text_rules_pack.
 const TextRuleProgram& BuiltinTextRuleProgram();

@@ -1,7 +1,7 @@
 // The rule program of stage 2, in the assembler's language: the token loop and its routines for
 // words, spelling, abbreviations, numbers (groups, pairs, years, ordinals, plurals, decimals),
-// money, clock times, punctuation, symbols, phrase pauses and phoneme input. It is assembled
-// once into the byte code and string pool that the interpreter runs.
+// money, clock times, punctuation, symbols, phrase pauses and phoneme input. The build assembles
+// it (tools/text_rules) into the constant byte code and string pool that the interpreter runs.
 //
 // Counters: 0 token length (letters, digits, phoneme symbols; digits left while spelling);
 // 1 lower-case letters of a word, comma groups of a number, characters of a value notation;
@@ -690,10 +690,4 @@ RuleBlock TextRuleSource() {
                                   Money(), Punctuation(), PhonemeInputRoutine()})
         program.insert(program.end(), part.begin(), part.end());
     return program;
-}
-
-const TextRuleProgram& BuiltinTextRuleProgram() {
-    static const AssembledTextRules assembled = AssembleTextRules(TextRuleSource());
-    static const TextRuleProgram image = assembled.Image();
-    return image;
 }
