@@ -1,5 +1,6 @@
-// The packed form of the per-vowel context tables: the context bitmap, the records in rank order,
-// the codebook header and the four formant codebooks, and the exception rows. The generator in
+// The packed form of the per-vowel context tables: the context bitmap, the records in rank order
+// (or each distinct record once, with the record of every rank), the codebook header and the four
+// formant codebooks, and the exception rows. The generator in
 // tools/vowel_tables writes the shipped set in this form; the tests build small sets by hand.
 #pragma once
 
@@ -33,6 +34,9 @@ struct VowelFormantTables {
     std::span<const uint8_t> header;         // kVowelCodebookHeaderBytes; empty for the schwas
     std::span<const uint8_t> codebooks[4];   // F1..F4, rows of kVowelCodebookRowBytes
     std::span<const uint8_t> exceptionList;  // rows of 1 + row length bytes
+    // When not empty, the record that each rank reads: contexts with the same record share one
+    // copy in `records`. Empty: rank r reads record r.
+    std::span<const uint16_t> recordOfRank;
 };
 
 struct VowelTableSet {

@@ -248,8 +248,14 @@ bool UnpackVowelRecord(const VowelTableSet& tables, int vowelIndex, int rank, Vo
     if (vowelIndex < 0 || vowelIndex >= kTableVowelCount || rank < 0) return false;
     const VowelFormantTables& t = tables.vowel[vowelIndex];
     const int size = RecordBytes(t, vowelIndex);
-    if (size <= 0 || static_cast<size_t>(rank) >= t.records.size() / static_cast<size_t>(size)) return false;
-    const auto rec = t.records.subspan(static_cast<size_t>(rank) * static_cast<size_t>(size), static_cast<size_t>(size));
+    if (size <= 0) return false;
+    size_t slot = static_cast<size_t>(rank);
+    if (!t.recordOfRank.empty()) {
+        if (slot >= t.recordOfRank.size()) return false;
+        slot = t.recordOfRank[slot];
+    }
+    if (slot >= t.records.size() / static_cast<size_t>(size)) return false;
+    const auto rec = t.records.subspan(slot * static_cast<size_t>(size), static_cast<size_t>(size));
     out = VowelFormantRecord{};
     if (vowelIndex < 2) {
         out.schwa = true;

@@ -1,6 +1,7 @@
 // sv_vowel_table_pack: packs the readable vowel formant source (one line per vowel, context and
 // formant, values in Hz) into the per-vowel context tables that the synthesiser reads: context
-// bitmaps, records in rank order, codebook headers and deduplicated codebooks.
+// bitmaps, each distinct record once with the record of every rank, codebook headers and
+// deduplicated codebooks.
 //
 //   sv_vowel_table_pack vowel_formants.tsv vowel_table_data.cpp
 #include <algorithm>
@@ -84,6 +85,35 @@ void EmitArray(std::ostream& out, const std::string& name, const std::vector<uin
     out << "\n};\n";
 }
 
+void EmitArray(std::ostream& out, const std::string& name, const std::vector<uint16_t>& values) {
+    out << "constexpr uint16_t " << name << "[" << values.size() << "] = {";
+    for (size_t i = 0; i < values.size(); ++i) out << (i % 16 == 0 ? "\n    " : " ") << values[i] << ",";
+    out << "\n};\n";
+}
+
+// Writes each distinct record of a vowel once (kRecordsN, in order of first use) and the record of
+// every rank (kRecordOfRankN): most contexts share their record with others.
+bool EmitSharedRecords(std::ostream& out, const std::string& id, const std::vector<uint8_t>& records, size_t size) {
+    std::map<std::vector<uint8_t>, uint16_t> slots;
+    std::vector<uint8_t> distinct;
+    std::vector<uint16_t> recordOfRank;
+    for (size_t at = 0; at + size <= records.size(); at += size) {
+        const std::vector<uint8_t> rec(records.begin() + static_cast<std::ptrdiff_t>(at),
+                                       records.begin() + static_cast<std::ptrdiff_t>(at + size));
+        auto [it, added] = slots.emplace(rec, static_cast<uint16_t>(slots.size()));
+        if (added) distinct.insert(distinct.end(), rec.begin(), rec.end());
+        recordOfRank.push_back(it->second);
+    }
+    if (slots.size() > 0xFFFF) {
+        std::fprintf(stderr, "vowel %s: too many distinct records for 16-bit slots\n", id.c_str());
+        return false;
+    }
+    out << "// " << recordOfRank.size() << " contexts, " << slots.size() << " distinct records\n";
+    EmitArray(out, "kRecords" + id, distinct);
+    EmitArray(out, "kRecordOfRank" + id, recordOfRank);
+    return true;
+}
+
 // The schwa records (no codebooks): the value of each formant, its time nibble, onset, offset and
 // one bandwidth byte (Hz / 2) for F1..F3.
 bool PackSchwa(const VowelData& vd, std::vector<uint8_t>& bitmap, std::ostream& out, const std::string& id) {
@@ -106,7 +136,7 @@ bool PackSchwa(const VowelData& vd, std::vector<uint8_t>& bitmap, std::ostream& 
     }
     out << "// schwa " << VowelIndexTable[std::stoi(id)] << ": " << vd.records.size() << " records\n";
     EmitArray(out, "kBitmap" + id, bitmap);
-    EmitArray(out, "kRecords" + id, records);
+    if (!EmitSharedRecords(out, id, records, kSchwaRecordBytes)) return false;
     out << "\n";
     return true;
 }
@@ -186,7 +216,7 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> bitmap(kVowelContextBitmapBytes, 0);
         if (vi < 2) {
             if (!PackSchwa(vd, bitmap, out, id)) return 1;
-            entries.push_back("    {kBitmap" + id + ", kRecords" + id + ", {}, {}, {}},");
+            entries.push_back("    {kBitmap" + id + ", kRecords" + id + ", {}, {}, {}, kRecordOfRank" + id + "},");
             continue;
         }
         std::vector<std::vector<uint8_t>> codebook(4);
@@ -241,12 +271,12 @@ int main(int argc, char** argv) {
         }
         out << "// vowel " << VowelIndexTable[vi] << ": " << vd.records.size() << " records\n";
         EmitArray(out, "kBitmap" + id, bitmap);
-        EmitArray(out, "kRecords" + id, records);
+        if (!EmitSharedRecords(out, id, records, static_cast<size_t>(header[0]) + kVowelRecordTailBytes)) return 1;
         EmitArray(out, "kHeader" + id, header);
         for (int f = 0; f < 4; ++f) EmitArray(out, "kCodebook" + id + "F" + std::to_string(f + 1), codebook[f]);
         out << "\n";
         entries.push_back("    {kBitmap" + id + ", kRecords" + id + ", kHeader" + id + ", {kCodebook" + id + "F1, kCodebook" +
-                          id + "F2, kCodebook" + id + "F3, kCodebook" + id + "F4}, {}},");
+                          id + "F2, kCodebook" + id + "F3, kCodebook" + id + "F4}, {}, kRecordOfRank" + id + "},");
     }
     out << "constexpr VowelTableSet kShipped = {{\n";
     for (const auto& e : entries) out << e << "\n";
