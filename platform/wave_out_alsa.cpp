@@ -6,19 +6,13 @@
 // error messages are kept off stderr: failures reach the engine as results only.
 #include "platform/wave_out_alsa.h"
 
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <thread>
 
+#include "platform/alsa_library.h"
 #include "platform/wave_out_threaded.h"
-
-// alsa/error.h declares snd_lib_error_set_local outside its extern "C" block, so C++ would look
-// for a mangled name; this declaration names the library's C symbol.
-extern snd_local_error_handler_t SetLocalAlsaErrorHandler(snd_local_error_handler_t handler) __asm__(
-    "snd_lib_error_set_local");
 
 namespace platform {
 namespace {
@@ -28,6 +22,9 @@ constexpr unsigned kPeriodMicroseconds = 25000;
 // How often the worker looks at the play-out while sound is queued.
 constexpr auto kPlayPollInterval = std::chrono::milliseconds(5);
 
+// The library's functions: called only after an entry point below has found the library loaded.
+const AlsaLibrary& Lib() { return *Alsa(); }
+
 void DiscardAlsaMessage(const char*, int, const char*, int, const char*, va_list) {}
 
 
@@ -35,8 +32,8 @@ void DiscardAlsaMessage(const char*, int, const char*, int, const char*, va_list
 // handler would print them on stderr); the handler is the thread's own, so the host's is kept.
 class QuietAlsa {
 public:
-    QuietAlsa() : previous_(SetLocalAlsaErrorHandler(DiscardAlsaMessage)) {}
-    ~QuietAlsa() { SetLocalAlsaErrorHandler(previous_); }
+    QuietAlsa() : previous_(Lib().lib_error_set_local(DiscardAlsaMessage)) {}
+    ~QuietAlsa() { Lib().lib_error_set_local(previous_); }
     QuietAlsa(const QuietAlsa&) = delete;
     QuietAlsa& operator=(const QuietAlsa&) = delete;
 
@@ -60,25 +57,25 @@ snd_pcm_format_t AlsaFormat(WaveEncoding encoding)
 int ConfigureHardware(snd_pcm_t* pcm, const WaveFormat& format, bool apply)
 {
     snd_pcm_hw_params_t* params = nullptr;
-    int error = snd_pcm_hw_params_malloc(&params);
+    int error = Lib().pcm_hw_params_malloc(&params);
     if (error < 0)
         return error;
     unsigned rate = format.sampleRate;
-    if ((error = snd_pcm_hw_params_any(pcm, params)) >= 0 &&
-        (error = snd_pcm_hw_params_set_rate_resample(pcm, params, 1)) >= 0 &&
-        (error = snd_pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED)) >= 0 &&
-        (error = snd_pcm_hw_params_set_format(pcm, params, AlsaFormat(format.encoding))) >= 0 &&
-        (error = snd_pcm_hw_params_set_channels(pcm, params, 1)) >= 0 &&
-        (error = snd_pcm_hw_params_set_rate(pcm, params, rate, 0)) >= 0 && apply) {
+    if ((error = Lib().pcm_hw_params_any(pcm, params)) >= 0 &&
+        (error = Lib().pcm_hw_params_set_rate_resample(pcm, params, 1)) >= 0 &&
+        (error = Lib().pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED)) >= 0 &&
+        (error = Lib().pcm_hw_params_set_format(pcm, params, AlsaFormat(format.encoding))) >= 0 &&
+        (error = Lib().pcm_hw_params_set_channels(pcm, params, 1)) >= 0 &&
+        (error = Lib().pcm_hw_params_set_rate(pcm, params, rate, 0)) >= 0 && apply) {
         unsigned buffer = kBufferMicroseconds;
         unsigned period = kPeriodMicroseconds;
         int direction = 0;
-        snd_pcm_hw_params_set_buffer_time_near(pcm, params, &buffer, &direction);
+        Lib().pcm_hw_params_set_buffer_time_near(pcm, params, &buffer, &direction);
         direction = 0;
-        snd_pcm_hw_params_set_period_time_near(pcm, params, &period, &direction);
-        error = snd_pcm_hw_params(pcm, params);
+        Lib().pcm_hw_params_set_period_time_near(pcm, params, &period, &direction);
+        error = Lib().pcm_hw_params(pcm, params);
     }
-    snd_pcm_hw_params_free(params);
+    Lib().pcm_hw_params_free(params);
     return error < 0 ? error : 0;
 }
 
@@ -167,7 +164,7 @@ private:
             }
             while (entry.written < entry.frames) {
                 const uint8_t* data = entry.header->data + size_t{entry.written} * frameBytes_;
-                const snd_pcm_sframes_t put = snd_pcm_writei(pcm_, data, entry.frames - entry.written);
+                const snd_pcm_sframes_t put = Lib().pcm_writei(pcm_, data, entry.frames - entry.written);
                 if (put > 0) {
                     entry.written += static_cast<uint32_t>(put);
                     written_ += static_cast<uint64_t>(put);
@@ -182,20 +179,20 @@ private:
         }
     full:
         // A stream shorter than the start threshold would never start by itself.
-        if (sincePrepare_ > 0 && snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED)
-            snd_pcm_start(pcm_);
+        if (sincePrepare_ > 0 && Lib().pcm_state(pcm_) == SND_PCM_STATE_PREPARED)
+            Lib().pcm_start(pcm_);
     }
 
     // Advances played_ from the stream's delay and moves the buffers wholly played to `done`.
     void FollowPlayOut(std::deque<Playing>& playing, std::deque<WaveHeader*>& done)
     {
         if (!broken_) {
-            switch (snd_pcm_state(pcm_)) {
+            switch (Lib().pcm_state(pcm_)) {
             case SND_PCM_STATE_RUNNING:
             case SND_PCM_STATE_PREPARED:
             case SND_PCM_STATE_DRAINING: {
                 snd_pcm_sframes_t delay = 0;
-                const int error = snd_pcm_delay(pcm_, &delay);
+                const int error = Lib().pcm_delay(pcm_, &delay);
                 if (error < 0) {
                     Recover(error);
                     break;
@@ -228,13 +225,13 @@ private:
     {
         if (error == -ESTRPIPE) {
             int resumed;
-            for (int tries = 0; (resumed = snd_pcm_resume(pcm_)) == -EAGAIN && tries < 50; ++tries)
+            for (int tries = 0; (resumed = Lib().pcm_resume(pcm_)) == -EAGAIN && tries < 50; ++tries)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             error = resumed < 0 ? -EPIPE : 0;
         }
         if (error == -EPIPE || error == 0) {
             played_ = written_;
-            if (error == -EPIPE && snd_pcm_prepare(pcm_) < 0) {
+            if (error == -EPIPE && Lib().pcm_prepare(pcm_) < 0) {
                 broken_ = true;
                 return false;
             }
@@ -266,8 +263,8 @@ private:
     {
         if (broken_)
             return;
-        snd_pcm_drop(pcm_);
-        if (snd_pcm_prepare(pcm_) < 0)
+        Lib().pcm_drop(pcm_);
+        if (Lib().pcm_prepare(pcm_) < 0)
             broken_ = true;
         sincePrepare_ = 0;
     }
@@ -276,7 +273,7 @@ private:
     {
         QuietAlsa quiet;
         if (pcm_ != nullptr)
-            snd_pcm_close(pcm_);
+            Lib().pcm_close(pcm_);
         pcm_ = nullptr;
     }
 
@@ -292,15 +289,15 @@ private:
 
 bool AlsaWaveOutQueryFormat(const std::string& pcmName, const WaveFormat& format)
 {
-    if (!IsSupportedWaveFormat(format))
+    if (!IsSupportedWaveFormat(format) || Alsa() == nullptr)
         return false;
     QuietAlsa quiet;
     snd_pcm_t* pcm = nullptr;
-    const int error = snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    const int error = Lib().pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (error < 0)
         return OpenResult(error) == WaveResult::Busy;
     const bool accepted = ConfigureHardware(pcm, format, false) == 0;
-    snd_pcm_close(pcm);
+    Lib().pcm_close(pcm);
     return accepted;
 }
 
@@ -308,15 +305,15 @@ WaveResult AlsaWaveOutOpen(const std::string& pcmName, const WaveFormat& format,
                            uintptr_t userData, std::unique_ptr<WaveOut>& out)
 {
     out.reset();
-    if (!IsSupportedWaveFormat(format))
+    if (!IsSupportedWaveFormat(format) || Alsa() == nullptr)
         return WaveResult::Failed;
     QuietAlsa quiet;
     snd_pcm_t* pcm = nullptr;
-    const int error = snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    const int error = Lib().pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (error < 0)
         return OpenResult(error);
     if (ConfigureHardware(pcm, format, true) < 0) {
-        snd_pcm_close(pcm);
+        Lib().pcm_close(pcm);
         return WaveResult::Failed;
     }
     auto device = std::make_unique<AlsaWaveOut>(pcm, format, callback, userData);
@@ -331,11 +328,11 @@ namespace {
 // The ALSA card number of the index-th card, or -1.
 int CardNumber(int32_t index)
 {
-    if (index < 0)
+    if (index < 0 || Alsa() == nullptr)
         return -1;
     QuietAlsa quiet;
     int card = -1;
-    for (int32_t seen = 0; snd_card_next(&card) == 0 && card >= 0; ++seen) {
+    for (int32_t seen = 0; Lib().card_next(&card) == 0 && card >= 0; ++seen) {
         if (seen == index)
             return card;
     }
@@ -346,10 +343,12 @@ int CardNumber(int32_t index)
 
 int32_t AlsaCardCount()
 {
+    if (Alsa() == nullptr)
+        return 0;
     QuietAlsa quiet;
     int32_t count = 0;
     int card = -1;
-    while (snd_card_next(&card) == 0 && card >= 0)
+    while (Lib().card_next(&card) == 0 && card >= 0)
         ++count;
     return count;
 }
@@ -367,7 +366,7 @@ std::string AlsaCardDisplayName(int32_t index)
         return {};
     QuietAlsa quiet;
     char* name = nullptr;
-    if (snd_card_get_name(card, &name) < 0 || name == nullptr)
+    if (Lib().card_get_name(card, &name) < 0 || name == nullptr)
         return "card " + std::to_string(card);
     std::string result = name;
     std::free(name);
