@@ -3,9 +3,9 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/runtime/engine_context.h"
-#include "engine/runtime/input_feeder.h"
-#include "engine/runtime/normaliser_feed.h"
+#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/input/input_feeder.h"
+#include "engine/runtime/input/normaliser_feed.h"
 #include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/synth/segment_renderer.h"
+#include "engine/synth/tracks/segment_renderer.h"
 
 namespace {
 

@@ -38,52 +38,39 @@ struct Trial {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool peer = false;
-    int jobs = 3;
-    std::string sentencesPath = SV_SENTENCES_PATH;
-    std::string work = "intelligibility-out";
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--peer") peer = true;
-        else if (a == "--out" && i + 1 < argc) work = argv[++i];
-        else if (a == "--jobs" && i + 1 < argc) jobs = std::atoi(argv[++i]);
-        else sentencesPath = a;
-    }
+    const MeasureOptions options = ParseMeasureOptions(argc, argv, SV_SENTENCES_PATH, "intelligibility-out");
+    const std::string& work = options.work;
     if (!RecogniserInstalled()) return 2;
     std::vector<std::string> voices = {"engine"};
-    const std::vector<const PeerVoice*> peers = peer ? InstalledPeers(voices) : std::vector<const PeerVoice*>{};
+    const std::vector<const PeerVoice*> peers = options.peer ? InstalledPeers(voices) : std::vector<const PeerVoice*>{};
     mkdir(work.c_str(), 0755);
-    std::ifstream in(sentencesPath);
+    std::ifstream in(options.input);
     std::vector<std::string> sentences;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty()) sentences.push_back(line);
     }
     if (sentences.empty()) {
-        std::fprintf(stderr, "no sentences in %s\n", sentencesPath.c_str());
+        std::fprintf(stderr, "no sentences in %s\n", options.input.c_str());
         return 2;
     }
 
-    EngineDllMain(nullptr, TTS_PROCESS_ATTACH, nullptr);
-    TtsHandle handle = 0;
-    if (tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(TTS_RATE_11025, TTS_FORMAT_LINEAR16), &handle) != TTS_OK) {
-        std::fprintf(stderr, "cannot open the engine\n");
-        return 1;
-    }
     std::vector<Trial> trials;
-    for (size_t i = 0; i < sentences.size(); ++i) {
-        for (size_t v = 0; v < voices.size(); ++v) {
-            Trial t;
-            t.sentence = i;
-            t.voice = v;
-            t.wav = work + "/" + std::to_string(i + 1) + "-" + voices[v] + ".wav";
-            if (v == 0) t.rendered = SaveEngineSpeech(handle, sentences[i], t.wav);
-            trials.push_back(t);
+    {
+        const EngineSession engine;
+        if (!engine.handle) return 1;
+        for (size_t i = 0; i < sentences.size(); ++i) {
+            for (size_t v = 0; v < voices.size(); ++v) {
+                Trial t;
+                t.sentence = i;
+                t.voice = v;
+                t.wav = work + "/" + std::to_string(i + 1) + "-" + voices[v] + ".wav";
+                if (v == 0) t.rendered = SaveEngineSpeech(engine.handle, sentences[i], t.wav);
+                trials.push_back(t);
+            }
         }
     }
-    tts_Close(handle);
-    EngineDllMain(nullptr, TTS_PROCESS_DETACH, nullptr);
 
-    RunParallel(trials.size(), jobs, [&](size_t i) {
+    RunParallel(trials.size(), options.jobs, [&](size_t i) {
         Trial& t = trials[i];
         const std::string base = t.wav.substr(0, t.wav.size() - 4);
         if (t.voice > 0) t.rendered = RenderPeer(*peers[t.voice - 1], sentences[t.sentence], t.wav, base + "-raw.wav");

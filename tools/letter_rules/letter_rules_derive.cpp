@@ -35,7 +35,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/runtime/phoneme_features.h"
+#include "engine/runtime/pipeline/phoneme_features.h"
 #include "letter_rule_source.h"
 #include "lexicon_words.h"
 

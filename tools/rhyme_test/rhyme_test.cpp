@@ -87,26 +87,15 @@ std::string HeardWord(const std::string& hypothesis, const RhymeSet& set) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool peer = false;
-    bool confusions = false;
-    int jobs = 3;
-    std::string setsPath = SV_RHYME_SETS_PATH;
-    std::string work = "rhyme-test-out";
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--peer") peer = true;
-        else if (a == "--confusions") confusions = true;
-        else if (a == "--out" && i + 1 < argc) work = argv[++i];
-        else if (a == "--jobs" && i + 1 < argc) jobs = std::atoi(argv[++i]);
-        else setsPath = a;
-    }
+    const MeasureOptions options = ParseMeasureOptions(argc, argv, SV_RHYME_SETS_PATH, "rhyme-test-out");
+    const std::string& work = options.work;
     if (!RecogniserInstalled()) return 2;
     std::vector<std::string> voices = {"engine"};
-    const std::vector<const PeerVoice*> peers = peer ? InstalledPeers(voices) : std::vector<const PeerVoice*>{};
+    const std::vector<const PeerVoice*> peers = options.peer ? InstalledPeers(voices) : std::vector<const PeerVoice*>{};
     mkdir(work.c_str(), 0755);
 
     std::vector<RhymeSet> sets;
-    std::ifstream in(setsPath);
+    std::ifstream in(options.input);
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
@@ -136,30 +125,26 @@ int main(int argc, char** argv) {
         g << " ) again;\n";
     }
 
-    EngineDllMain(nullptr, TTS_PROCESS_ATTACH, nullptr);
-    TtsHandle handle = 0;
-    if (tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(TTS_RATE_11025, TTS_FORMAT_LINEAR16), &handle) != TTS_OK) {
-        std::fprintf(stderr, "cannot open the engine\n");
-        return 1;
-    }
     std::vector<Trial> trials;
-    for (size_t s = 0; s < sets.size(); ++s) {
-        for (size_t w = 0; w < 6; ++w) {
-            for (size_t v = 0; v < voices.size(); ++v) {
-                Trial t;
-                t.set = s;
-                t.word = w;
-                t.voice = v;
-                t.wav = work + "/" + sets[s].words[w] + "-" + std::to_string(s + 1) + "-" + voices[v] + ".wav";
-                if (v == 0) t.rendered = SaveEngineSpeech(handle, Carrier(sets[s].words[w]), t.wav);
-                trials.push_back(t);
+    {
+        const EngineSession engine;
+        if (!engine.handle) return 1;
+        for (size_t s = 0; s < sets.size(); ++s) {
+            for (size_t w = 0; w < 6; ++w) {
+                for (size_t v = 0; v < voices.size(); ++v) {
+                    Trial t;
+                    t.set = s;
+                    t.word = w;
+                    t.voice = v;
+                    t.wav = work + "/" + sets[s].words[w] + "-" + std::to_string(s + 1) + "-" + voices[v] + ".wav";
+                    if (v == 0) t.rendered = SaveEngineSpeech(engine.handle, Carrier(sets[s].words[w]), t.wav);
+                    trials.push_back(t);
+                }
             }
         }
     }
-    tts_Close(handle);
-    EngineDllMain(nullptr, TTS_PROCESS_DETACH, nullptr);
 
-    RunParallel(trials.size(), jobs, [&](size_t i) {
+    RunParallel(trials.size(), options.jobs, [&](size_t i) {
         Trial& t = trials[i];
         const RhymeSet& set = sets[t.set];
         const std::string base = t.wav.substr(0, t.wav.size() - 4);
@@ -187,7 +172,7 @@ int main(int argc, char** argv) {
         const std::string from = DifferingConsonant(dictionary.at(spoken), set.initial);
         const std::string to = t.heard.empty() ? "(none)" : DifferingConsonant(dictionary.at(t.heard), set.initial);
         ++tally.confusions[{(set.initial ? "initial " : "final ") + from, to}];
-        if (confusions) std::printf("%-7s %s -> %s\n", voices[t.voice].c_str(), spoken.c_str(), t.heard.c_str());
+        if (options.confusions) std::printf("%-7s %s -> %s\n", voices[t.voice].c_str(), spoken.c_str(), t.heard.c_str());
     }
     for (size_t v = 0; v < voices.size(); ++v) {
         const Tally& t = tallies[v];

@@ -1,8 +1,39 @@
-// The engine's file output of one text.
+// The measuring tools' command line, their engine session and the file output of one text.
 #include "tools/support/engine_speech.h"
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std::string work) {
+    MeasureOptions o;
+    o.input = std::move(input);
+    o.work = std::move(work);
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--peer") o.peer = true;
+        else if (a == "--confusions") o.confusions = true;
+        else if (a == "--out" && i + 1 < argc) o.work = argv[++i];
+        else if (a == "--jobs" && i + 1 < argc) o.jobs = std::atoi(argv[++i]);
+        else o.input = a;
+    }
+    return o;
+}
+
+EngineSession::EngineSession() {
+    EngineDllMain(nullptr, TTS_PROCESS_ATTACH, nullptr);
+    if (tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(TTS_RATE_11025, TTS_FORMAT_LINEAR16), &handle) != TTS_OK) {
+        std::fprintf(stderr, "cannot open the engine\n");
+        handle = 0;
+    }
+}
+
+EngineSession::~EngineSession() {
+    if (handle) tts_Close(handle);
+    EngineDllMain(nullptr, TTS_PROCESS_DETACH, nullptr);
+}
 
 bool SaveEngineSpeech(TtsHandle handle, const std::string& text, const std::string& wav) {
     const int fd = open(wav.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);

@@ -1,9 +1,33 @@
-// Saving the engine's speech of a text as a RIFF/WAVE file, for the measuring tools.
+// The engine side of the measuring tools: their shared command line, an engine instance open for
+// the length of a run, and saving the engine's speech of a text as a RIFF/WAVE file.
 #pragma once
 
 #include <string>
 
 #include "engine/runtime/tts.h"
+
+// What a measuring run was asked for: [--peer] [--confusions] [--out DIR] [--jobs N] [INPUT].
+struct MeasureOptions {
+    bool peer = false;
+    bool confusions = false;
+    int jobs = 3;
+    std::string input;  // the sentence or rhyme-set list
+    std::string work;   // the folder for the rendered files
+};
+
+// Reads the command line over the given defaults.
+MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std::string work);
+
+// The engine attached and one instance open at 11025 Hz 16-bit, closed and detached again at the
+// end of its scope; `handle` is 0 when the instance could not be opened.
+class EngineSession {
+public:
+    EngineSession();
+    ~EngineSession();
+    EngineSession(const EngineSession&) = delete;
+    EngineSession& operator=(const EngineSession&) = delete;
+    TtsHandle handle = 0;
+};
 
 // Speaks `text` through the open instance into `wav`; false when the file or the engine fails.
 bool SaveEngineSpeech(TtsHandle handle, const std::string& text, const std::string& wav);

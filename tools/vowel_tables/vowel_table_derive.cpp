@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/synth/vowel_table_format.h"
+#include "engine/synth/tables/vowel_table_format.h"
 
 namespace {
 

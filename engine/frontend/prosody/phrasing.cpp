@@ -6,9 +6,9 @@
 
 #include "engine/frontend/prosody/pitch_targets.h"
 #include "engine/frontend/prosody/prosody_nodes.h"
-#include "engine/runtime/byte_buffer.h"
-#include "engine/runtime/command_executor.h"
-#include "engine/runtime/node_pool.h"
+#include "engine/runtime/interface/byte_buffer.h"
+#include "engine/runtime/pipeline/command_executor.h"
+#include "engine/runtime/pipeline/node_pool.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/byte_buffer.h"
-#include "engine/runtime/engine_context.h"
+#include "engine/runtime/interface/byte_buffer.h"
+#include "engine/runtime/pipeline/engine_context.h"
 
 struct ProsodySegment {
     char symbol;

@@ -7,7 +7,7 @@
 
 #include "engine/frontend/tests/text_rule_harness.h"
 #include "engine/frontend/text_rules/text_rule_interpreter.h"
-#include "engine/runtime/input_nodes.h"
+#include "engine/runtime/input/input_nodes.h"
 
 namespace {
 

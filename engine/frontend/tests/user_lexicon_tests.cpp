@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/frontend/words/user_lexicon.h"
-#include "engine/runtime/engine_module.h"
+#include "engine/runtime/interface/engine_module.h"
 #include "platform/critical_section.h"
 #include "platform/settings_store.h"
 

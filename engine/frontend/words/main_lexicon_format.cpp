@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/phoneme_features.h"
+#include "engine/runtime/pipeline/phoneme_features.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/frontend/words/word_nodes.h"
-#include "engine/runtime/engine_context.h"
-#include "engine/runtime/engine_module.h"
+#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/interface/engine_module.h"
 #include "platform/critical_section.h"
 #include "platform/replace_file.h"
 #include "platform/paths.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/preproc/preprocess_text.h"
-#include "engine/runtime/engine_instance.h"
-#include "engine/runtime/instance_table.h"
+#include "engine/runtime/interface/engine_instance.h"
+#include "engine/runtime/interface/instance_table.h"
 #include "engine/runtime/tests/output_test_support.h"
 #include "engine/runtime/tts.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/runtime/engine_context.h"
-#include "engine/runtime/escape_parser.h"
+#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/input/escape_parser.h"
 
 namespace {
 

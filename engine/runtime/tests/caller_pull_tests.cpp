@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/runtime/engine_instance.h"
-#include "engine/runtime/instance_table.h"
+#include "engine/runtime/interface/engine_instance.h"
+#include "engine/runtime/interface/instance_table.h"
 #include "engine/runtime/tests/output_test_support.h"
 #include "engine/runtime/tts.h"
 #include "platform/thread.h"

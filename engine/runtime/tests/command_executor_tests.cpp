@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/runtime/command_executor.h"
-#include "engine/runtime/node_pool.h"
+#include "engine/runtime/pipeline/command_executor.h"
+#include "engine/runtime/pipeline/node_pool.h"
 #include "engine/runtime/tests/pipeline_test_helpers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The context's resets and the live pitch, speed and volume changes.
 #include <gtest/gtest.h>
 
-#include "engine/runtime/node_pool.h"
+#include "engine/runtime/pipeline/node_pool.h"
 #include "engine/runtime/tests/pipeline_test_helpers.h"
 
 namespace {

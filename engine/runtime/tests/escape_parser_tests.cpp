@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/engine_context.h"
-#include "engine/runtime/escape_parser.h"
+#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/input/escape_parser.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // FakePipelineState that the context points at, so several jobs can run it at once.
 #include "engine/runtime/tests/fake_pipeline.h"
 
-#include "engine/runtime/command_executor.h"
-#include "engine/runtime/node_pool.h"
+#include "engine/runtime/pipeline/command_executor.h"
+#include "engine/runtime/pipeline/node_pool.h"
 
 namespace {
 

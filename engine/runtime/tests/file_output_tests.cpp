@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/file_output.h"
+#include "engine/runtime/output/file_output.h"
 #include "engine/runtime/tests/output_test_support.h"
 #include "engine/runtime/tts.h"
-#include "engine/runtime/wave_format.h"
+#include "engine/runtime/output/wave_format.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/runtime/byte_buffer.h"
-#include "engine/runtime/engine_module.h"
-#include "engine/runtime/instance_table.h"
-#include "engine/runtime/rings.h"
-#include "engine/runtime/settings.h"
-#include "engine/runtime/text_queue.h"
+#include "engine/runtime/interface/byte_buffer.h"
+#include "engine/runtime/interface/engine_module.h"
+#include "engine/runtime/interface/instance_table.h"
+#include "engine/runtime/input/rings.h"
+#include "engine/runtime/interface/settings.h"
+#include "engine/runtime/interface/text_queue.h"
 #include "engine/runtime/tts.h"
 #include "engine/runtime/tts_status.h"
 #include "platform/wave_out_soft.h"

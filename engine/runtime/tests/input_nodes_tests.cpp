@@ -2,8 +2,8 @@
 // commands, the bracket switches, and text from the escape parser all the way to nodes.
 #include <gtest/gtest.h>
 
-#include "engine/runtime/escape_parser.h"
-#include "engine/runtime/input_nodes.h"
+#include "engine/runtime/input/escape_parser.h"
+#include "engine/runtime/input/input_nodes.h"
 #include "engine/runtime/tests/pipeline_test_helpers.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/engine_context.h"
-#include "engine/runtime/input_splitter.h"
+#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/input/input_splitter.h"
 
 namespace {
 

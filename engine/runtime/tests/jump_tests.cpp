@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/caller_pull.h"
-#include "engine/runtime/rings.h"
+#include "engine/runtime/output/caller_pull.h"
+#include "engine/runtime/input/rings.h"
 #include "engine/runtime/tts.h"
 
 namespace {

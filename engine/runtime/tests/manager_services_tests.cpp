@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/runtime/engine_instance.h"
-#include "engine/runtime/instance_table.h"
+#include "engine/runtime/interface/engine_instance.h"
+#include "engine/runtime/interface/instance_table.h"
 #include "engine/runtime/tests/output_test_support.h"
 #include "engine/runtime/tts_userdic.h"
-#include "engine/runtime/user_dic_hook.h"
+#include "engine/runtime/interface/user_dic_hook.h"
 #include "platform/thread.h"
 #include "platform/wave_out_soft.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/runtime/node_pool.h"
+#include "engine/runtime/pipeline/node_pool.h"
 #include "engine/runtime/tests/pipeline_test_helpers.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/runtime/byte_buffer.h"
-#include "engine/runtime/job_context.h"
+#include "engine/runtime/interface/byte_buffer.h"
+#include "engine/runtime/pipeline/job_context.h"
 #include "engine/runtime/tests/fake_pipeline.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/input_feeder.h"
-#include "engine/runtime/node_pool.h"
-#include "engine/runtime/scheduler.h"
+#include "engine/runtime/input/input_feeder.h"
+#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/runtime/pipeline/scheduler.h"
 #include "engine/runtime/tests/fake_pipeline.h"
 #include "engine/runtime/tests/pipeline_test_helpers.h"
 

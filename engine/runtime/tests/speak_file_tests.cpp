@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/engine_instance.h"
-#include "engine/runtime/instance_table.h"
-#include "engine/runtime/settings.h"
-#include "engine/runtime/speaking.h"
+#include "engine/runtime/interface/engine_instance.h"
+#include "engine/runtime/interface/instance_table.h"
+#include "engine/runtime/interface/settings.h"
+#include "engine/runtime/interface/speaking.h"
 #include "engine/runtime/tests/output_test_support.h"
 #include "engine/runtime/tts.h"
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/runtime/engine_instance.h"
-#include "engine/runtime/instance_table.h"
-#include "engine/runtime/speaking.h"
+#include "engine/runtime/interface/engine_instance.h"
+#include "engine/runtime/interface/instance_table.h"
+#include "engine/runtime/interface/speaking.h"
 #include "engine/runtime/tests/output_test_support.h"
-#include "engine/runtime/transcription.h"
+#include "engine/runtime/interface/transcription.h"
 #include "engine/runtime/tts.h"
-#include "engine/runtime/wave_output.h"
+#include "engine/runtime/output/wave_output.h"
 #include "platform/wave_out_soft.h"
 
 namespace {

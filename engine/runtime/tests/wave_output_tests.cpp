@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/runtime/engine_context.h"
-#include "engine/runtime/engine_instance.h"
-#include "engine/runtime/instance_table.h"
-#include "engine/runtime/job_context.h"
+#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/interface/engine_instance.h"
+#include "engine/runtime/interface/instance_table.h"
+#include "engine/runtime/pipeline/job_context.h"
 #include "engine/runtime/tests/output_test_support.h"
 #include "engine/runtime/tts.h"
-#include "engine/runtime/wave_output.h"
+#include "engine/runtime/output/wave_output.h"
 #include "platform/thread.h"
 #include "platform/wave_out_soft.h"
 

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "engine/runtime/engine_context.h"
-#include "engine/synth/coefficient_sets.h"
+#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/synth/generator/coefficient_sets.h"
 #include "engine/synth/fixed_point.h"
-#include "engine/synth/frame_controls.h"
-#include "engine/synth/frame_ring.h"
-#include "engine/synth/frame_tables.h"
-#include "engine/synth/sample_generator.h"
-#include "engine/synth/sound_frames.h"
+#include "engine/synth/generator/frame_controls.h"
+#include "engine/synth/tracks/frame_ring.h"
+#include "engine/synth/generator/frame_tables.h"
+#include "engine/synth/generator/sample_generator.h"
+#include "engine/synth/tracks/sound_frames.h"
 
 namespace {
 

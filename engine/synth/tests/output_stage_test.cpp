@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/runtime/node_pool.h"
-#include "engine/synth/g711.h"
-#include "engine/synth/output_stage.h"
-#include "engine/synth/parameter_tracks.h"
-#include "engine/synth/phoneme_targets.h"
-#include "engine/synth/sound_frames.h"
-#include "engine/synth/vowel_tables.h"
+#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/synth/generator/g711.h"
+#include "engine/synth/tracks/output_stage.h"
+#include "engine/synth/tracks/parameter_tracks.h"
+#include "engine/synth/tables/phoneme_targets.h"
+#include "engine/synth/tracks/sound_frames.h"
+#include "engine/synth/tables/vowel_tables.h"
 #include "engine/synth/tests/synth_fixture.h"
 
 namespace {

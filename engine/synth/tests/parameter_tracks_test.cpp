@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/engine_context.h"
+#include "engine/runtime/pipeline/engine_context.h"
 #include "engine/synth/fixed_point.h"
-#include "engine/synth/parameter_actions.h"
-#include "engine/synth/parameter_tracks.h"
-#include "engine/synth/phoneme_targets.h"
-#include "engine/synth/transition_curves.h"
+#include "engine/synth/phonetic_rules/parameter_actions.h"
+#include "engine/synth/tracks/parameter_tracks.h"
+#include "engine/synth/tables/phoneme_targets.h"
+#include "engine/synth/tables/transition_curves.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "engine/runtime/node_pool.h"
+#include "engine/runtime/pipeline/node_pool.h"
 #include "engine/synth/fixed_point.h"
-#include "engine/synth/parameter_tracks.h"
-#include "engine/synth/phoneme_classes.h"
-#include "engine/synth/phoneme_targets.h"
-#include "engine/synth/phonetic_procedures.h"
-#include "engine/synth/segment_renderer.h"
+#include "engine/synth/tracks/parameter_tracks.h"
+#include "engine/synth/phonetic_rules/phoneme_classes.h"
+#include "engine/synth/tables/phoneme_targets.h"
+#include "engine/synth/phonetic_rules/phonetic_procedures.h"
+#include "engine/synth/tracks/segment_renderer.h"
 #include "engine/synth/tests/segment_window.h"
 
 namespace {

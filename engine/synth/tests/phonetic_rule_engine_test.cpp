@@ -9,12 +9,12 @@
 #include <set>
 #include <vector>
 
-#include "engine/runtime/node_pool.h"
-#include "engine/runtime/phoneme_features.h"
-#include "engine/synth/parameter_actions.h"
-#include "engine/synth/phoneme_targets.h"
-#include "engine/synth/phonetic_rules.h"
-#include "engine/synth/segment_renderer.h"
+#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/synth/phonetic_rules/parameter_actions.h"
+#include "engine/synth/tables/phoneme_targets.h"
+#include "engine/synth/phonetic_rules/phonetic_rules.h"
+#include "engine/synth/tracks/segment_renderer.h"
 #include "engine/synth/tests/segment_window.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/engine_context.h"
-#include "engine/synth/coefficient_sets.h"
-#include "engine/synth/frame_controls.h"
-#include "engine/synth/g711.h"
-#include "engine/synth/sample_generator.h"
+#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/synth/generator/coefficient_sets.h"
+#include "engine/synth/generator/frame_controls.h"
+#include "engine/synth/generator/g711.h"
+#include "engine/synth/generator/sample_generator.h"
 
 namespace {
 

@@ -1,0 +1,37 @@
+// A stage's window on the node list and its own copy of the voice settings. Record 0 belongs to
+// stage 2, 1 to stage 3, 2 to stage 4, 3 to stage 5 and 4 to the drain.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/runtime/pipeline/pipeline_node.h"
+
+struct StageRecord {
+    PipelineNode* first = nullptr;    // first node not yet handed on (null: empty window)
+    PipelineNode* handoff = nullptr;  // first node the stage has not finished
+    PipelineNode* current = nullptr;  // the stage's cursor; the executor acts here
+    PipelineNode* scan = nullptr;     // next node whose kind is in kindMask
+    PipelineNode* last = nullptr;     // last node handed in by the previous record
+    PipelineNode* cursorA = nullptr;
+    PipelineNode* cursorB = nullptr;
+    int32_t inputMode = 0;
+    int32_t phraseBoundary = 1;
+    int32_t speedIndex = 13;
+    int32_t pitch = 85;
+    int32_t attenuation = 0;
+    int32_t skimLevel = 0;
+    uint32_t optionsN = 0x17C0;
+    uint32_t optionsA = 0x41;
+    uint32_t kindMask = 0;
+    int32_t voice = 0;
+    int32_t savedSpeedIndex = -1;     // speed before a skim episode, per stage (-1: none)
+};
+
+inline constexpr int kStageRecordCount = 5;
+enum StageRecordIndex : int {
+    kTextRuleRecord = 0,
+    kWordRecord = 1,
+    kProsodyRecord = 2,
+    kOutputRecord = 3,
+    kDrainRecord = 4,
+};

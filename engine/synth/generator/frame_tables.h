@@ -1,0 +1,97 @@
+// Constant tables of the frame generator: voice quality rows, decibel amplitudes, jitter and
+// shimmer depths, the glottal shape and parameter factors, the phase steps, voicing gains and
+// the formant level and spacing tables of the parallel branch.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/synth/generator/table_math.h"
+
+// Columns: F1, B1, F2, B2, F3, B3, F4 changes (percent), F4 bandwidth, F5 frequency, F5
+// bandwidth (Hz), jitter index, shimmer index, AH addition, glottal shape, glottal parameter.
+inline constexpr int32_t VoiceQualityTable[10][15] = {
+    {0, 0, 0, 0, 0, 0, 0, 300, 3970, 200, 0, 0, 0, 17, 8},
+    {20, 9, 7, 10, -4, -4, 0, 400, 5970, 200, 1, 2, 15, 17, 10},
+    {24, 12, 25, 13, 15, 14, 7, 290, 4100, 280, 1, 1, 7, 10, 9},
+    {-18, -19, -25, -25, -22, -22, -18, 280, 3500, 230, 1, 1, 5, 11, 10},
+    {-30, -30, -24, -25, -29, -29, -25, 300, 3770, 200, 1, 1, 5, 16, 10},
+    {-8, -8, -8, -7, -7, -8, -5, 300, 3800, 200, 5, 3, 6, 10, 9},
+    {24, -14, 12, 0, 10, 0, 0, 437, 5970, 200, 2, 2, 0, 4, 8},
+    {-8, 8, -9, 10, -8, 12, 0, 300, 3970, 200, 2, 2, 12, 5, 11},
+    {32, 37, 36, 37, 25, 38, 8, 600, 6000, 400, 1, 1, 15, 4, 15},
+    {19, 19, 27, 14, 21, 18, 8, 586, 4900, 500, 1, 2, 13, 1, 14},
+};
+
+inline constexpr int kDbAmplitudeEntries = 213;
+
+namespace synth_detail {
+template <int N>
+struct Table {
+    int32_t v[N] = {};
+    constexpr int32_t operator[](int i) const { return v[i]; }
+};
+
+consteval Table<kDbAmplitudeEntries> BuildDbAmplitude() {
+    Table<kDbAmplitudeEntries> t;
+    for (int i = 0; i < kDbAmplitudeEntries; ++i) t.v[i] = table_math::Truncate(8192 * table_math::Pow10((i - 200) / 20.0));
+    t.v[119] = t.v[120] = t.v[121] = 1;
+    t.v[127] = 2;
+    return t;
+}
+
+consteval Table<140> BuildPhaseSteps() {
+    Table<140> t;
+    for (int l = 4; l < 140; ++l) t.v[l] = table_math::Truncate(32768 * table_math::kPi / l);
+    t.v[139] = 741;
+    return t;
+}
+
+consteval Table<64> BuildJitterRandom() {
+    Table<64> t;
+    const int32_t values[9] = {5280, 3960, 2640, 1320, 0, -1320, -2640, -3960, -5280};
+    const int counts[9] = {1, 3, 6, 10, 24, 10, 6, 3, 1};
+    int k = 0;
+    for (int i = 0; i < 9; ++i)
+        for (int n = 0; n < counts[i]; ++n) t.v[k++] = values[i];
+    return t;
+}
+
+consteval Table<121> BuildFormantLevels() {
+    Table<121> t;
+    const int32_t head[31] = {24, 33, 38, 40, 43, 44, 46, 47, 48, 49, 50, 51, 52, 52, 53, 53,
+                              54, 54, 55, 55, 56, 56, 57, 57, 57, 58, 58, 58, 59, 59, 59};
+    int k = 0;
+    for (int32_t v : head) t.v[k++] = v;
+    const int counts[12] = {4, 4, 5, 6, 6, 6, 8, 8, 10, 11, 12, 10};
+    for (int i = 0; i < 12; ++i)
+        for (int n = 0; n < counts[i]; ++n) t.v[k++] = 60 + i;
+    return t;
+}
+
+consteval Table<118> BuildSpacingBoost() {
+    Table<118> t;
+    const int32_t head[17] = {11, 11, 10, 10, 9, 8, 8, 7, 6, 6, 5, 4, 4, 3, 2, 2, 1};
+    for (int i = 0; i < 17; ++i) t.v[i] = head[i];
+    return t;
+}
+}  // namespace synth_detail
+
+inline constexpr auto DbAmplitudeTable = synth_detail::BuildDbAmplitude();
+inline constexpr auto PhaseStepTable = synth_detail::BuildPhaseSteps();
+inline constexpr auto JitterRandomTable = synth_detail::BuildJitterRandom();
+inline constexpr auto FormantLevelTable = synth_detail::BuildFormantLevels();
+inline constexpr auto FormantSpacingBoost = synth_detail::BuildSpacingBoost();
+
+inline constexpr int32_t JitterDepthTable[16] = {0,    1089, 2211,  3300,  4389,  5511,  6600,  7689,
+                                                 8811, 9900, 10989, 12111, 13200, 14289, 15411, 16500};
+inline constexpr int32_t ShimmerDepthTable[16] = {0,     1617,  3267,  4884,  6501,  8118,  9735,  11352,
+                                                  12936, 14520, 16137, 17688, 19272, 20823, 22374, 23892};
+inline constexpr int32_t ShapeLengthFactor[32] = {
+    16521, 16558, 16609, 16674, 16759, 16868, 17009, 17193, 17433, 17745, 18149, 18671, 19336, 20164, 21159, 22301,
+    23543, 24815, 26049, 27188, 28199, 29068, 29799, 30401, 30891, 31286, 31601, 31851, 32049, 32206, 32328, 32424};
+inline constexpr int32_t ShapeGainTable[32] = {
+    16500, 16500, 16500, 16500, 16500, 16599, 16599, 16731, 16731, 16731, 16731, 16830, 16731, 16599, 15444, 15972,
+    15675, 15213, 14784, 14289, 13728, 12705, 11088, 8514,  7260,  6336,  5643,  5280,  4719,  4191,  4191,  4191};
+inline constexpr int32_t GlottalParameterGain[16] = {0,     4158,  11187, 13002, 14850, 16071, 16896, 18018,
+                                                     19536, 21351, 23331, 25509, 27918, 29700, 31086, 32010};
+inline constexpr int32_t VoiceVoicingGain[10] = {17368, 17368, 17368, 30000, 17368, 24000, 24000, 17368, 17368, 20000};

@@ -1,0 +1,497 @@
+// Sample generation from the frame controls, one frame of samples per call. The frame's run of
+// samples goes through the generator stage by stage (sources, excitation stage, cascade, parallel
+// branch, output stage), each stage over the whole run with its values in registers; the result is
+// sample for sample what stepping every stage once per sample gives.
+#include "engine/synth/generator/sample_generator.h"
+
+#include "engine/synth/fixed_point.h"
+#include "engine/synth/generator/frame_controls.h"
+#include "engine/synth/generator/g711.h"
+#include "engine/synth/generator/table_math.h"
+
+namespace {
+
+struct PulseTable {
+    int16_t v[256];
+};
+consteval PulseTable BuildPulse() {
+    PulseTable t{};
+    for (int i = 0; i < 256; ++i) {
+        int32_t v = 8 * table_math::Round(4096 * table_math::Cos(table_math::kPi * i / 256));
+        if (v > 32760) v = 32760;
+        if (v < -32760) v = -32760;
+        t.v[i] = static_cast<int16_t>(v);
+    }
+    t.v[62] = 23656;
+    t.v[87] = 15720;
+    t.v[113] = 5984;
+    return t;
+}
+constexpr PulseTable kPulse = BuildPulse();
+
+// Delay word pairs of the resonators.
+enum : int {
+    kSource = 0,
+    kCascadeF5,
+    kCascadeF4,
+    kCascadeF3,
+    kCascadeF2,
+    kNasalPole,
+    kCascadeF1,
+    kParallelF5,
+    kParallelF4,
+    kParallelF3,
+    kParallelF2,
+};
+
+int32_t W(const uint16_t* w, int i) { return static_cast<int16_t>(w[i]); }
+
+// The resonators' shifts round down, and the cascade's gain at 0 Hz turns that into an offset of a
+// few hundred output steps, which would step to zero wherever the output is muted and at the end.
+// A one-pole high-pass (pole 0.98, about 35 Hz at 11025 Hz and 25 Hz at 8000 Hz, far below the
+// lowest voice pitch) takes it out before the mute.
+constexpr int64_t kOffsetPole = 32113;  // 0.98 in Q15
+int32_t RemoveOffset(SampleGeneratorState& g, int32_t x) {
+    g.offsetState = ((g.offsetState * kOffsetPole) >> 15) + (static_cast<int64_t>(x - g.offsetInput) << 15);
+    g.offsetInput = x;
+    return Sat16((g.offsetState + (int64_t{1} << 14)) >> 15);
+}
+
+// The frame's words, read once: the sample loop then works on locals only.
+struct FrameWords {
+    int32_t voicingGain, aspirationGain;
+    int32_t sourceA, sourceB, sourceC;
+    int32_t cascadeA, f5b, f5c, f5a, f4b, f4c, f4a;
+    int32_t nasalPoleB, nasalPoleC, nasalZeroC;
+    int32_t parallelF5, parallelF4, parallelF3, parallelF2, bypassGain;
+    // Latched at the start of a pitch period.
+    int16_t f1b, f1c, cascadeGain, f2b, f2c, f2a, f3b, f3c, f3a, nasalZeroB, nasalZeroGain;
+};
+
+FrameWords ReadFrameWords(const uint16_t* w) {
+    return {W(w, kFcVoicingGain), W(w, kFcAspirationGain), W(w, kFcSourceA),    W(w, kFcSourceB),
+            W(w, kFcSourceC),     W(w, kFcCascadeA),       W(w, kFcF5b),       W(w, kFcF5c),
+            W(w, kFcF5a),         W(w, kFcF4b),            W(w, kFcF4c),       W(w, kFcF4a),
+            W(w, kFcNasalPoleB),  W(w, kFcNasalPoleC),     W(w, kFcNasalZeroC), W(w, kFcParallelF5),
+            W(w, kFcParallelF4),  W(w, kFcParallelF3),     W(w, kFcParallelF2), W(w, kFcBypassGain),
+            static_cast<int16_t>(w[kFcF1b]), static_cast<int16_t>(w[kFcF1c]),
+            static_cast<int16_t>(w[kFcCascadeGain]), static_cast<int16_t>(w[kFcF2b]),
+            static_cast<int16_t>(w[kFcF2c]), static_cast<int16_t>(w[kFcF2a]),
+            static_cast<int16_t>(w[kFcF3b]), static_cast<int16_t>(w[kFcF3c]),
+            static_cast<int16_t>(w[kFcF3a]), static_cast<int16_t>(w[kFcNasalZeroB]),
+            static_cast<int16_t>(w[kFcNasalZeroGain])};
+}
+
+inline void Latch(SampleGeneratorState& g, const FrameWords& w) {
+    g.f1b = w.f1b;
+    g.f1c = w.f1c;
+    g.cascadeGain = w.cascadeGain;
+    g.f2b = w.f2b;
+    g.f2c = w.f2c;
+    g.f2a = w.f2a;
+    g.f3b = w.f3b;
+    g.f3c = w.f3c;
+    g.f3a = w.f3a;
+    g.nasalZeroB = w.nasalZeroB;
+    g.nasalZeroGain = w.nasalZeroGain;
+}
+
+struct FrameSource {
+    int32_t phaseStep, closingFactor;
+    bool alternativeClosing, mute;
+    int32_t period, otherPeriod;
+    int32_t amplitude, otherAmplitude;
+};
+
+inline int32_t GlottalFlow(SampleGeneratorState& g, FrameSource& fs) {
+    if (g.periodEvent == -1) {
+        g.glottalPhase = 0;
+        g.glottalFlags = 0;
+        g.glottalAmplitude = fs.amplitude;
+        const int32_t t = fs.amplitude;
+        fs.amplitude = fs.otherAmplitude;
+        fs.otherAmplitude = t;
+        g.phaseStep = static_cast<int16_t>(fs.phaseStep);
+        g.closingFactor = fs.closingFactor;
+        g.alternativeClosing = fs.alternativeClosing;
+        return 0;
+    }
+    if (g.periodEvent == 0 || (g.glottalFlags & 1)) return 0;
+    g.glottalPhase += static_cast<uint32_t>(static_cast<int32_t>(g.phaseStep));
+    if (g.glottalPhase >= 65536u) {
+        g.glottalPhase &= 65535u;
+        if (g.glottalFlags & 2) {
+            g.glottalFlags = 3;
+            return 0;
+        }
+        g.glottalFlags = 2;
+    }
+    const int32_t i = static_cast<int32_t>(g.glottalPhase >> 8);
+    const int32_t f = static_cast<int32_t>(g.glottalPhase & 255u);
+    const int32_t mirror = 128 - i < 0 ? i - 128 : 128 - i;
+    const int32_t d = kPulse.v[i] - ((kPulse.v[mirror] * f) >> 15);
+    const int64_t amp = g.glottalAmplitude;
+    if ((g.glottalFlags & 2) == 0) return static_cast<int32_t>((amp >> 1) - ((d * (amp >> 1)) >> 15));
+
+    const int64_t s = g.closingFactor;
+    const int64_t ds = d * s;
+    const int64_t v = (ds - (s << 15)) >> 15;
+    if (!g.alternativeClosing) {
+        const int64_t t = v + 32767;
+        if (Wrap16(t) < 0) {
+            g.glottalFlags = 3;
+            return 0;
+        }
+        return static_cast<int32_t>((amp * t) >> 15);
+    }
+    const int64_t w = v * 65536 + 2 * (ds & 32767) + 0x7FFFFF;
+    if (w < 0) {
+        g.glottalFlags = 3;
+        return 0;
+    }
+    return static_cast<int32_t>((amp * ((w & 0xFFFF00) >> 8)) >> 15);
+}
+
+// The words the cascade and the parallel branch use while one set of latched words holds.
+// Held in 64 bits, the width the products are formed in.
+struct FilterWords {
+    int64_t sourceA, sourceB, sourceC;
+    int64_t cascadeA, f5b, f5c, f5a, f4b, f4c, f4a;
+    int64_t f3b, f3c, f3a, f2b, f2c, f2a;
+    int64_t nasalPoleB, nasalPoleC, nasalZeroC, nasalZeroB, nasalZeroGain;
+    int64_t f1b, f1c, cascadeGain;
+    int64_t parallelF5, parallelF4, parallelF3, parallelF2, bypassGain;
+};
+
+FilterWords FilterWordsFor(const FrameWords& w, const SampleGeneratorState& g) {
+    return {w.sourceA,    w.sourceB,    w.sourceC,   w.cascadeA,   w.f5b,           w.f5c,        w.f5a,
+            w.f4b,        w.f4c,        w.f4a,       g.f3b,        g.f3c,           g.f3a,        g.f2b,
+            g.f2c,        g.f2a,        w.nasalPoleB, w.nasalPoleC, w.nasalZeroC,   g.nasalZeroB, g.nasalZeroGain,
+            g.f1b,        g.f1c,        g.cascadeGain, w.parallelF5, w.parallelF4,  w.parallelF3, w.parallelF2,
+            w.bypassGain};
+}
+
+// The sources of `count` samples: the excitation of the cascade and the noise of the parallel
+// branch. Returns the first sample at which a pitch period starts (and the words are latched),
+// or count when none does.
+uint32_t RenderSources(SampleGeneratorState& state, const FrameWords& w, FrameSource& fs, uint32_t count,
+                       int32_t* excitation, int32_t* parallelNoise) {
+    SampleGeneratorState g = state;
+    uint32_t firstLatch = count;
+    for (uint32_t n = 0; n < count; ++n) {
+        if (fs.period != 0 || g.pitchCounter >= 0) {
+            g.pitchCounter = static_cast<int16_t>(g.pitchCounter - 1);
+            if (g.pitchCounter < 0) {
+                g.periodEvent = -1;
+                if (firstLatch == count) firstLatch = n;
+                g.halfPeriodCounter = static_cast<int16_t>(fs.period >> 1);
+                g.pitchCounter = static_cast<int16_t>(fs.period);
+                const int32_t t = fs.period;
+                fs.period = fs.otherPeriod;
+                fs.otherPeriod = t;
+            } else {
+                g.periodEvent = 1;
+                g.halfPeriodCounter = static_cast<int16_t>(g.halfPeriodCounter - 1);
+            }
+        } else {
+            g.periodEvent = 0;
+            g.pitchCounter = 0;
+            g.halfPeriodCounter = 0;
+        }
+
+        const int32_t flow = GlottalFlow(g, fs);
+        const int32_t voicing = Sat16((static_cast<int64_t>(w.voicingGain) * 8 * (flow - g.previousGlottal)) >> 15);
+        g.previousGlottal = Wrap16(flow);
+
+        const uint16_t x = static_cast<uint16_t>(g.noise ^ g.previousNoise);
+        g.previousNoise = g.noise;
+        const uint16_t next = static_cast<uint16_t>((((x & 64512u) >> 7) | (static_cast<uint32_t>(x) << 6)) & 65535u);
+        g.noise = next != 0 ? next : 43690;
+        const int32_t noise = static_cast<int16_t>(g.noise);
+
+        excitation[n] = Wrap16(((noise * w.aspirationGain) >> 15) + voicing);
+        parallelNoise[n] = (g.pitchCounter != 0 && g.halfPeriodCounter < 0) ? noise >> 1 : noise;
+    }
+    if (firstLatch != count) Latch(g, w);
+    state = g;
+    return firstLatch;
+}
+
+// One resonator's two delay words, held as plain integers while a run of samples goes through.
+struct Delay {
+    int64_t y1, y2;
+};
+
+Delay Load(const int16_t (&d)[2]) { return {d[0], d[1]}; }
+void Save(int16_t (&d)[2], const Delay& v) {
+    d[0] = static_cast<int16_t>(v.y1);
+    d[1] = static_cast<int16_t>(v.y2);
+}
+
+// y = sat((2 (a x + b y1) - c y2) >> 15)
+inline int64_t Step(Delay& d, int64_t a, int64_t b, int64_t c, int64_t x) {
+    const int64_t acc = 2 * (a * x + b * d.y1) - c * d.y2;
+    const int64_t y = Sat16(acc >> 15);
+    d.y2 = d.y1;
+    d.y1 = y;
+    return y;
+}
+
+// y = (a x + 2 b y1 - c y2) >> 15, kept to 16 bits.
+inline int64_t StepParallel(Delay& d, int64_t a, int64_t b, int64_t c, int64_t x) {
+    const int64_t acc = a * x + 2 * b * d.y1 - c * d.y2;
+    const int64_t y = Wrap16(acc >> 15);
+    d.y2 = d.y1;
+    d.y1 = y;
+    return y;
+}
+
+// The excitation stage, samples [0, count). Its b and c words are 0 in every frame the frame
+// controls make, so it needs no delay words then: each output depends on its input alone.
+void RenderSource(SampleGeneratorState& g, const FilterWords& w, const int32_t* excitation, uint32_t count,
+                  int32_t* source) {
+    Delay d = Load(g.delay[kSource]);
+    if (w.sourceB == 0 && w.sourceC == 0 && count >= 2) {
+        const int64_t a = w.sourceA;
+        for (uint32_t n = 0; n < count; ++n) source[n] = Sat16((2 * (a * excitation[n])) >> 15);
+        d = {source[count - 1], source[count - 2]};
+    } else {
+        for (uint32_t n = 0; n < count; ++n)
+            source[n] = static_cast<int32_t>(Step(d, w.sourceA, w.sourceB, w.sourceC, excitation[n]));
+    }
+    Save(g.delay[kSource], d);
+}
+
+// The cascade's upper formants (F5 and F4 at 11025 Hz, F4 alone at 8000 Hz, then F3), samples
+// [from, to). The words come by value, so that no store of the output can alias them.
+template <bool kLow>
+void RenderUpperCascade(SampleGeneratorState& g, const FilterWords w, const int32_t* source, uint32_t from,
+                        uint32_t to, int32_t* out) {
+    Delay f5 = Load(g.delay[kCascadeF5]), f4 = Load(g.delay[kCascadeF4]), f3 = Load(g.delay[kCascadeF3]);
+    for (uint32_t n = from; n < to; ++n) {
+        int64_t u = 0;
+        if constexpr (!kLow) {
+            u = Step(f4, w.f5a, w.f4b, w.f4c, Step(f5, w.cascadeA, w.f5b, w.f5c, source[n]));
+        } else {
+            u = Step(f4, w.cascadeA, w.f4b, w.f4c, source[n]);
+        }
+        out[n] = static_cast<int32_t>(Step(f3, w.f4a, w.f3b, w.f3c, u));
+    }
+    Save(g.delay[kCascadeF5], f5);
+    Save(g.delay[kCascadeF4], f4);
+    Save(g.delay[kCascadeF3], f3);
+}
+
+// The rest of the cascade (F2, the nasal pole and zero, F1 and the output gain), samples [from, to).
+void RenderLowerCascade(SampleGeneratorState& g, const FilterWords w, const int32_t* upper, uint32_t from,
+                        uint32_t to, int32_t* cascade) {
+    Delay f2 = Load(g.delay[kCascadeF2]), pole = Load(g.delay[kNasalPole]), f1 = Load(g.delay[kCascadeF1]);
+    for (uint32_t n = from; n < to; ++n) {
+        const int64_t r2 = Step(f2, w.f3a, w.f2b, w.f2c, upper[n]);
+        const int64_t p1 = pole.y1;
+        const int64_t p2 = pole.y2;
+        const int64_t p = Step(pole, w.f2a, w.nasalPoleB, w.nasalPoleC, r2);
+        // The products of 16-bit words stay within 32 bits, as the generator forms them.
+        const int64_t zero = Wrap16(p + ((w.nasalZeroC * p2) >> 15) + (((w.nasalZeroB * p1) >> 14) & -2));
+        const int64_t q = Step(f1, w.nasalZeroGain, w.f1b, w.f1c, zero);
+        cascade[n] = Sat16((w.cascadeGain * q & ~int64_t{16384}) >> 14);
+    }
+    Save(g.delay[kCascadeF2], f2);
+    Save(g.delay[kNasalPole], pole);
+    Save(g.delay[kCascadeF1], f1);
+}
+
+// Whether a parallel resonator without input holds its value: both delay words equal and a step
+// giving that value again.
+bool AtRest(const Delay& d, int64_t b, int64_t c) {
+    Delay next = d;
+    return d.y1 == d.y2 && StepParallel(next, 0, b, c, 0) == d.y1;
+}
+
+// The parallel branch from its noise to the sum before radiation, samples [from, to). Without
+// gains (no frication) and with every resonator at rest, each sample's sum is the same value.
+template <bool kLow>
+void RenderParallel(SampleGeneratorState& g, const FilterWords w, const int32_t* noise, uint32_t from, uint32_t to,
+                    int32_t* out) {
+    Delay f5 = Load(g.delay[kParallelF5]), f4 = Load(g.delay[kParallelF4]);
+    Delay f3 = Load(g.delay[kParallelF3]), f2 = Load(g.delay[kParallelF2]);
+    const auto sample = [&](int64_t m) {
+        int64_t sum = 0;
+        if constexpr (!kLow) sum = Sat16(StepParallel(f5, w.parallelF5, w.f5b, w.f5c, m));
+        sum = Sat16(sum + StepParallel(f4, w.parallelF4, w.f4b, w.f4c, m));
+        sum = Sat16(sum + StepParallel(f3, w.parallelF3, w.f3b, w.f3c, m));
+        sum = Sat16(sum + StepParallel(f2, w.parallelF2, w.f2b, w.f2c, m));
+        return static_cast<int32_t>(Wrap16(((w.bypassGain * m) >> 15) + sum));
+    };
+    const bool silent = w.parallelF5 == 0 && w.parallelF4 == 0 && w.parallelF3 == 0 && w.parallelF2 == 0 &&
+                        w.bypassGain == 0;
+    if (silent && from < to && (kLow || AtRest(f5, w.f5b, w.f5c)) && AtRest(f4, w.f4b, w.f4c) &&
+        AtRest(f3, w.f3b, w.f3c) && AtRest(f2, w.f2b, w.f2c)) {
+        const int32_t sum = sample(0);
+        for (uint32_t n = from; n < to; ++n) out[n] = sum;
+        return;  // the delay words are as they were
+    }
+    for (uint32_t n = from; n < to; ++n) out[n] = sample(noise[n]);
+    Save(g.delay[kParallelF5], f5);
+    Save(g.delay[kParallelF4], f4);
+    Save(g.delay[kParallelF3], f3);
+    Save(g.delay[kParallelF2], f2);
+}
+
+// Radiation, the mix with the cascade, muting and tilt: the output samples. kTilt false: the
+// voice has no tilt (its tilt term is 0 for every sample).
+template <bool kTilt>
+void RenderOutput(SampleGeneratorState& g, const int32_t* parallel, const int32_t* cascade, bool mute, int32_t tilt,
+                  uint32_t count, int16_t* out) {
+    int32_t previousRadiation = g.previousRadiation;
+    int32_t previousOutput = g.previousOutput;
+    int32_t previousTiltInput = g.previousTiltInput;
+    for (uint32_t n = 0; n < count; ++n) {
+        const int32_t radiation = Wrap16((parallel[n] * 6221) >> 15);
+        const int32_t dr = radiation - previousRadiation;
+        previousRadiation = radiation;
+        int32_t y = Wrap16(dr - ((7537 * previousOutput) >> 15) + cascade[n]);
+        previousOutput = y;
+        y = RemoveOffset(g, y);
+        if (mute) y = 0;
+        const int32_t o = kTilt ? y + (tilt * previousTiltInput) / -100 : y;
+        previousTiltInput = y;
+        out[n] = static_cast<int16_t>(Sat16(8 * static_cast<int64_t>(o)));
+    }
+    g.previousRadiation = static_cast<int16_t>(previousRadiation);
+    g.previousOutput = static_cast<int16_t>(previousOutput);
+    g.previousTiltInput = previousTiltInput;
+}
+
+// Renders `count` samples into out, stage by stage over the whole run: the sources first, then the
+// filters (with the words latched before the run up to the first period start, the frame's words
+// after it), then the output stage. Each stage keeps its own few values in registers.
+template <bool kLow>
+void RenderSamples(SampleGeneratorState& g, const FrameWords& w, FrameSource& fs, int32_t tilt, uint32_t count,
+                   int16_t* out) {
+    constexpr uint32_t kMax = 128;
+    int32_t excitation[kMax], noise[kMax], source[kMax], upper[kMax], cascade[kMax], parallel[kMax];
+    const FilterWords before = FilterWordsFor(w, g);
+    const uint32_t latch = RenderSources(g, w, fs, count, excitation, noise);
+    const FilterWords after = FilterWordsFor(w, g);
+    RenderSource(g, before, excitation, count, source);
+    RenderUpperCascade<kLow>(g, before, source, 0, latch, upper);
+    RenderUpperCascade<kLow>(g, after, source, latch, count, upper);
+    RenderLowerCascade(g, before, upper, 0, latch, cascade);
+    RenderLowerCascade(g, after, upper, latch, count, cascade);
+    RenderParallel<kLow>(g, before, noise, 0, latch, parallel);
+    RenderParallel<kLow>(g, after, noise, latch, count, parallel);
+    if (tilt != 0) RenderOutput<true>(g, parallel, cascade, fs.mute, tilt, count, out);
+    else RenderOutput<false>(g, parallel, cascade, fs.mute, tilt, count, out);
+}
+
+// Encodes one sample into the output buffer, or into the spill once the buffer is full.
+template <int kFormat>
+void StoreSample(EngineContext& ctx, int32_t out) {
+    constexpr bool wide = kFormat == 0;
+    uint8_t bytes[2] = {};
+    if constexpr (wide) {
+        const uint16_t u = static_cast<uint16_t>(static_cast<int16_t>(out));
+        bytes[0] = static_cast<uint8_t>(u & 0xFF);
+        bytes[1] = static_cast<uint8_t>(u >> 8);
+    } else if constexpr (kFormat == 1) {
+        bytes[0] = static_cast<uint8_t>((out >> 8) + 128);
+    } else if constexpr (kFormat == 2) {
+        bytes[0] = EncodeMuLaw(out);
+    } else {
+        bytes[0] = EncodeALaw(out);
+    }
+    constexpr uint32_t size = wide ? 2 : 1;
+    if (ctx.outData != nullptr && ctx.outLength < ctx.outCapacity) {
+        const uint32_t at = wide ? (ctx.outLength & ~1u) : ctx.outLength;
+        if (at + size <= ctx.outCapacity) {
+            for (uint32_t i = 0; i < size; ++i) ctx.outData[at + i] = bytes[i];
+            ctx.outLength = at + size;
+            return;
+        }
+    }
+    const uint32_t at = wide ? (ctx.spillLength & ~1u) : ctx.spillLength;
+    if (at + size > sizeof(ctx.spill)) return;  // more than one frame waiting: never overrun
+    for (uint32_t i = 0; i < size; ++i) ctx.spill[at + i] = bytes[i];
+    ctx.spillLength = static_cast<uint16_t>(at + size);
+}
+
+template <int kFormat>
+void StoreSamples(EngineContext& ctx, const int16_t* samples, uint32_t count) {
+    constexpr uint32_t size = kFormat == 0 ? 2 : 1;
+    uint32_t n = 0;
+    // The run that fits the buffer whole, without a spill, at once.
+    if (ctx.outData != nullptr && (kFormat != 0 || (ctx.outLength & 1u) == 0) && ctx.outLength <= ctx.outCapacity) {
+        const uint32_t room = (ctx.outCapacity - ctx.outLength) / size;
+        const uint32_t run = count < room ? count : room;
+        uint8_t* out = ctx.outData + ctx.outLength;
+        for (; n < run; ++n) {
+            if constexpr (kFormat == 0) {
+                const uint16_t u = static_cast<uint16_t>(samples[n]);
+                out[2 * n] = static_cast<uint8_t>(u & 0xFF);
+                out[2 * n + 1] = static_cast<uint8_t>(u >> 8);
+            } else if constexpr (kFormat == 1) {
+                out[n] = static_cast<uint8_t>((samples[n] >> 8) + 128);
+            } else if constexpr (kFormat == 2) {
+                out[n] = EncodeMuLaw(samples[n]);
+            } else {
+                out[n] = EncodeALaw(samples[n]);
+            }
+        }
+        ctx.outLength += run * size;
+    }
+    for (; n < count; ++n) StoreSample<kFormat>(ctx, samples[n]);
+}
+
+void StoreSamples(EngineContext& ctx, const int16_t* samples, uint32_t count) {
+    switch (ctx.outputFormat) {
+        case 0: StoreSamples<0>(ctx, samples, count); break;
+        case 1: StoreSamples<1>(ctx, samples, count); break;
+        case 2: StoreSamples<2>(ctx, samples, count); break;
+        default: StoreSamples<3>(ctx, samples, count); break;
+    }
+}
+
+}  // namespace
+
+const int16_t GlottalShapeTable[32] = {16392, 16400, 16416, 16432, 16464, 16520, 16608, 16752, 16984, 17376, 18016,
+                                       19072, 20816, 23696, 28440, 136,   192,   280,   408,   640,   1008,  1624,
+                                       2632,  4304,  7056,  11584, 19064, 31384, 0,     0,     0,     0};
+
+const int32_t VoiceTiltTable[10] = {0, 2, -80, -22, 11, -42, 26, -85, -85, -36};
+
+int16_t GlottalPulseEntry(int i) { return kPulse.v[i & 255]; }
+
+void RenderFrame(EngineContext& ctx) {
+    SynthState& s = ctx.synth;
+    const uint16_t* w = s.frameControls;
+    const bool low = ctx.sampleRate == 8000;
+    const int32_t shape = w[kFcShape] & 31;
+    FrameSource fs{(W(w, kFcPhaseStep) * 20861) >> 15,
+                   GlottalShapeTable[shape],
+                   shape >= 15,
+                   (w[kFcShape] & kFcMuteBit) != 0,
+                   w[kFcPeriod0],
+                   w[kFcPeriod1],
+                   w[kFcAmplitude0],
+                   w[kFcAmplitude1]};
+    const int32_t voice = ctx.voice < 10 ? ctx.voice : 9;
+    const int32_t tilt = VoiceTiltTable[voice];
+    const FrameWords words = ReadFrameWords(w);
+
+    constexpr uint32_t kChunk = 128;
+    int16_t samples[kChunk];
+    for (uint32_t done = 0; done < s.frameSamples;) {
+        const uint32_t count = s.frameSamples - done < kChunk ? s.frameSamples - done : kChunk;
+        if (low) RenderSamples<true>(s.generator, words, fs, tilt, count, samples);
+        else RenderSamples<false>(s.generator, words, fs, tilt, count, samples);
+        StoreSamples(ctx, samples, count);
+        done += count;
+    }
+}
+
+void ResetSynthState(EngineContext& ctx) {
+    ctx.synth.generator = SampleGeneratorState{};
+    ctx.synth.generator.noise = 43690;
+    ctx.synth.frameSamples = static_cast<uint16_t>(ctx.sampleRate / 100);
+}

@@ -1,0 +1,475 @@
+// Procedure 14 of the phonetic rules: the boundary targets of the amplitude and source tracks (the
+// values at which a new segment starts and towards which the previous one ends), the voicing
+// transitions by the voicing and manner of the neighbours, the per-phoneme voicing cases, and the
+// decay of voicing into a pause.
+#include "engine/synth/tracks/parameter_tracks.h"
+#include "engine/synth/phonetic_rules/phonetic_procedures.h"
+#include "engine/synth/phonetic_rules/phonetic_rules.h"
+#include "engine/synth/phonetic_rules/rule_context.h"
+
+namespace {
+
+bool IsBlankHQd(int8_t s) { return HasFeatureByte(s, 3, 0x02); }
+bool IsUnvoicedConsonant(int8_t s) { return HasFeatureByte(s, 5, 0x40); }
+bool IsUnvoicedFricative(int8_t s) { return IsFricativeSymbol(s) && !IsVoicedSymbol(s); }
+bool IsBackRoundedOrHigh(int8_t s) { return HasFeatureByte(s, 4, 0x01); }  // 4 E U W Y b c h i u |
+
+// A value written straight into an amplitude ring takes the record's attenuation, as the track
+// writer gives the targets of the records.
+int32_t Attenuated(const RuleContext& k, int32_t value) {
+    return AtLeast(value - k.ctx.stageRecords[kOutputRecord].attenuation, 0);
+}
+
+// Step 1: every track but the formants, bandwidths, FNZ and F0 starts halfway between where the
+// previous segment ended and its own steady value; the amplitudes drop by at most d.
+void SetMidpointTargets(RuleContext& k) {
+    const bool pUnvoiced = !IsVoicedSymbol(k.p);
+    for (int t = 0; t < kTrackCount; ++t) {
+        if (t >= kTrackF1 && t <= kTrackF0) continue;
+        ParameterRecord& r = k.R(t);
+        const int32_t value = k.s.trackValue[t];
+        int32_t target = (value + r.steadyTarget) / 2;
+        if (t <= kTrackAB) {
+            int32_t drop = 0;
+            if (t == kTrackAV || t == kTrackAF) {
+                drop = IsBlank(k.c) ? 15 : 9;
+                if (pUnvoiced) drop = 10;
+                if (t == kTrackAV && IsNasalSymbol(k.c) && IsBlank(k.p)) drop = 20;
+            } else if (t == kTrackAH) {
+                drop = pUnvoiced ? 10 : 0;
+            }
+            target = AtLeast(target, r.steadyTarget - drop);
+            target = AtLeast(target, value - drop);
+        }
+        r.rightTarget = target;
+        r.leftTarget = target;
+    }
+}
+
+// Step 2: after a voiced segment (but R) the previous segment's voicing leads into this one.
+void SetVoicedPreviousTransition(RuleContext& k) {
+    if (!IsVoicedSymbol(k.p) || k.p == 'R') return;
+    ParameterRecord& av = k.R(kTrackAV);
+    av.leftTarget = av.steadyTarget;
+    if (av.steadyTarget == 0) av.leftTarget = av.rightTarget = 40;
+    const bool voicedSonorant = IsVoicedSymbol(k.c) && IsSonorantSymbol(k.c);
+    if (!voicedSonorant && !(IsBlank(k.c) && k.p == 'z')) {
+        av.leftTarget -= 6;
+        if (!(k.c == 'V' && IsVowelPhoneme(k.n))) av.rightTarget = av.leftTarget;
+    }
+    av.leftLength = IsVowelSymbol(k.p) ? AtLeast(k.pDuration / 3, 2) : k.pDuration / 4;
+
+    if (IsSonorantSymbol(k.c) && IsStopSymbol(k.p) && IsVowelPhoneme(k.c)) {
+        const bool softer = (k.c == 'E' && (k.p == 'G' || k.p == 'D')) || k.c == 'u' || k.c == 'b' ||
+                            (k.p == 'G' && !IsBackRoundedOrHigh(k.c) && !IsFrontVowel(k.c) && k.c != 'p' &&
+                             k.c != 'o');
+        av.rightTarget = softer ? 56 : 60;
+        if (k.p == 'B' && SymbolIn(k.c, "bcu")) {
+            for (int t : {kTrackB1, kTrackB2}) k.R(t).leftTarget = k.R(t).rightTarget = 75;
+        }
+    }
+}
+
+// Step 3: the voicing onset of a voiced segment by the manner of its neighbours.
+void SetVoicedCurrentTransition(RuleContext& k) {
+    if (!IsVoicedSymbol(k.c)) return;
+    ParameterRecord& av = k.R(kTrackAV);
+    if (!IsStopSymbol(k.c) && !IsBlankHQd(k.c) && !IsStopOrNasal(k.n) && !IsBlank(k.n)) {
+        if (IsBlank(k.p) || (IsStopSymbol(k.p) && !IsStopOrNasal(k.c))) {
+            if (!(k.c == 'L' && k.p == 'P')) av.mode = 6;
+        } else {
+            av.mode = 7;
+        }
+        av.rightLength = k.CStressed() ? k.duration / 4 : k.duration / 2;
+        av.leftLength = k.pDuration / 4;
+    }
+    if (k.p == 'B') {
+        if (k.s.trackValue[kTrackAV] != 0) {
+            av.mode |= 2;
+            av.rightTarget = k.s.trackValue[kTrackAV];
+            av.rightLength = k.duration / 2;
+        } else {
+            av.mode = 4;
+        }
+    }
+    if (IsFricativeSymbol(k.c) && IsUnvoicedFricative(k.n)) {
+        av.steadyTarget = 0;
+        av.mode = 6;
+        av.rightLength = k.duration / 3;
+    }
+    const int8_t before = k.SymbolBeforeP();
+    if (SymbolIn(k.p, "DGJ") && IsBlank(before)) av.mode = 6;
+    else if (k.p == 'G' && IsUnvoicedConsonant(before)) av.mode = 6;
+}
+
+// Step 4: the cases by the current phoneme.
+void ApplyCurrentPhonemeCases(RuleContext& k) {
+    SynthState& s = k.s;
+    ParameterRecord& av = k.R(kTrackAV);
+    ParameterRecord& af = k.R(kTrackAF);
+    const auto both = [](ParameterRecord& r, int32_t v) { r.leftTarget = r.rightTarget = v; };
+    switch (k.c) {
+        case 'D':
+            if (k.n == 'o') av.rightTarget = 0;
+            if (!k.CStressed() && IsSonorantSymbol(k.p) && IsSonorantSymbol(k.n)) both(k.R(kTrackAB), 0);
+            break;
+        case 'E':
+            if (k.p == 'R') av.rightTarget = 57;
+            break;
+        case 'F':
+            if (IsBlank(k.p)) both(k.R(kTrackAB), 15);
+            break;
+        case 'H':
+            if (const int category = PhonemeCategory(k.n); category == 0 || category == 1) {
+                k.R(kTrackAH).rightTarget = 10;
+                k.R(kTrackAH).rightLength = 5;
+            }
+            break;
+        case 'L':
+            if (k.p == 'F') {
+                av.steadyTarget = 57;
+                av.leftTarget = 57;
+                av.mode = 5;
+                // Start the voicing two frames early, but never before the frames still open to
+                // reshaping.
+                const int32_t back = AtMost(2, AtLeast(s.trackWrite[kTrackAV] - s.trackSegmentStart[kTrackAV], 0));
+                s.trackWrite[kTrackAV] -= back;
+                av.length += back;
+            }
+            break;
+        case 'R':
+            if (k.p == 'z') both(av, s.trackValue[kTrackAV]);
+            if (IsUnvoicedFricative(k.p)) {
+                av.leftLength += 4;
+                av.leftTarget += 10;
+                if (k.p == 'X') {
+                    both(av, 57);
+                    af.rightTarget = 0;
+                }
+            }
+            break;
+        case 'S':
+            if (IsBlank(k.p)) {
+                af.mode = 6;
+                af.rightTarget = 16;
+            }
+            af.leftLength = k.pDuration / 4;
+            break;
+        case 'W':
+            if (IsBlank(k.p) && k.n == 'E') {
+                k.R(kTrackF3).rightTarget = 2150;
+                k.R(kTrackB3).rightTarget = 250;
+            }
+            break;
+        case 'X':
+            if (k.n == 'R') {
+                both(af, 40);
+                k.R(kTrackA2).steadyTarget = 0;
+                k.R(kTrackA3).steadyTarget = 0;
+                k.R(kTrackA4).steadyTarget = 0;
+                k.R(kTrackA5).steadyTarget = 72;
+                k.R(kTrackA6).steadyTarget = 80;
+            }
+            if (IsVowelPhoneme(k.p)) {
+                k.R(kTrackF1).mode = 6;
+                k.R(kTrackF1).rightTarget = s.trackValue[kTrackF1];
+            }
+            break;
+        case 'Z':
+            if (IsVoicedSymbol(k.p)) {
+                av.mode = 7;
+                av.rightLength = 6;
+                if (IsVowelPhoneme(k.p)) {
+                    both(av, 52);
+                    if (!IsBlank(k.n)) av.leftLength = k.pDuration / 4;
+                }
+            }
+            if (!IsBlank(k.n)) {
+                both(av, 42);
+                both(af, 10);
+                if (!IsVowelPhoneme(k.p) && !IsVowelPhoneme(k.n)) {
+                    k.R(kTrackF0).leftLength = 4;
+                    k.R(kTrackF0).rightLength = 4;
+                }
+            }
+            break;
+        case 'o':
+            if (k.p == 'B') k.R(kTrackF2).rightTarget += 100;
+            break;
+        case 'p':
+            if (k.p == 'D') {
+                k.R(kTrackGlottalShape).steadyTarget = 10;
+                k.R(kTrackGlottalParameter).steadyTarget = 15;
+            } else if (SymbolIn(k.p, "PTK")) {
+                af.rightTarget = s.trackValue[kTrackAF];
+                af.rightLength = af.length;
+                af.steadyTarget = 42;
+            } else if (k.p == 'G' || k.p == 'B') {
+                av.steadyTarget = 50;
+                av.rightTarget = 50;
+                av.mode = 6;
+            }
+            break;
+        case 'q':
+            av.mode = 4;
+            av.steadyTarget = 0;
+            break;
+        case 's':
+            if ((k.p == 'C' && IsVowelPhoneme(k.n)) || k.n == '@') {
+                for (int t = kTrackA3; t <= kTrackA6; ++t) both(k.R(t), s.trackValue[t]);
+            }
+            break;
+        case 't':
+            av.mode = 4;
+            break;
+        case 'x':
+            if (k.p == 'q' || ((IsStopSymbol(k.p) || IsFricativeSymbol(k.p)) && !IsVoicedSymbol(k.p))) {
+                av.steadyTarget = 0;
+                av.mode = 4;
+            }
+            break;
+        case 'y':
+            if (k.p == 'P') {
+                for (int t = kTrackA2; t <= kTrackA6; ++t) k.R(t).steadyTarget = s.trackValue[t];
+            }
+            break;
+        case '~':
+            if (IsFrontVowel(k.p)) k.R(kTrackF2).leftTarget = 2100;
+            break;
+        case 'K':
+        case 'P':
+        case 'T':
+            if (!IsVowelSymbol(k.p)) {
+                av.rightTarget = 0;
+                av.mode = 4;
+            }
+            break;
+        default: break;
+    }
+}
+
+// Step 7: a voiced fricative before a pause (unless a liquid, glide or nasal follows the pause)
+// loses its voicing.
+void DevoiceBeforePause(RuleContext& k) {
+    if (!IsBlank(k.n) || !IsVoicedSymbol(k.c) || !IsFricativeSymbol(k.c)) return;
+    const int8_t after = k.AfterN();
+    if (IsLiquidGlide(after) || after == 'M' || after == 'N') return;
+    SynthState& s = k.s;
+    ParameterRecord& av = k.R(kTrackAV);
+    if (k.c == 'Z' && SymbolIn(k.p, "BDG")) {
+        av.steadyTarget = 0;
+        av.mode = 4;
+    } else if (IsNasalSymbol(k.p) || IsFricativeSymbol(k.p) || k.p == 'j' || k.p == 'l' || k.duration < 7) {
+        av.leftTarget = 50;
+        av.leftLength = 4;
+        av.mode = 5;
+        av.steadyTarget = 0;
+    } else {
+        // A short voiced onset is written at once; the rest of the segment is unvoiced.
+        const int32_t oldLength = av.length;
+        const int32_t onset = AtMost(4, AtLeast(oldLength, 0));
+        av.length = onset;
+        av.rightTarget = Attenuated(k, 60);
+        av.steadyTarget = Attenuated(k, 50);
+        av.mode = 6;
+        if (onset > 0) WriteParameterTrack(k.ctx, kTrackAV);
+        s.trackWrite[kTrackAV] += onset;
+        s.trackValue[kTrackAV] = onset > 0 ? Attenuated(k, 50) : s.trackValue[kTrackAV];
+        av.mode = 4;
+        av.length = oldLength - onset;
+        av.steadyTarget = 0;
+    }
+}
+
+// Step 8: Z or V at the end of a phrase decays its voicing over its first half and is silent over
+// the rest; the AV record then writes nothing.
+void FadeFinalVoicedFricative(RuleContext& k) {
+    if ((k.c != 'Z' && k.c != 'V') || !IsBlank(k.n)) return;
+    SynthState& s = k.s;
+    ParameterRecord& av = k.R(kTrackAV);
+    const int32_t frames = AtLeast(av.length, 0);  // the frames the AV record still owns
+    const int32_t half = frames / 2;
+    const int32_t pos = s.trackWrite[kTrackAV];
+    WriteShapedTransition(s.rings[kTrackAV], pos, half, half, s.trackValue[kTrackAV], Attenuated(k, 46));
+    WriteShapedTransition(s.rings[kTrackAV], pos + half, frames - half, frames - half, 0, 0);
+    av.mode = 0;
+}
+
+// Step 9: left transitions reach no further back than the frames open to reshaping.
+void LimitLeftLengths(RuleContext& k) {
+    for (int t : {kTrackF0, kTrackAV}) {
+        const int32_t room = AtLeast(k.s.trackWrite[t] - k.s.trackSegmentStart[t], 0);
+        k.R(t).leftLength = AtMost(k.R(t).leftLength, room);
+    }
+}
+
+// Step 10: a pause fades the voicing and pitch of the segment before it.
+void FadeIntoPause(RuleContext& k) {
+    if (!IsBlank(k.c)) return;
+    SynthState& s = k.s;
+    ParameterRecord& av = k.R(kTrackAV);
+    ParameterRecord& af = k.R(kTrackAF);
+    ParameterRecord& f0 = k.R(kTrackF0);
+    const int8_t before = k.SymbolBeforeP();
+    if (IsVoicedSymbol(k.p) && k.p != 'Z' && k.AfterC() != '&') {
+        const int32_t fade = k.pDuration - k.pDuration / 3;
+        f0.mode |= 1;
+        f0.leftTarget = 58;
+        f0.leftLength = fade;
+        av.mode |= 1;
+        av.leftTarget = 48;
+        av.leftLength = fade;
+        const bool vowelP = IsVowelPhoneme(k.p) && k.p != 'p';
+        if (IsBlank(k.n) && (IsNasalSymbol(k.p) || IsLiquidGlide(k.p) || vowelP ||
+                             (k.p == 'p' && IsLiquidGlide(before)))) {
+            av.mode &= 5;
+            f0.leftTarget = 155;
+            av.leftTarget = av.rightTarget = vowelP ? 38 : 45;
+            av.steadyTarget = 0;
+            // The fade runs on into the first frames of the pause: they continue the value where
+            // the voiced segment ended before the left transition shapes them.
+            const int32_t shift = AtMost(3, AtLeast(av.length, 0));
+            FillRingBytes(s.rings[kTrackAV], s.trackWrite[kTrackAV], shift, s.trackValue[kTrackAV]);
+            s.trackWrite[kTrackAV] += shift;
+            av.length -= shift;
+            av.rightLength = 4;
+            av.leftLength += shift;
+            if (k.p == 'N') {
+                if (IsVowelSymbol(before)) {
+                    av.leftTarget = 42;
+                    av.leftLength = 8;
+                }
+                ParameterRecord& f1 = k.R(kTrackF1);
+                f1.mode = 6;
+                f1.rightTarget = s.trackValue[kTrackF1];
+                f1.steadyTarget = s.trackValue[kTrackF1] - 10;
+            } else if (k.p == 'p') {
+                af.mode = 4;
+                f0.leftLength = k.pDuration + 2;
+            } else {
+                f0.leftLength = AtLeast(k.pDuration / 6, 2);
+            }
+        }
+    }
+    switch (k.p) {
+        case 'V':
+            av.rightLength = af.rightLength = 2;
+            av.leftTarget = 0;
+            av.rightTarget = 5;
+            av.leftLength = AtLeast(k.pDuration - 4, 0);
+            break;
+        case 'Z':
+            av.rightLength = af.rightLength = 2;
+            af.leftTarget = af.rightTarget = 20;
+            af.leftLength = k.pDuration / 3;
+            k.R(kTrackAH).leftLength = k.pDuration / 3;
+            av.leftTarget = av.rightTarget = 0;
+            break;
+        case 'n':
+            if (IsBlank(k.n)) {
+                ParameterRecord& f2 = k.R(kTrackF2);
+                f2.leftTarget = 892;
+                f2.leftLength = 9;
+                f2.mode |= 1;
+                av.mode |= 1;
+                av.leftLength = 8;
+                av.leftTarget = s.trackValue[kTrackAV];
+            }
+            break;
+        case 'p':
+            af.mode = 4;
+            af.rightTarget = af.steadyTarget = 0;
+            if (SymbolIn(before, "PTK")) {
+                av.mode = 4;
+                av.leftTarget = av.steadyTarget = 0;
+            }
+            break;
+        case 'z':
+            av.rightLength = af.rightLength = 2;
+            af.leftLength = k.pDuration / 2;
+            break;
+        default: break;
+    }
+    if (s.trackValue[kTrackAV] == 0) av.mode = 4;
+}
+
+// Steps 11 to 19: the remaining cases by pairs of neighbours.
+void ApplyNeighbourCases(RuleContext& k) {
+    SynthState& s = k.s;
+    ParameterRecord& av = k.R(kTrackAV);
+    ParameterRecord& af = k.R(kTrackAF);
+    const int8_t before = k.SymbolBeforeP();
+
+    if ((k.p == 'l' || k.p == 'j') && !IsVowelPhoneme(k.c) && k.c != 'R' && k.c != 'Y') {
+        for (int t = kTrackF1; t <= kTrackF4; ++t) {
+            k.R(t).rightTarget = s.trackValue[t];
+            k.R(t).mode = 6;
+        }
+    }
+    if (IsStopSymbol(k.p) && (before == 'M' || before == 'N')) {
+        ParameterRecord& fnz = k.R(kTrackFNZ);
+        fnz.mode = 5;
+        fnz.leftLength = 2;
+        fnz.leftTarget = 250;
+    }
+    if ((k.c == 'T' || k.c == 'q') && k.p == 'N' && k.pn && k.pn->prev && !k.pn->prev->StressedSyllable() &&
+        IsVowelSymbol(before) && SymbolIn(k.AfterC(), "%&") && IsSonorantSymbol(k.n)) {
+        av.leftTarget = 40;
+        av.mode |= 1;
+        av.leftLength = k.pDuration;
+    }
+    if (k.c == 'q' && (!IsVoicedSymbol(k.n) || k.n == 'x') && IsVowelPhoneme(k.p)) {
+        ParameterRecord& f0 = k.R(kTrackF0);
+        f0.mode |= 1;
+        f0.leftLength = 4;
+        const int32_t pitch = s.trackValue[kTrackF0];
+        f0.leftTarget = pitch >= 150 ? 0 : (pitch >= 100 ? 20 : 40);
+    }
+    if (k.p == 's') af.mode = 4;
+    if (k.c == 'V' && SymbolIn(k.p, "CKPT") && IsVowelPhoneme(k.n)) {
+        af.mode = 6;
+        av.rightLength = af.rightLength = 4;
+    }
+    if (k.c == 'R' && k.p == 'B' && IsVowelPhoneme(k.n)) av.mode = 4;
+    if (k.c == 'Z' && IsNasalSymbol(k.p) && IsVowelPhoneme(k.n)) {
+        av.steadyTarget = 53;
+        av.mode = 4;
+        af.steadyTarget = 64;
+        af.rightLength = 2;
+        k.R(kTrackAH).steadyTarget = 0;
+        k.R(kTrackA3).steadyTarget = 0;
+        for (int t : {kTrackA4, kTrackA5, kTrackA6}) k.R(t).steadyTarget = 74;
+        k.R(kTrackGlottalShape).steadyTarget = 10;
+        k.R(kTrackGlottalParameter).steadyTarget = 14;
+        k.R(kTrackF2).steadyTarget = 1844;
+        k.R(kTrackF3).steadyTarget = 2496;
+        k.R(kTrackB1).steadyTarget = 70;
+    }
+    if (k.c == 'F' && k.p == 'Z' && k.BeforeP() == 'E' && k.AfterC() == 'k') af.steadyTarget = 55;
+}
+
+}  // namespace
+
+void SetBoundaryTargets(EngineContext& ctx) {
+    RuleContext k(ctx);
+    SetMidpointTargets(k);
+    SetVoicedPreviousTransition(k);
+    SetVoicedCurrentTransition(k);
+    ApplyCurrentPhonemeCases(k);
+    if (IsVowelPhoneme(k.c) && k.cn && k.cn->Mark()) {
+        ParameterRecord& av = k.R(kTrackAV);
+        av.rightTarget = 42;
+        av.rightLength = 4;
+        av.mode = 6;
+    }
+    if (k.p == 'Z') {
+        ParameterRecord& shape = k.R(kTrackGlottalShape);
+        shape.rightTarget = k.s.trackValue[kTrackGlottalShape];
+        shape.rightLength = AtMost(k.duration, 5);
+    }
+    DevoiceBeforePause(k);
+    FadeFinalVoicedFricative(k);
+    LimitLeftLengths(k);
+    FadeIntoPause(k);
+    ApplyNeighbourCases(k);
+}

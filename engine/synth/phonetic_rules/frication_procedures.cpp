@@ -1,0 +1,499 @@
+// Frication and stop-release procedures: the frication, aspiration and parallel-amplitude
+// targets of fricatives (7) and the stop releases and closures written into the AV, AF and AH
+// rings (9).
+#include "engine/synth/tracks/parameter_tracks.h"
+#include "engine/synth/phonetic_rules/phonetic_procedures.h"
+#include "engine/synth/phonetic_rules/phonetic_rules.h"
+#include "engine/synth/phonetic_rules/rule_context.h"
+
+namespace {
+
+// Frication amplitudes of the palato-alveolars s and z (their spectral peak near F3).
+constexpr int32_t kPalatalA3 = 70;
+constexpr int32_t kPalatalA4 = 58;
+constexpr int32_t kPalatalA5 = 46;
+
+constexpr uint32_t kAOption1 = 1u << 0;  // full frication (set by default)
+
+void SetSteady(RuleContext& k, std::initializer_list<std::pair<int, int32_t>> values) {
+    for (const auto& [track, v] : values) k.R(track).steadyTarget = v;
+}
+
+}  // namespace
+
+void SetFricationTargets(EngineContext& ctx) {
+    RuleContext k(ctx);
+    SynthState& s = k.s;
+    ParameterRecord& av = k.R(kTrackAV);
+    if (IsBlank(k.p))
+        for (int t = kTrackA2; t <= kTrackA6; ++t) k.R(t).mode = 4;
+    const bool unvoiced = !IsVoicedSymbol(k.c);
+    if (unvoiced) {
+        av.steadyTarget = 0;
+        av.rightLength = 3;
+        if (!IsVowelSymbol(k.p)) {
+            av.mode = 6;
+            av.rightTarget = s.trackValue[kTrackAV];
+        } else if (k.c != 'S') {
+            av.rightTarget = 40;
+            av.mode = 7;
+        } else {
+            av.mode = 4;
+        }
+    }
+    if (!(ctx.stageRecords[kOutputRecord].optionsA & kAOption1) && !IsLabialSymbol(k.c) && k.p != 'J')
+        k.R(kTrackAF).steadyTarget = AtLeast(k.R(kTrackAF).steadyTarget - (k.c == 'S' ? 15 : 12), 0);
+    if (unvoiced) {
+        bool breath = false;
+        if (IsFrontVowel(k.n) && k.c != 'S' && k.c != 'X') breath = true;
+        else if (!IsVowelPhoneme(k.n) && !(k.c == 'X' && k.n == 'R') && !(k.p == 'j' && k.c == 'F' && k.n == 'S'))
+            breath = k.c != 'S' || (!IsBlank(k.n) && !IsFricativeSymbol(k.n));
+        if (breath) k.R(kTrackAH).steadyTarget = s.rule.breathLevel - 20;
+    }
+    if (k.c == 'Z' && IsSonorantSymbol(k.n)) {
+        if (k.n != 'd') av.steadyTarget = AtLeast(s.trackValue[kTrackAV] - 2, 50);
+        if (!IsBlank(k.p)) {
+            k.R(kTrackGlottalShape).steadyTarget = 10;
+            k.R(kTrackGlottalShape).leftLength = AtMost(k.pDuration, 5);
+        }
+        if (IsVowelPhoneme(k.p)) {
+            k.R(kTrackAF).steadyTarget = 64;
+            k.R(kTrackAF).rightLength = 2;
+            k.R(kTrackA2).steadyTarget = k.R(kTrackA3).steadyTarget = 45;
+            k.R(kTrackA4).steadyTarget = k.R(kTrackA5).steadyTarget = 72;
+            k.R(kTrackA6).steadyTarget = 70;
+        } else if (IsBlank(k.p)) {
+            k.R(kTrackA4).steadyTarget = k.R(kTrackA6).steadyTarget = 72;
+        } else if (k.n == 'd' && IsNasalSymbol(k.p)) {
+            k.R(kTrackAF).steadyTarget = 69;
+            for (int t = kTrackA4; t <= kTrackA6; ++t) k.R(t).steadyTarget = 74;
+        } else {
+            for (int t = kTrackA4; t <= kTrackA6; ++t) k.R(t).steadyTarget = 68;
+        }
+    }
+    if (k.c == 'Z' && IsStopSymbol(k.n)) {
+        for (int t = kTrackA4; t <= kTrackA6; ++t) k.R(t).steadyTarget = 74;
+        if (SymbolIn(k.p, "BDG") && SymbolIn(k.n, "BDG")) av.rightLength = k.duration / 2;
+        else if (IsVoicedSymbol(k.n)) av.steadyTarget = AtLeast(s.trackValue[kTrackAV] - 2, 50);
+        if (IsNasalSymbol(k.p)) k.R(kTrackAF).steadyTarget = 69, k.R(kTrackAF).mode = 4;
+    }
+    if (k.c == 'V' && IsVowelPhoneme(k.p) && (k.n == 'M' || k.n == 'N')) k.R(kTrackAF).steadyTarget = 62;
+    if (k.c == 'Z') {
+        if (k.n == 'X') k.R(kTrackAH).steadyTarget = 50;
+        if (IsNasalSymbol(k.p) && (k.n == 'F' || k.n == 'X')) k.R(kTrackAF).steadyTarget = 69, k.R(kTrackAF).mode = 4;
+        if (IsVowelPhoneme(k.p) && k.n == 'F') k.R(kTrackGlottalShape).steadyTarget = 17;
+        if (k.BeforeC() == 'j' && k.n == 'o') {
+            k.R(kTrackAF).steadyTarget = 63;
+            k.R(kTrackGlottalParameter).steadyTarget = 14;
+        }
+    }
+    if (k.c == 'X') {
+        if (k.p == 'Z' || k.p == 'V') k.R(kTrackAF).mode = 6;
+        k.R(kTrackAB).steadyTarget = 55;
+        if (k.BeforeC() == 'S') {
+            if (k.n == 'R') k.R(kTrackAH).steadyTarget = 73;
+            if (k.n == 'W' || k.n == 'L')
+                SetSteady(k, {{kTrackAH, 50}, {kTrackA5, 75}, {kTrackA6, 80}});
+        }
+        if (k.n == 'E') k.R(kTrackA5).steadyTarget = 70;
+        if (k.n == 'w') SetSteady(k, {{kTrackAH, 65}, {kTrackA6, 70}});
+    }
+    if (k.c == 'S' && k.p == 'w' && k.n == 'E') k.R(kTrackAH).steadyTarget = 55;
+    // The palato-alveolars peak in the F3 region (2.5-3 kHz), well below the alveolars' peak at
+    // the top of the band: A3 strongest, A4 and A5 falling away.
+    if (k.c == 's' && k.BeforeC() != 'C') {
+        if (IsVowelPhoneme(k.n)) k.R(kTrackAH).steadyTarget = 48;
+        SetSteady(k, {{kTrackAF, 66}, {kTrackA3, kPalatalA3}, {kTrackA4, kPalatalA4}, {kTrackA5, kPalatalA5}});
+    }
+    if (k.c == 'z') SetSteady(k, {{kTrackA3, kPalatalA3}, {kTrackA4, kPalatalA4}, {kTrackA5, kPalatalA5}});
+    if (k.c == 's' && k.p == 'C') {
+        if (SymbolIn(k.n, "wcu")) SetSteady(k, {{kTrackA3, 68}, {kTrackA4, 65}});
+        else if (k.n == 'A' || k.n == 'o') k.R(kTrackA3).steadyTarget = 70;
+        else if (k.n == 'a' || k.n == 'O') SetSteady(k, {{kTrackA3, 70}, {kTrackA4, 65}});
+        else if (k.n == 'v') k.R(kTrackA3).steadyTarget = 60;
+        else if (k.n == 'R') SetSteady(k, {{kTrackAF, 68}, {kTrackA6, 55}});
+        else if (k.n == 'E' && IsRColoured(k.BeforeP())) SetSteady(k, {{kTrackAF, 72}, {kTrackAH, 50}});
+    }
+    if (k.c == 'z') {
+        if (IsVowelPhoneme(k.p) && k.n == 'E') k.R(kTrackAF).steadyTarget = 72;
+        const int8_t before = k.BeforeC();
+        if (before == 'J') {
+            if (k.n == '|') k.R(kTrackAF).steadyTarget = 68;
+            else if (k.n == 'r') SetSteady(k, {{kTrackAF, 65}, {kTrackA3, 65}});
+            else if (k.n == 'g') SetSteady(k, {{kTrackAF, 72}, {kTrackA4, 62}, {kTrackA5, 70}});
+            else if (k.n == 'S') k.R(kTrackA3).steadyTarget = 65;
+        }
+        if (IsVowelPhoneme(before) && k.n == 'S') k.R(kTrackA3).steadyTarget = 65;
+    }
+    if (k.c == 'Z') {
+        if (IsBlank(k.p) && IsVowelPhoneme(k.n)) k.R(kTrackGlottalShape).steadyTarget = 12;
+        if (IsBlank(k.n) && IsVoicedSymbol(k.p) && (IsStopOrNasal(k.p) || IsFricativeSymbol(k.p)))
+            SetSteady(k, {{kTrackGlottalShape, 8}, {kTrackGlottalParameter, 14}});
+        const int8_t after = k.AfterC();
+        if (IsNasalSymbol(k.BeforeC()) && (IsBoundaryMark(after) || IsPausePunctuation(after) || IsBlank(after)))
+            k.R(kTrackA3).steadyTarget = 66;
+        if (SymbolIn(k.p, "BDG") && IsVowelPhoneme(k.n))
+            SetSteady(k, {{kTrackB1, 70}, {kTrackGlottalParameter, 14}});
+        if (k.p == 'E' && k.n == 'F' && k.AfterN() == 'k') k.R(kTrackAF).steadyTarget = 55;
+    }
+    if (k.c == 'F' && k.cn && k.cn->origSymbol == 1)
+        for (int t : {kTrackA2, kTrackA3, kTrackA4, kTrackA5, kTrackA6, kTrackAB})
+            if (k.R(t).steadyTarget >= 4) k.R(t).steadyTarget -= 4;
+    if (k.c == 's') {
+        if (k.p == 'N' && IsVowelPhoneme(k.n)) SetSteady(k, {{kTrackAF, 68}, {kTrackA3, 68}, {kTrackA4, 68}});
+        if (k.n == 'E' && (IsVowelPhoneme(k.p) || SymbolIn(k.p, "Ljl"))) SetSteady(k, {{kTrackAF, 72}, {kTrackAH, 50}});
+        if (SymbolIn(k.AfterC(), "5cgk")) SetSteady(k, {{kTrackAF, 72}, {kTrackAH, 50}});
+        if (k.p == 'K' && SymbolIn(k.n, "g4k")) SetSteady(k, {{kTrackAF, 75}, {kTrackAH, 50}});
+    }
+    if (k.c == 'V') {
+        if (IsBlank(k.p) && IsVowelPhoneme(k.n)) k.R(kTrackGlottalParameter).steadyTarget = 14;
+        const PipelineNode* after = k.AfterCNode();
+        const bool lBeforeVowel = after && NodeSymbol(after) == 'L' && after->next && IsVowelPhoneme(NodeSymbol(after->next));
+        if (IsVowelPhoneme(k.n) || lBeforeVowel) av.steadyTarget = 45;
+    }
+    if (k.c == 'F' && k.p == 'f' && IsBlank(k.n)) k.R(kTrackAH).steadyTarget = 45;
+}
+
+namespace {
+
+bool IsWordMark(int8_t s) { return s == '&' || s == '%'; }
+bool IsBlankOrWordMark(int8_t s) { return IsBlank(s) || IsWordMark(s); }
+
+void ReleaseLevelsB(RuleContext& k, int32_t* rel) {
+    const bool nVowel = IsVowelPhoneme(k.n);
+    if (k.n == 'p') rel[0] = 127, rel[1] = k.p == 'S' ? 60 : 57, rel[2] = 0;
+    else if (nVowel && k.p == 'S') rel[0] = 127, rel[1] = 60;
+    else if (k.n == 'Z' && k.p != 'S') rel[1] += 8;
+    else if (IsVowelSymbol(k.n)) rel[1] = 62;
+    else if (k.n == 'X') rel[1] = 68;
+    if (nVowel && SymbolIn(k.p, "PTK")) k.R(kTrackAV).steadyTarget = 0;
+    if (k.n == 'k') rel[1] = 68, rel[2] = 55;
+}
+
+void ReleaseLevelsD(RuleContext& k, int32_t* rel) {
+    int32_t& releaseMode = k.s.rule.releaseMode;
+    const bool boundaryAfter = IsBoundaryMark(k.AfterC());
+    if (SymbolIn(k.n, "RLWY")) {
+        if (k.p == 'S' && k.n == 'R' && k.CStressed()) {
+            releaseMode = 2;
+            rel[1] = 60;
+            SetSteady(k, {{kTrackA4, 65}, {kTrackA5, 60}, {kTrackA6, 60}});
+        } else {
+            releaseMode = 1;
+            rel[0] = 127, rel[1] = 60;
+        }
+        return;
+    }
+    if (IsWordMark(k.AfterC()) && (IsVowelPhoneme(k.n) || (k.n == 'x' && k.p == 'N'))) {
+        rel[1] = 42;
+        return;
+    }
+    if (k.n == '|') {
+        rel[0] = 50, rel[1] = 60, rel[2] = 48;
+    } else if (k.n == 'X') {
+        rel[1] = 68;
+    } else if (k.n == 'Z' && IsVowelPhoneme(k.p)) {
+        rel[1] = 70, rel[2] = 60;
+    } else if (k.n == 'M' && boundaryAfter) {
+        rel[1] = 65;
+        k.R(kTrackA4).steadyTarget = 65;
+        releaseMode = 1;
+    } else if (k.n == 'w' && IsVowelPhoneme(k.p)) {
+        rel[1] = 60;
+    }
+}
+
+void ReleaseLevelsG(RuleContext& k, int32_t* rel) {
+    k.R(kTrackAF).rightTarget = k.R(kTrackAF).steadyTarget = 0;
+    if (k.n == 'Z') rel[0] = 50;
+    else if (k.n == 'R' || k.n == 'L') rel[1] = 66;
+    else if (k.n == 'X') rel[1] = 65, rel[2] = 57;
+    if (IsVowelPhoneme(k.p) && IsNasalSymbol(k.n)) rel[1] = 50, rel[2] = 40;
+    if (IsVowelPhoneme(k.p) && k.AfterC() == 'p') rel[0] = 46;
+}
+
+void ReleaseLevelsK(RuleContext& k, int32_t* rel) {
+    k.R(kTrackAF).rightTarget = k.R(kTrackAF).steadyTarget = 0;
+    const bool pVowel = IsVowelPhoneme(k.p);
+    switch (k.n) {
+        case 'p':
+            rel[1] = 58, rel[2] = 48;
+            k.R(kTrackAB).steadyTarget = 55;
+            break;
+        case 'A': rel[1] = 60; break;
+        case 'a': rel[1] = 64; break;
+        case 'k':
+            rel[1] = 64;
+            SetSteady(k, {{kTrackA3, 68}, {kTrackA4, 55}, {kTrackA5, 68}});
+            break;
+        case 'L':
+            rel[1] = 65;
+            SetSteady(k, {{kTrackA5, 67}, {kTrackA6, 65}});
+            if (pVowel && IsBoundaryMark(k.AfterC())) rel[1] = 55;
+            break;
+        case 'T':
+            rel[1] = 65, rel[2] = 62;
+            k.s.rule.releaseMode = 1;
+            break;
+        case 'e':
+            rel[1] = pVowel ? 62 : 68;
+            SetSteady(k, {{kTrackA3, 65}, {kTrackA4, 55}, {kTrackA5, 55}});
+            break;
+        case '|':
+            rel[1] = 65;
+            SetSteady(k, {{kTrackA3, 70}, {kTrackA4, 35}, {kTrackA5, 55}, {kTrackA6, 50}});
+            break;
+        case 'b':
+        case 'u':
+        case 'O':
+        case 'U': rel[1] = 65; break;
+        default:
+            if (IsVowelPhoneme(k.n) && k.NStressed()) {
+                rel[1] += 1, rel[2] += 1;
+            } else if (k.n == 'R') {
+                rel[1] = 63;
+                k.R(kTrackA2).steadyTarget = 63;
+            } else if (k.n == 'Y') {
+                SetSteady(k, {{kTrackA3, 35}, {kTrackA4, 45}, {kTrackA5, 70}, {kTrackA6, 80}});
+            } else if (k.n == 'M' || k.n == 'N') {
+                rel[1] = 127;
+            }
+            break;
+    }
+    if (pVowel && k.n == 'W') {
+        k.R(kTrackF2).steadyTarget = 1600;
+        rel[1] = 65;
+        SetSteady(k, {{kTrackA2, 60}, {kTrackA6, 60}});
+    }
+    if (k.n == 'w') {
+        rel[1] = 60;
+        SetSteady(k, {{kTrackA2, 60}, {kTrackA5, 65}});
+    }
+    if (k.n == 's' && pVowel) {
+        rel[1] = 70, rel[2] = 55;
+        if (SymbolIn(k.AfterN(), "Eaie4Ak"))
+            SetSteady(k, {{kTrackA2, 45}, {kTrackA3, 75}, {kTrackA4, 65}, {kTrackA5, 75}});
+    }
+    if (k.n == 'i') {
+        rel[1] += 7;
+        for (int t = kTrackA3; t <= kTrackA5; ++t) k.R(t).steadyTarget += 7;
+    }
+}
+
+void ReleaseLevelsP(RuleContext& k, int32_t* rel) {
+    if (k.n == 'y') rel[1] = 58, rel[2] += 3;
+    else if (IsVowelPhoneme(k.n) && k.NStressed()) rel[1] += 3, rel[2] += 3;
+    else if (k.n == 'S') rel[1] = 60;
+    else if (k.n == 'Y') k.R(kTrackA2).steadyTarget = 80;
+    if (!IsVoicedSymbol(k.n) && (IsStopSymbol(k.n) || IsFricativeSymbol(k.n))) {
+        rel[1] = 70, rel[2] = 62;
+        if (IsAlveolarSymbol(k.n)) k.R(kTrackF2).steadyTarget = 908;
+    }
+    if (k.BeforeC() == 'E' && k.n == 'R') {
+        rel[1] = 65;
+        k.R(kTrackAB).steadyTarget = 60;
+        for (int t = kTrackA2; t <= kTrackA6; ++t) k.R(t).steadyTarget = 0;
+    }
+    if (k.BeforeC() == 'E' && k.n == 's') {
+        rel[1] = 65;
+        k.R(kTrackA2).steadyTarget = 65;
+    }
+    if (k.n == 'a') {
+        rel[1] = 67, rel[2] = 55;
+        SetSteady(k, {{kTrackA2, 55}, {kTrackA3, 65}, {kTrackA4, 45}});
+    }
+}
+
+void ReleaseLevelsT(RuleContext& k, int32_t* rel) {
+    const bool nVowel = IsVowelPhoneme(k.n);
+    if (nVowel && (k.NStressed() || k.n == 'p')) {
+        if (k.n == 'b') rel[1] = 65;
+        else if (!(k.p == 'N' && rel[1] == 0)) rel[1] = 58;
+        k.R(kTrackAB).steadyTarget = 0;
+    }
+    if (IsRColoured(k.n)) rel[1] = 65, rel[2] = 52;
+    else if (nVowel) rel[1] = 63, rel[2] = 55;
+    if (k.p == 'F' && k.n == 'p') rel[1] = 65, rel[2] = 55;
+    if (k.n == 'n') rel[1] = 60, rel[2] = 48;
+    if (IsVowelPhoneme(k.p) && k.n == 'K') {
+        rel[1] = 68, rel[2] = 58;
+        k.s.rule.releaseMode = 1;
+    }
+    if (k.p == 'S' && nVowel) rel[1] = 65, rel[2] = 55;
+    if (k.n == 'c' && IsBlankOrWordMark(k.BeforeC())) {
+        rel[1] = 60;
+        k.R(kTrackA3).steadyTarget = 65;
+    }
+    if (k.n == 'r') SetSteady(k, {{kTrackA2, 40}, {kTrackA3, 70}, {kTrackA6, 70}});
+    const PipelineNode* beforeP = k.pn ? k.pn->prev : nullptr;
+    const bool unstressedVowelBeforeP =
+        beforeP && IsVowelPhoneme(NodeSymbol(beforeP)) && !beforeP->StressedSyllable();
+    const PipelineNode* afterN = k.AfterNNode();
+    if (k.p == 'N' && unstressedVowelBeforeP && IsWordMark(k.AfterC()) && nVowel && afterN &&
+        afterN->StressedSyllable())
+        k.s.rule.releaseMode = 127;
+}
+
+// The release levels of a stop by its neighbours.
+void ChooseReleaseLevels(RuleContext& k) {
+    int32_t* rel = k.s.releaseParams;
+    switch (k.c) {
+        case 'B': ReleaseLevelsB(k, rel); break;
+        case 'D': ReleaseLevelsD(k, rel); break;
+        case 'G': ReleaseLevelsG(k, rel); break;
+        case 'K': ReleaseLevelsK(k, rel); break;
+        case 'P': ReleaseLevelsP(k, rel); break;
+        case 'T': ReleaseLevelsT(k, rel); break;
+        default: break;
+    }
+}
+
+// Voicing of voiced stops, the A option clamp, the release decrement of affricates (returned)
+// and the release spectrum of C before s.
+int32_t AdjustEveryStop(RuleContext& k) {
+    int32_t* rel = k.s.releaseParams;
+    ParameterRecord& av = k.R(kTrackAV);
+    const PipelineNode* afterN = k.AfterNNode();
+    const bool zBeforePause = k.n == 'Z' && afterN && NodeSymbol(afterN) == ' ';
+    if (SymbolIn(k.c, "BDG")) {
+        if (zBeforePause) {
+            av.steadyTarget = 55;
+            rel[0] = 0;
+        } else if (IsVoicedSymbol(k.p) && !IsBlank(k.p)) {
+            av.steadyTarget = 42;
+        }
+        if (k.p == 'Z' && SymbolIn(k.BeforeP(), "BDG")) av.mode &= 6;
+    }
+    if (k.c == 'B' && IsVowelPhoneme(k.p) && k.AfterC() == 'p') {
+        av.steadyTarget = 41;
+        av.mode = 4;
+        rel[0] = 43;
+    }
+    if (!(k.ctx.stageRecords[kOutputRecord].optionsA & kAOption1) && rel[1] < 0) rel[1] = 0;
+    int32_t d = 0;
+    const bool unstressedJ = !k.CStressed() && k.c == 'J';
+    const bool affricateC = k.c == 'C' && !(k.n == 's' && k.AfterN() == 'R');
+    if (unstressedJ || affricateC) d = IsNasalSymbol(k.p) ? 6 : 3;
+    if (k.c == 'C' && k.n == 's' && IsBlankOrWordMark(k.BeforeC())) {
+        const int8_t after = k.AfterN();
+        if (SymbolIn(after, "3vAIkrOwcg4"))
+            SetSteady(k, {{kTrackA3, 60}, {kTrackA2, 0}, {kTrackA4, 0}, {kTrackA5, 0}, {kTrackA6, 0}});
+        else if (SymbolIn(after, "iE5oefy"))
+            SetSteady(k, {{kTrackA4, 55}, {kTrackA6, 45}, {kTrackA2, 0}, {kTrackA3, 0}, {kTrackA5, 0}});
+        else if (after == 'b' || after == 'u')
+            SetSteady(k, {{kTrackA3, 45}, {kTrackA2, 0}, {kTrackA4, 0}, {kTrackA5, 0}, {kTrackA6, 0}});
+    }
+    return d;
+}
+
+// The closure of AV before its release, when the stop's p or n ask for a shaped one; false when
+// the plain fill applies.
+bool WriteShapedVoiceClosure(RuleContext& k, int32_t count, int32_t v) {
+    SynthState& s = k.s;
+    TrackRing& ring = s.rings[kTrackAV];
+    const int32_t pos = s.trackWrite[kTrackAV];
+    if (IsBlank(k.p)) {
+        if (k.c == 'B' && count >= 4) {
+            FillRingBytes(ring, pos, count - 3, 0);
+            FillRingBytes(ring, pos + count - 3, 3, v);
+        } else {
+            // The voice bar starts at half level.
+            FillRingBytes(ring, pos, count, v);
+            ShapeRightTransition(ring, pos, count >> 1, count, v >> 1);
+        }
+        return true;
+    }
+    const PipelineNode* afterN = k.AfterNNode();
+    if (SymbolIn(k.c, "BDG") && k.n == 'Z' && afterN && NodeSymbol(afterN) == ' ') {
+        FillRingBytes(ring, pos, count, v);
+        ShapeRingBackward(ring, 0, pos + count, count + 2, count + 2, -12);
+        return true;
+    }
+    if (k.c == 'T' && IsVowelPhoneme(k.p) && IsVowelPhoneme(k.n)) {
+        ShapeLeftTransition(ring, pos, 6, 6, 40);
+        FillRingBytes(ring, pos, count, v);
+        return true;
+    }
+    const bool zAfterStop = k.p == 'Z' && SymbolIn(k.BeforeP(), "BDG");
+    if ((k.c == 'B' || k.c == 'D') && IsVoicedSymbol(k.p) && !zAfterStop) {
+        const int32_t target = v + s.trackValue[kTrackAV] / 4 - v / 4;
+        ShapeLeftTransition(ring, pos, AtLeast(k.pDuration, 0) >> 1, pos - s.trackSegmentStart[kTrackAV], target);
+        FillRingBytes(ring, pos, count, v);
+        return true;
+    }
+    return false;
+}
+
+// Writes `count` frames of closure at level v into track i's ring.
+void WriteClosureTrack(RuleContext& k, int i, int32_t count, int32_t v) {
+    SynthState& s = k.s;
+    if (i == kTrackAV && WriteShapedVoiceClosure(k, count, v)) return;
+    TrackRing& ring = s.rings[i];
+    const int32_t pos = s.trackWrite[i];
+    if (k.c == 'q' && (!IsVoicedSymbol(k.n) || k.n == 'x') && IsVowelPhoneme(k.p)) {
+        const int32_t quarter = AtLeast(k.pDuration, 0) >> 2;
+        ShapeLeftTransition(ring, pos, quarter, quarter, 38);
+    }
+    FillRingBytes(ring, pos, count, v);
+}
+
+}  // namespace
+
+void EditConsonantTrackRings(EngineContext& ctx) {
+    RuleContext k(ctx);
+    SynthState& s = k.s;
+    int32_t* rel = s.releaseParams;
+    ChooseReleaseLevels(k);
+    const int32_t d = AdjustEveryStop(k);
+
+    // The closure: the AF length less the release frames.
+    const int32_t L = AtLeast(k.R(kTrackAF).length, 0);
+    int32_t& releaseMode = s.rule.releaseMode;
+    if (releaseMode != 127 && L <= releaseMode) releaseMode = L >> 1;
+    releaseMode = AtLeast(releaseMode, 1);
+    const int32_t afPos = s.trackWrite[kTrackAF];
+    ShapeRingBackward(s.rings[kTrackAF], 1, afPos, 3, afPos - s.trackSegmentStart[kTrackAF], -20);
+    const bool closure = releaseMode != 127 && L > releaseMode;
+    const int32_t closureFrames = closure ? L - releaseMode : L;
+    if (closure) {
+        const int32_t attenuation = ctx.stageRecords[kOutputRecord].attenuation;
+        for (int i = kTrackAV; i <= kTrackAH; ++i) {
+            if (rel[i] == 127) continue;
+            ParameterRecord& rec = k.R(i);
+            const int32_t v = AtLeast(rec.steadyTarget - attenuation, 0);
+            rec.steadyTarget = v;
+            // A track shorter than the closure (its length cut by an earlier rule) closes over
+            // what it has.
+            const int32_t count = AtMost(closureFrames, AtLeast(rec.length, 0));
+            WriteClosureTrack(k, i, count, v);
+            s.trackWrite[i] += count;
+            rec.length -= count;
+            s.trackValue[i] = v;
+            rel[i] = AtLeast(rel[i] - d, 0);
+            rec.steadyTarget = rel[i];
+            rec.mode = 4;
+            if (i != kTrackAV) continue;
+            if ((SymbolIn(k.c, "DGJ") && IsBlank(k.p)) || (k.c == 'G' && !IsVoicedSymbol(k.p) && IsConsonantSymbol(k.p)))
+                rec.steadyTarget = 0;
+            if (k.n == 'p' || (k.c == 'D' && !IsBlank(k.p) && k.NStressed() && PhonemeCategory(k.n) == 1)) rec.mode = 5;
+        }
+    }
+
+    // The bypass path stays closed until the release of P before a liquid and T before a stressed vowel.
+    const bool pBeforeLiquid = k.c == 'P' && SymbolIn(k.AfterC(), "RL");
+    const bool tBeforeStressed = k.c == 'T' && IsVowelPhoneme(k.n) && k.NStressed();
+    ParameterRecord& ab = k.R(kTrackAB);
+    if (pBeforeLiquid || tBeforeStressed) {
+        const int32_t count = AtMost(closureFrames, AtLeast(ab.length, 0));
+        FillRingBytes(s.rings[kTrackAB], s.trackWrite[kTrackAB], count, 0);
+        if (k.c == 'P') ab.steadyTarget = 60;
+        else ab.steadyTarget = (IsBlankOrWordMark(k.BeforeC()) && IsVowelPhoneme(k.n)) ? 55 : 62;
+        s.trackWrite[kTrackAB] += count;
+        ab.length -= count;
+        ab.mode = 4;
+        s.trackValue[kTrackAB] = 0;
+    }
+    if (k.c == 'B' && IsVowelPhoneme(k.n)) ab.steadyTarget = 60;
+    if (k.c == 'T' && k.BeforeC() == 'S' && IsVowelPhoneme(k.n) && IsWordMark(k.AfterC())) ab.steadyTarget = 0;
+    if (k.c == 'T' && IsBlank(k.p) && k.n == 'O') ab.steadyTarget = 0;
+}

@@ -1,0 +1,82 @@
+// The view of the stage-5 window that the phonetic procedures read: the previous, current and
+// next segments with their symbols, their neighbouring nodes in the node list, and short names
+// for the records and rule words they change.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/synth/phonetic_rules/phoneme_classes.h"
+#include "engine/synth/tables/phoneme_targets.h"
+
+inline int8_t NodeSymbol(const PipelineNode* node) {
+    if (node == nullptr || node->symbol == 0) return ' ';
+    return node->symbol;
+}
+
+inline bool SymbolIn(int8_t symbol, const char* list) {
+    for (const char* q = list; *q; ++q)
+        if (*q == symbol) return true;
+    return false;
+}
+
+inline int32_t AtLeast(int32_t v, int32_t low) { return v < low ? low : v; }
+inline int32_t AtMost(int32_t v, int32_t high) { return v > high ? high : v; }
+
+struct RuleContext {
+    explicit RuleContext(EngineContext& context)
+        : ctx(context), s(context.synth), r(context.synth.records), window(OutputWindow(context)) {
+        pn = window.previous;
+        cn = window.current;
+        nn = window.next;
+        p = NodeSymbol(pn);
+        c = NodeSymbol(cn);
+        n = NodeSymbol(nn);
+        duration = cn ? SegmentFrames(*cn) : 0;
+        pDuration = pn ? SegmentFrames(*pn) : 0;
+        nDuration = nn ? SegmentFrames(*nn) : 0;
+    }
+    // Nodes next to the segments in the node list (word marks and pauses included).
+    int8_t BeforeC() const { return NodeSymbol(cn ? cn->prev : nullptr); }
+    int8_t AfterC() const { return NodeSymbol(cn ? cn->next : nullptr); }
+    int8_t BeforeP() const { return NodeSymbol(pn ? pn->prev : nullptr); }
+    // The symbol of the segment before p: p's previous node, or the one before it when that node
+    // is a word or morph mark ('%', '&', '[').
+    int8_t SymbolBeforeP() const {
+        const PipelineNode* q = pn ? pn->prev : nullptr;
+        if (q && SymbolIn(NodeSymbol(q), "%&[")) q = q->prev;
+        return NodeSymbol(q);
+    }
+    int8_t AfterN() const { return NodeSymbol(nn ? nn->next : nullptr); }
+    const PipelineNode* AfterNNode() const { return nn ? nn->next : nullptr; }
+    const PipelineNode* AfterCNode() const { return cn ? cn->next : nullptr; }
+    bool CStressed() const { return cn && cn->StressedSyllable(); }
+    bool PStressed() const { return pn && pn->StressedSyllable(); }
+    bool NStressed() const { return nn && nn->StressedSyllable(); }
+    ParameterRecord& R(int track) { return r[track]; }
+
+    EngineContext& ctx;
+    SynthState& s;
+    ParameterRecord* r;
+    SegmentWindow window;
+    PipelineNode* pn;
+    PipelineNode* cn;
+    PipelineNode* nn;
+    int8_t p, c, n;
+    int32_t duration, pDuration, nDuration;
+};
+
+// Feature tests used across the procedures.
+inline bool IsBlank(int8_t s) { return s == ' '; }
+inline bool HasFeatureByte(int8_t s, int plane, uint8_t bit) { return (PhonemeFeatureByte(plane, s) & bit) != 0; }
+inline bool IsConsonantSymbol(int8_t s) { return PhonemeHasFeature(s, PhonemeFeature::consonant); }
+inline bool IsSyllabicSymbol(int8_t s) { return PhonemeHasFeature(s, PhonemeFeature::syllabic); }
+inline bool IsRoundedSymbol(int8_t s) { return PhonemeHasFeature(s, PhonemeFeature::rounded); }
+inline bool IsLiquidGlide(int8_t s) { return PhonemeHasFeature(s, PhonemeFeature::liquidGlide); }
+inline bool IsAlveolarSymbol(int8_t s) { return HasFeatureByte(s, 2, 0x04); }
+inline bool IsFrontVowel(int8_t s) { return HasFeatureByte(s, 2, 0x20); }
+inline bool IsVelarSymbol(int8_t s) { return HasFeatureByte(s, 2, 0x80); }
+inline bool IsFullVowel(int8_t s) { return HasFeatureByte(s, 3, 0x10); }
+inline bool IsRColoured(int8_t s) { return HasFeatureByte(s, 4, 0x02); }
+inline bool IsBoundaryMark(int8_t s) { return PhonemeHasFeature(s, PhonemeFeature::boundaryMark); }
+inline bool IsVoicedStop(int8_t s) { return SymbolIn(s, "BDGJq"); }

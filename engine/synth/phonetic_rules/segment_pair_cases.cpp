@@ -1,0 +1,183 @@
+// The segment-pair cases that end the combined target rules: formant and bandwidth transition
+// lengths next to vowels and nasals, the linear bandwidth bridges between a vowel and its
+// neighbours, the hand-over of the vowel tables' tracks to the next consonant, and a few fixed
+// spectra.
+#include <cassert>
+
+#include "engine/synth/tracks/parameter_tracks.h"
+#include "engine/synth/phonetic_rules/phonetic_procedures.h"
+#include "engine/synth/phonetic_rules/phonetic_rules.h"
+#include "engine/synth/phonetic_rules/rule_context.h"
+
+namespace {
+
+bool IsFrontGlideVowel(int8_t s) { return HasFeatureByte(s, 3, 0x40); }  // 5 A E I y
+
+void SetLengths(RuleContext& k, std::initializer_list<int> tracks, int32_t left, int32_t right) {
+    for (int t : tracks) {
+        if (left >= 0) k.R(t).leftLength = left;
+        if (right >= 0) k.R(t).rightLength = right;
+    }
+}
+
+// A bandwidth track joined to the previous segment by a linear bridge of `left` frames before
+// and `right` frames after the boundary. Where the vowel tables wrote the vowel's frames the
+// bridge is all that is written: the write position goes back to the vowel's first frame and the
+// bridge ends on the tables' frames. Anywhere else the far end of the bridge would be a frame
+// nothing has written, so the segment is written first and then bridged.
+void SetBandwidthBridge(RuleContext& k, int track, int32_t left, int32_t right) {
+    ParameterRecord& r = k.R(track);
+    r.leftLength = left;
+    r.rightLength = right;
+    if (k.s.phonetic.vowelTablesUsed) {
+        const bool tablesWroteVowel = k.duration > 0 && r.length == 0;
+        assert(tablesWroteVowel && "the vowel tables stop at the end of the vowel on every bandwidth track");
+        if (tablesWroteVowel) {
+            k.s.trackWrite[track] -= k.duration;
+            r.length = k.duration;
+            r.mode = 16;
+            return;
+        }
+    }
+    r.mode = 20;
+}
+
+// Steps 6 and 7: the bandwidths bridge linearly between a vowel and its neighbours.
+void BridgeBandwidths(RuleContext& k) {
+    const bool vowelC = IsVowelPhoneme(k.c);
+    if (IsVowelPhoneme(k.p) && k.p != 'p') {
+        for (int t = kTrackB1; t <= kTrackB3; ++t) {
+            ParameterRecord& r = k.R(t);
+            r.mode |= 1;
+            r.leftTarget = r.mode == 5 ? r.steadyTarget : r.rightTarget;
+            if (vowelC) {
+                const int32_t left = SymbolIn(k.p, "@p|") ? 1 : AtLeast(k.pDuration / 3, 2);
+                const int32_t right = SymbolIn(k.c, "@p|") ? 0 : AtLeast(k.duration / 3, 2);
+                SetBandwidthBridge(k, t, left, right);
+            } else {
+                r.leftLength = AtLeast(k.pDuration / 3, 2);
+                r.rightLength = AtLeast(k.duration / 3, 2);
+                r.mode = 20;
+            }
+        }
+        if (IsBlank(k.c)) {
+            const int32_t pauseBandwidths[3] = {300, 188, 194};
+            for (int i = 0; i < 3; ++i) k.R(kTrackB1 + i).leftTarget = k.R(kTrackB1 + i).rightTarget = pauseBandwidths[i];
+        }
+    } else if (vowelC && k.c != 'p') {
+        for (int t = kTrackB1; t <= kTrackB3; ++t)
+            SetBandwidthBridge(k, t, AtLeast(k.pDuration / 3, 2), k.duration / 3 <= 1 ? 2 : 3);
+    }
+}
+
+// Step 9: M after a vowel lowers F1 along a straight line over its first half.
+void RampNasalF1(RuleContext& k) {
+    ParameterRecord& f1 = k.R(kTrackF1);
+    f1.mode = 8;
+    f1.rightLength = k.duration / 2;
+    f1.rightTarget = k.s.trackValue[kTrackF1];
+    f1.steadyTarget = k.s.trackValue[kTrackF1] - 50;
+    // A ramp writes only its own frames: the rest of the segment holds the steady value.
+    FillRingBytes(k.s.rings[kTrackF1], k.s.trackWrite[kTrackF1], AtLeast(f1.length, 0),
+                  EncodeParameter(kTrackF1, AtLeast(f1.steadyTarget, 0)));
+}
+
+// Step 11: the syllabic consonant after the velar nasal takes a fixed spectrum and a one-frame
+// burst of frication and voicing.
+void SetSyllabicAfterVelarNasal(RuleContext& k) {
+    SynthState& s = k.s;
+    const int32_t a[6] = {55, 57, 0, 0, 55, 0};  // AV, A2..A6
+    k.R(kTrackAV).steadyTarget = a[0];
+    for (int t = kTrackA2; t <= kTrackA6; ++t) {
+        k.R(t).steadyTarget = a[t - kTrackA2 + 1];
+        k.R(t).mode = 4;
+    }
+    k.R(kTrackF1).steadyTarget = 250;
+    ParameterRecord& f2 = k.R(kTrackF2);
+    f2.steadyTarget = 1568;
+    f2.rightTarget = 1700;
+    f2.mode = 7;
+    f2.rightLength = 2;
+    k.R(kTrackF3).steadyTarget = 2208;
+    k.R(kTrackF4).steadyTarget = 3600;
+    const int32_t attenuation = k.ctx.stageRecords[kOutputRecord].attenuation;
+    for (const auto& [track, value] : {std::pair{kTrackAF, 58}, std::pair{kTrackAV, 51}}) {
+        ParameterRecord& r = k.R(track);
+        if (r.length < 1) continue;
+        FillRingBytes(s.rings[track], s.trackWrite[track], 1, AtLeast(value - attenuation, 0));
+        s.trackWrite[track] += 1;
+        r.length -= 1;
+    }
+}
+
+}  // namespace
+
+void ApplySegmentPairCases(EngineContext& ctx) {
+    RuleContext k(ctx);
+    SynthState& s = k.s;
+    const int8_t before = k.SymbolBeforeP();
+
+    if (k.c == 'M' && k.p == 'a') {
+        if (IsLabialSymbol(k.n)) {
+            SetLengths(k, {kTrackF2, kTrackF3, kTrackF4}, 2, 3);
+        } else if (k.n == 'p') {
+            SetLengths(k, {kTrackF2, kTrackF3}, 3, -1);
+            SetLengths(k, {kTrackF3, kTrackF4}, -1, 3);
+            k.R(kTrackF2).rightLength = 4;
+        }
+    }
+    if (s.phonetic.vowelTablesUsed && !IsVowelPhoneme(k.c)) {
+        for (int t = kTrackF1; t <= kTrackF4; ++t) {
+            k.R(t).mode &= ~1;
+            if (!IsNasalSymbol(k.c)) k.R(t).rightTarget = s.trackValue[t];
+        }
+        if (k.c == 'L' && !IsVowelSymbol(k.p)) k.R(kTrackF1).mode = 4;
+        s.phonetic.vowelTablesUsed = 0;
+    }
+    if (IsVowelSymbol(before) && !(k.p == 'Y' && IsFrontGlideVowel(before))) {
+        for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).leftLength = AtMost(k.R(t).leftLength, k.pDuration);
+    }
+    if (IsStopSymbol(k.c)) {
+        for (int t = kTrackB1; t <= kTrackB3; ++t) k.R(t).rightLength = AtLeast(k.R(t).length - 1, 0);
+    }
+    if (k.c == 'n' || k.p == 'n') {
+        ParameterRecord& fnz = k.R(kTrackFNZ);
+        fnz.mode = 20;
+        fnz.leftLength = fnz.rightLength = 3;
+        if (k.p == 'n' && k.c != 'R') {
+            for (int t = kTrackF1; t <= kTrackB3; ++t) {
+                k.R(t).mode |= 1;
+                k.R(t).leftLength = k.pDuration / 3;
+            }
+        }
+    }
+    BridgeBandwidths(k);
+    if (k.p == 'R' && k.BeforeP() == 'p') {
+        for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).mode &= 6;
+    }
+    if (k.c == 'M' && IsVowelPhoneme(k.p)) {
+        RampNasalF1(k);
+        if (IsFrontGlideVowel(k.p) && IsVowelPhoneme(k.n)) {
+            ParameterRecord& f2 = k.R(kTrackF2);
+            f2.mode = 20;
+            f2.rightLength = k.duration / 2;
+            f2.leftLength = k.pDuration / 4;
+        }
+    }
+    if (k.R(kTrackF1).steadyTarget > 700 && IsVowelPhoneme(k.c)) k.R(kTrackAV).steadyTarget -= 3;
+    if (k.c == 'p' && k.p == '~') SetSyllabicAfterVelarNasal(k);
+    if (k.c == '~') {
+        if (IsVowelPhoneme(k.p) && k.n == 'p') {
+            k.R(kTrackF1).steadyTarget = 250;
+            k.R(kTrackF2).steadyTarget = 1196;
+            k.R(kTrackF3).steadyTarget = 2288;
+        }
+        if (k.p == 'i') {
+            ParameterRecord& f2 = k.R(kTrackF2);
+            f2.leftTarget = f2.rightTarget = 1500;
+            f2.leftLength = f2.rightLength = 3;
+            f2.mode = 7;
+        }
+    }
+    if (k.c == 'a') k.R(kTrackAV).steadyTarget = 60;
+}
