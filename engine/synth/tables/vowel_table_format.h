@@ -1,7 +1,7 @@
 // The packed form of the per-vowel context tables: the context bitmap, the records in rank order
 // (or each distinct record once, with the record of every rank), the codebook header and the four
-// formant codebooks, and the exception rows. The generator in
-// tools/vowel_tables writes the shipped set in this form; the tests build small sets by hand.
+// formant codebooks, and the exception rows. The generator in tools/vowel_tables writes the
+// shipped set in this form; the tests build small sets by hand.
 #pragma once
 
 #include <cstdint>

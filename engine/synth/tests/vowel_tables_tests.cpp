@@ -283,6 +283,34 @@ TEST(VowelTables, IndexesAndRanksOutsideTheirTablesAreNoRecord) {
     EXPECT_TRUE(FindVowelRecord(g.set, Context('B', 'T'), r));
 }
 
+// Records that several contexts share are stored once and found through the record of each rank;
+// a rank past that list, or a record index past the records, is no record.
+TEST(VowelTables, SharedRecordsAreReadThroughTheRecordOfEachRank) {
+    const Fixture direct;
+    Fixture f;
+    const auto record = [&](int rank) { return f.records.begin() + rank * 19; };
+    std::vector<uint8_t> shared(record(2), record(3));  // B_blank, then B_T
+    shared.insert(shared.end(), record(0), record(1));
+    const std::vector<uint16_t> recordOfRank = {1, 1, 0, 7};
+    f.set.vowel[kE].records = shared;
+    f.set.vowel[kE].recordOfRank = recordOfRank;
+    const std::pair<int, int> reads[] = {{0, 0}, {1, 0}, {2, 2}};  // rank, rank of the same record in `direct`
+    for (const auto& [rank, same] : reads) {
+        VowelFormantRecord got, want;
+        ASSERT_TRUE(UnpackVowelRecord(f.set, kE, rank, got)) << rank;
+        ASSERT_TRUE(UnpackVowelRecord(direct.set, kE, same, want));
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(got.codebookIndex[k], want.codebookIndex[k]) << rank;
+            EXPECT_EQ(got.onset[k], want.onset[k]) << rank;
+            EXPECT_EQ(got.offset[k], want.offset[k]) << rank;
+        }
+        EXPECT_EQ(got.bandwidthEnd[2], want.bandwidthEnd[2]) << rank;
+    }
+    VowelFormantRecord r;
+    EXPECT_FALSE(UnpackVowelRecord(f.set, kE, 3, r));  // record 7 of two
+    EXPECT_FALSE(UnpackVowelRecord(f.set, kE, 4, r));  // past the ranks listed
+}
+
 class VowelTrackTest : public ::testing::Test {
 protected:
     PipelineNode* Node(char symbol, uint32_t value, bool stressed) {
