@@ -216,38 +216,45 @@ bool Available(int kind, unsigned used) {
 }
 
 // Samples a split by `kind` would classify right (each child's majority, and the samples that lack
-// the feature keep the node's majority), less the split penalty per child.
-double SplitScore(const std::vector<const Sample*>& samples, int kind, int nodeBest) {
+// the feature keep the node's majority), and the number of children it makes.
+struct SplitCount {
+    int right = 0;
+    int parts = 0;
+};
+SplitCount CountSplit(const std::vector<const Sample*>& samples, int kind, int nodeBest) {
     std::map<char, std::map<int, int>> parts;
-    int absentRight = 0;
+    SplitCount n;
     for (const Sample* s : samples) {
         if (s->f[kind]) parts[s->f[kind]][s->output]++;
-        else absentRight += s->output == nodeBest;
+        else n.right += s->output == nodeBest;
     }
-    double right = absentRight;
     for (const auto& [v, counts] : parts) {
         int best = 0;
         for (const auto& [o, c] : counts) best = std::max(best, c);
-        right += best - splitPenalty;
+        n.right += best;
     }
-    return right;
+    n.parts = static_cast<int>(parts.size());
+    return n;
 }
 
 // The feature to split by at `depth`: the fixed order down to `adaptiveDepth`, then the available
-// feature that classifies most samples right (the first available in the fixed order when none
-// gains).
+// feature that classifies most samples right, less the split penalty per child. When none gains
+// so, the node still splits, by the feature that classifies most right before the penalty (the
+// first in the order string on a tie): a test that only pays together with a later one is found.
 int ChooseSplit(const Node& node, const std::vector<const Sample*>& samples, int depth, unsigned used) {
     if (depth < adaptiveDepth) return featureOrder[depth];
     const int nodeBest = Majority(node);
     int bestKind = -1;
     double bestScore = CountOf(node, nodeBest);
     int fallback = -1;
+    int fallbackRight = -1;
     for (int d = 0; d < kFeatures; ++d) {
         const int kind = featureOrder[d];
         if (!Available(kind, used)) continue;
-        if (fallback < 0) fallback = kind;
-        const double score = SplitScore(samples, kind, nodeBest);
+        const SplitCount n = CountSplit(samples, kind, nodeBest);
+        const double score = n.right - splitPenalty * n.parts;
         if (score > bestScore) bestKind = kind, bestScore = score;
+        if (n.right > fallbackRight) fallback = kind, fallbackRight = n.right;
     }
     return bestKind >= 0 ? bestKind : fallback;
 }
