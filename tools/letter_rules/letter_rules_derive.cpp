@@ -12,11 +12,11 @@
 //    and the carried bits naming the vowel the rules gave nearest beyond it) and the letters to
 //    its left.
 // 3. Per letter, a decision tree over those facts (the letters to the right, what the rule to the
-//    right gave, the carried bits, the letters to the left and their classes) is grown, in the
-//    given order down to its '*' and below that by the feature that classifies most words right,
-//    and written as a rule list,
-//    most specific first: a node becomes a rule only where its most frequent output beats what
-//    the rules after it would give (README.md of the rule data). Siblings by carried bits are
+//    right gave, the carried bits, the letters to the left and their classes, the number of vowel
+//    letters before it) is grown, in the given order down to its '*' and below that by the
+//    feature that classifies most words right, and written as a rule list, most specific first:
+//    a node becomes a rule only where its most frequent output beats what the rules after it
+//    would give (README.md of the rule data). Siblings by carried bits or by vowels before are
 //    ordered so that a weaker test never captures words meant for a stronger one. The root of
 //    each tree is the list's catch-all.
 // The header file (hand-written rules and directives) is copied first; its rules precede the
@@ -132,13 +132,15 @@ bool Viterbi(const ChunkTable& t, const LexiconWord& w, std::vector<std::string>
 // One letter occurrence with the facts its rule can test.
 // Sample features by kind; the tree tests them in featureOrder. Every rule names R1 and R2 (the nodes
 // down to R2 always become rules), so that its result can name them to the letters further left.
-constexpr int kFeatures = 12;
-enum Kind { kR1, kR2, kR3, kL1, kSticky, kL2, kL3, kL4, kOut, kL1Class, kL2Class, kL3Class };
+constexpr int kFeatures = 13;
+enum Kind { kR1, kR2, kR3, kL1, kSticky, kL2, kL3, kL4, kOut, kL1Class, kL2Class, kL3Class, kPosition };
 // The order, written as a string of feature names: r R1, o output class, t R2, u R3, s carried
-// bits, a b c d L1..L4, A B C the classes (vowel, consonant, boundary) of L1..L3. R1 must come
+// bits, a b c d L1..L4, A B C the classes (vowel, consonant, boundary) of L1..L3, p the syllable
+// of the letter counted from the word start (the vowel letters left of it: none, one, more). R1 must come
 // first and R2 early (the nodes down to it all become rules). Features the string leaves out
 // follow it, for the adaptive part only. The derivation settings of one run, set from the command line.
-int featureOrder[kFeatures] = {kR1, kR2, kOut, kSticky, kL1, kL2, kR3, kL3, kL4, kL1Class, kL2Class, kL3Class};
+int featureOrder[kFeatures] = {kR1, kR2,      kOut,     kSticky,  kL1,      kL2,      kR3,
+                               kL3, kL4, kL1Class, kL2Class, kL3Class, kPosition};
 int DepthOf(int kind) {
     for (int d = 0; d < kFeatures; ++d)
         if (featureOrder[d] == kind) return d;
@@ -155,7 +157,7 @@ double splitPenalty = 1.0;
 int alignmentIterations = 10;
 
 bool SetOrder(std::string order) {
-    const std::string names = "rtuasbcdoABC";  // by Kind
+    const std::string names = "rtuasbcdoABCp";  // by Kind
     const size_t star = order.find('*');
     if (star != std::string::npos) order.erase(star, 1);
     if (order.empty() || order[0] != 'r') return false;
@@ -214,38 +216,45 @@ bool Available(int kind, unsigned used) {
 }
 
 // Samples a split by `kind` would classify right (each child's majority, and the samples that lack
-// the feature keep the node's majority), less the split penalty per child.
-double SplitScore(const std::vector<const Sample*>& samples, int kind, int nodeBest) {
+// the feature keep the node's majority), and the number of children it makes.
+struct SplitCount {
+    int right = 0;
+    int parts = 0;
+};
+SplitCount CountSplit(const std::vector<const Sample*>& samples, int kind, int nodeBest) {
     std::map<char, std::map<int, int>> parts;
-    int absentRight = 0;
+    SplitCount n;
     for (const Sample* s : samples) {
         if (s->f[kind]) parts[s->f[kind]][s->output]++;
-        else absentRight += s->output == nodeBest;
+        else n.right += s->output == nodeBest;
     }
-    double right = absentRight;
     for (const auto& [v, counts] : parts) {
         int best = 0;
         for (const auto& [o, c] : counts) best = std::max(best, c);
-        right += best - splitPenalty;
+        n.right += best;
     }
-    return right;
+    n.parts = static_cast<int>(parts.size());
+    return n;
 }
 
 // The feature to split by at `depth`: the fixed order down to `adaptiveDepth`, then the available
-// feature that classifies most samples right (the first available in the fixed order when none
-// gains).
+// feature that classifies most samples right, less the split penalty per child. When none gains
+// so, the node still splits, by the feature that classifies most right before the penalty (the
+// first in the order string on a tie): a test that only pays together with a later one is found.
 int ChooseSplit(const Node& node, const std::vector<const Sample*>& samples, int depth, unsigned used) {
     if (depth < adaptiveDepth) return featureOrder[depth];
     const int nodeBest = Majority(node);
     int bestKind = -1;
     double bestScore = CountOf(node, nodeBest);
     int fallback = -1;
+    int fallbackRight = -1;
     for (int d = 0; d < kFeatures; ++d) {
         const int kind = featureOrder[d];
         if (!Available(kind, used)) continue;
-        if (fallback < 0) fallback = kind;
-        const double score = SplitScore(samples, kind, nodeBest);
+        const SplitCount n = CountSplit(samples, kind, nodeBest);
+        const double score = n.right - splitPenalty * n.parts;
         if (score > bestScore) bestKind = kind, bestScore = score;
+        if (n.right > fallbackRight) fallback = kind, fallbackRight = n.right;
     }
     return bestKind >= 0 ? bestKind : fallback;
 }
@@ -268,6 +277,25 @@ void Grow(Node& node, std::vector<const Sample*>& samples, int depth, unsigned u
 
 int Popcount(char bits) { return __builtin_popcount(static_cast<unsigned char>(bits)); }
 
+// Values of the position feature: the vowel letters left of the letter.
+constexpr char kPositionFirst = 'F', kPositionSecond = 'S', kPositionLater = 'L';
+
+// The order siblings split by a nested test are written in: the stronger test first.
+int Strength(int kind, char v) {
+    if (kind == kSticky) return Popcount(v);
+    return v == kPositionLater ? 2 : v == kPositionSecond ? 1 : 0;
+}
+
+// Whether the rules of value `weak` also match the words of value `strong`: carried bits are
+// tested all-bits, and "notfirst" holds in every later syllable.
+bool Covers(int kind, char weak, char strong) {
+    if (kind == kSticky) {
+        const unsigned char w = static_cast<unsigned char>(weak), s = static_cast<unsigned char>(strong);
+        return (w & s) == w && w != s;
+    }
+    return Strength(kind, weak) < Strength(kind, strong);
+}
+
 struct Options {
     int minGain = 1;
 };
@@ -283,8 +311,11 @@ std::string RuleText(char letter, const Path& path, const std::string& output) {
     std::string cond = "-";
     std::string ctx = "-";
     std::string left4[4];  // L1, L2, ... nearest first: a letter or a class
+    std::string position;  // required items, so tested before the run
     for (const auto& [kind, v] : path) {
-        if (kind == kR1) cond = std::string("R=") + v;
+        if (kind == kPosition)
+            position = v == kPositionLater ? "notfirst;notonevowel" : v == kPositionSecond ? "notfirst" : "";
+        else if (kind == kR1) cond = std::string("R=") + v;
         else if (kind == kOut) {
             if (v != '*') cond += std::string("&O=") + v;
         } else if (kind == kR2 || kind == kR3) {
@@ -306,6 +337,7 @@ std::string RuleText(char letter, const Path& path, const std::string& output) {
         ctx = "run:";
         for (int k = run - 1; k >= 0; --k) ctx += left4[k];
     }
+    if (!position.empty()) ctx = ctx == "-" ? position : position + ";" + ctx;
     std::ostringstream o;
     o << letter << " - " << ctx << " " << cond << " " << (output.empty() ? "-" : output);
     return o.str();
@@ -333,28 +365,26 @@ void Emit(const Node& node, int depth, Path& path, int inherited, bool root, cha
     const bool gain = best != inherited && CountOf(node, best) - CountOf(node, inherited) >= opt.minGain;
     const bool self = root || gain || depth <= forcedDepth;
     const int effective = (root || gain) ? best : inherited;
-    // Children in match order: for the carried bits, more bits first.
+    // Children in match order: the stronger test first (more carried bits; more vowels to the left).
     std::vector<std::pair<char, const Node*>> kids;
     for (const auto& [v, c] : node.children) kids.emplace_back(v, c.get());
-    const bool bySticky = node.kind == kSticky;
-    if (bySticky)
-        std::stable_sort(kids.begin(), kids.end(),
-                         [](const auto& a, const auto& b) { return Popcount(a.first) > Popcount(b.first); });
+    const bool nested = node.kind == kSticky || node.kind == kPosition;
+    if (nested)
+        std::stable_sort(kids.begin(), kids.end(), [&](const auto& a, const auto& b) {
+            return Strength(node.kind, a.first) > Strength(node.kind, b.first);
+        });
     std::vector<std::vector<std::string>> blocks(kids.size());
     for (size_t k = 0; k < kids.size(); ++k) {
         path.emplace_back(node.kind, kids[k].first);
         Emit(*kids[k].second, depth + 1, path, effective, false, letter, outputs, opt, blocks[k]);
         path.pop_back();
     }
-    if (bySticky) {
-        // A sibling with fewer carried bits would match these words too: shield them.
+    if (nested) {
+        // A weaker sibling's rules would match these words too: shield them.
         for (size_t k = 0; k < kids.size(); ++k) {
             bool weakerEmits = false;
-            const unsigned char v = static_cast<unsigned char>(kids[k].first);
-            for (size_t u = k + 1; u < kids.size(); ++u) {
-                const unsigned char bu = static_cast<unsigned char>(kids[u].first);
-                if ((bu & v) == bu && bu != v && !blocks[u].empty()) weakerEmits = true;
-            }
+            for (size_t u = k + 1; u < kids.size(); ++u)
+                if (Covers(node.kind, kids[u].first, kids[k].first) && !blocks[u].empty()) weakerEmits = true;
             if (!weakerEmits) continue;
             path.emplace_back(node.kind, kids[k].first);
             const std::string shield = RuleText(letter, path, outputs[effective]);
@@ -397,6 +427,17 @@ char ThirdRightOf(uint32_t flags2) {
         if ((flags2 & code) == code) return *c;
     }
     return '*';
+}
+
+// The syllable of letter i counted from the word start, as the engine's "first" and "onevowel"
+// items see it: the vowel letters left of it (a Y counts after a consonant).
+char PositionOf(const std::string& letters, int i) {
+    int vowels = 0;
+    for (int j = 0; j < i; ++j) {
+        const bool y = letters[j] == 'Y' && j > 0 && LetterClass(letters[j - 1]) == 'C';
+        if (LetterClass(letters[j]) == 'V' || y) ++vowels;
+    }
+    return vowels == 0 ? kPositionFirst : vowels == 1 ? kPositionSecond : kPositionLater;
 }
 
 bool HasVowel(const std::string& s) {
@@ -474,6 +515,7 @@ int main(int argc, char** argv) {
                 if (k < 3) s.f[kL1Class + k] = j < 0 ? '#' : LetterClass(w.letters[j]);
                 if (j < 0) break;
             }
+            s.f[kPosition] = PositionOf(w.letters, i);
             auto [it, inserted] = outputIds.emplace(chunks[i], static_cast<int>(outputs.size()));
             if (inserted) outputs.push_back(chunks[i]);
             s.output = it->second;
@@ -497,7 +539,7 @@ int main(int argc, char** argv) {
     std::string order;
     for (int d = 0; d < kFeatures; ++d) {
         if (d == adaptiveDepth) order += '*';
-        order += "rtuasbcdoABC"[featureOrder[d]];
+        order += "rtuasbcdoABCp"[featureOrder[d]];
     }
     std::cout << "\n# ---- Derived by sv_letter_rules_derive (minimum gain " << opt.minGain << ", order " << order
               << ", split penalty " << splitPenalty << ", " << alignmentIterations << " alignment rounds) ----\n";

@@ -59,6 +59,14 @@ TEST(TextRuleProgram, WordsCapitalsAndSpelling) {
         {"X-ray", "<&X&RAY>"},
         {"~wow `meh", "<&~WOW&`MEH>"},
         {"I", "<&I>"},
+        // In a letter run joined by hyphens, i and a are the letters' names, not the pronoun and
+        // the article; standing alone they stay words.
+        {"F-B-I", "<&F&B>&I1"},
+        {"I-B-M", "&I1<&B&M>"},
+        {"U-S-A", "<&U&S&AY>"},
+        {"Type-A", "<&TYPE&AY>"},
+        {"I-95", "&I1,&NI1NDE&FI1V"},
+        {"I-", "<&I>"},
         {"A. B. Smith", "<&AY&B&SMITH>"},  // initials lose their full stop
     });
     EXPECT_EQ(Say("USA", OptionsN(kDefaultN & ~(1u << 6))), "<&USA>");  // N option 7 off

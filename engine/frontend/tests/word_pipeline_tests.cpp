@@ -64,6 +64,9 @@ TEST_F(WordPipelineTest, RunningSentencesReadAsASpeakerWould) {
         {"It costs $5 million.", "%iT&Ko1STS&FI1V&Mi1jYn&Do1j3Z."},
         // A full stop after an abbreviation at the end of the text ends the sentence.
         {"It weighs 5 lbs.", "%iq&WA1Z&FI1V&Pf1NDZ."},
+        // In a letter run I and A are the letters' names, stressed; the pronoun I stays weak.
+        {"I told the F-B-I.", "%I&TO1jD%xE&e1F&BE1&I1."},
+        {"The U-S-A is big.", "%x@&Yb1&e1S&A1%iZ&Bi1G."},
     };
     for (const Case& c : cases) EXPECT_EQ(Phonemes(c.text), c.expected) << c.text;
 }

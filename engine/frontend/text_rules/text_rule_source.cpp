@@ -9,7 +9,7 @@
 // 2 after a backquote); 4 the amount (or the cents) is exactly 1; 5 suffix after a number
 // (1 ordinal, 2 plural); 6 currency word owed after a magnitude word (2 singular, 3 plural);
 // 7 kind of the previous token (0 command, 1 phoneme input, 2 word, 3 blank, 4 number,
-// 5 sentence punctuation, 6 punctuation, 7 symbol); 8 the word has a vowel letter; 9 the
+// 5 sentence punctuation, 6 punctuation, 7 symbol, 8 a hyphen before a letter); 8 the word has a vowel letter; 9 the
 // previous word was a number word or article; 10 digits of the group being read, the kind mark
 // of '~' and backquote, cents standing alone; 11 the group being read was not all zeros.
 #include "engine/frontend/text_rules/text_rule_source.h"
@@ -103,6 +103,7 @@ RuleBlock Words() {
         Label("wordVowel"),
         IfAll({CountAbove(0, 1), CountIs(8, 0)}, {Jump("spell")}),
         IfAll({CountIs(0, 1), OneOf("aA")}, {Jump("article")}),
+        IfAll({CountIs(0, 1), OneOf("iI")}, {Jump("letterI")}),
         Label("wordPlain"),
         If(InList(kListNumberWords), {Set(9, 1)}, {Set(9, 0)}),
         EmitL("&"),
@@ -121,8 +122,8 @@ RuleBlock Words() {
         If(InListExact(kListCapitalWords), {Jump("wordAbbrev")}),
         Jump("spell"),
 
-        // A single a: the article only between a command, blank or punctuation and a command
-        // or blank; otherwise the letter's name.
+        // A single a: the article only between a command, blank or punctuation (not a hyphen
+        // before a letter: U-S-A) and a command or blank; otherwise the letter's name.
         Label("article"),
         IfAny({CountIs(7, 0), CountIs(7, 3), CountIs(7, 5), CountIs(7, 6)}, {Jump("articleNext")}),
         Jump("letterA"),
@@ -132,6 +133,18 @@ RuleBlock Words() {
         Prev(),
         Label("letterA"),
         InsertLetter('Y'), Jump("wordPlain"),
+
+        // A single i in a letter run (after a hyphen, or before one that a letter or digit
+        // follows: F-B-I, I-B-M) is the letter's name; otherwise the pronoun.
+        Label("letterI"),
+        If(CountIs(7, 8), {Jump("letterIName")}),
+        If(Advance(), {Prev(), Jump("wordPlain")}),
+        If(Sym('-'), {}, {Prev(), Jump("wordPlain")}),
+        If(Advance(), {Prev(), Prev(), Jump("wordPlain")}),
+        IfAny({Letter(), Digit()}, {Prev(), Prev(), Jump("letterIName")}),
+        Prev(), Prev(), Jump("wordPlain"),
+        Label("letterIName"),
+        Rewind(), EmitPh(kLetterI), Delete(), Set(9, 0), Jump("wordDone"),
 
         // An initial: its full stop goes, unless two blanks follow it.
         Label("initial"),
@@ -611,6 +624,7 @@ RuleBlock Punctuation() {
         If(OptN(2), {Jump("punctName")}),
         If(Advance(), {Prev(), Delete(), Jump("token")}),
         If(Digit(), {Prev(), If(OptN(5), {EmitPh(kMinus)}, {EmitPh(",")}), Delete(), Yield(), Jump("token")}),
+        If(Letter(), {Prev(), Delete(), Set(7, 8), Jump("token")}),
         Prev(), Delete(), Jump("token"),
 
         Label("colon"),
