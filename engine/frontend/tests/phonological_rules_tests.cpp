@@ -70,8 +70,13 @@ TEST(PhonologicalRules, WordsAndPhrasesBeforeAndAfterTheRules) {
         {"button.", "Bv1Tn", "&Bv1qn."},
         // Flap before the syllabic l, which stays one phoneme.
         {"little.", "Li1Tl", "&Li1tl."},
-        // A word-final T flapped before a vowel-initial word; a stop before a pause released.
-        {"get up.", "Ge1T v1P", "&Ge1t &v1Pp."},
+        // A content word's final stop keeps its stop before a vowel-initial content word, so that
+        // bat and bad stay apart; before a function word it flaps. A stop before a pause released.
+        {"get up.", "Ge1T v1P", "&Ge1T &v1Pp."},
+        {"bat again.", "Ba1T @Ge1N", "&Ba1T &@Ge1N."},
+        {"bad again.", "Ba1D @Ge1N", "&Ba1D &@Ge1N."},
+        {"short of it.", "sg1T v1V i1T", "&sg1t %v1V %iTp."},
+        {"what a day.", "Wv1T @1 DA1", "%Wvt %@ &DA1."},
         // A word-final T glottalised before a nasal; S T unaspirated.
         {"at night.", "a1T NI1T", "%@q &NI1Tp."},
         {"store.", "STg1", "&SDg1."},
@@ -111,13 +116,13 @@ TEST(PhonologicalRules, FlapsNeedSpeedSevenAndTheBoundarySetting) {
 
 TEST(PhonologicalRules, AFlapRemembersItsStopAndLinksTheWordBoundary) {
     WordHarness h;
-    h.Text("get up.");
+    h.Text("sat on.");
     h.Run();
     const PipelineNode* flap = nullptr;
     const PipelineNode* upMarker = nullptr;
     for (const PipelineNode* n = h.ctx().activeStart.next; n != &h.ctx().activeEnd; n = n->next) {
         if (n->symbol == 't') flap = n;
-        if (flap && !upMarker && n->symbol == '&') upMarker = n;
+        if (flap && !upMarker && (n->symbol == '&' || n->symbol == '%')) upMarker = n;
     }
     ASSERT_NE(flap, nullptr);
     EXPECT_EQ(flap->origSymbol, 'T');

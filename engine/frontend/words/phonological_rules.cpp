@@ -495,10 +495,20 @@ private:
         return false;
     }
 
+    // A stop that ends a content word before another content word (or a compound boundary)
+    // keeps its release: a flap there would make "bat again" and "bad again" one and the same.
+    // Before a function word ("short of", "straight and") and at the end of a function word
+    // ("what a", "it is") the stop still flaps, as in running speech.
+    bool EndsContentWord() {
+        if (S(n1_) == '[') return true;
+        if (!IsMarker(n1_)) return false;
+        return S(ws_.wordStart) != '%' && S(n1_) != '%';
+    }
+
     // Rule 21.
     bool FlapRule() {
         const int8_t x = S(x_);
-        if (speed_ >= 7 && rec_.phraseBoundary != 0) {
+        if (speed_ >= 7 && rec_.phraseBoundary != 0 && !EndsContentWord()) {
             if ((x == 'T' || x == 'D') && Has(p1_, kVowel) && S(Before(p1_)) != 't' &&
                 (Has(nextNode_, kVowel) || next_ == 'l') && !InStressedSyllable(n1_) &&
                 (Has(nextNode_, kReduced) || In(next_, "EO")) && !(S(n2_) == 'N' && EndsPhonemes(n2_))) {
