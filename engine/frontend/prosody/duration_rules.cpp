@@ -28,35 +28,35 @@ constexpr DurationCondition kBeforeVowel[] = {{0, 0, 0, pf::kVowel}};
 
 // Articles and TO ("the", "a", "an", "to").
 constexpr DurationRule kArticles[] = {
-    {1, 1, "x", kNoPhraseEnd | kUnstressed, 1, kBeforeWord, 3},
-    {1, 1, "x", kNoPhraseEnd, 1, kBeforeWord, 2},
-    {0, 0, "", kNoPhraseEnd | kUnstressed, 1, kBeforeWord, 2},
+    {1, 1, "x", kNoPhraseEnd | kUnstressed, 1, kBeforeWord, 2},
+    {1, 1, "x", kNoPhraseEnd, 1, kBeforeWord, 1},
+    {0, 0, "", kNoPhraseEnd | kUnstressed, 1, kBeforeWord, 1},
 };
 // Prepositions.
 constexpr DurationRule kPrepositions[] = {
-    {0, 0, "", kNoPhraseEnd | kUnstressed, 1, kNextConsonantBeforeWord, 3},
-    {0, 0, "", kNoPhraseEnd | kUnstressed, 0, nullptr, 2},
+    {0, 0, "", kNoPhraseEnd | kUnstressed, 1, kNextConsonantBeforeWord, 2},
+    {0, 0, "", kNoPhraseEnd | kUnstressed, 0, nullptr, 1},
     {0, 0, "", kNoPhraseEnd | kStressed | kNoQuestion, 0, nullptr, 1},
 };
 // Conjunctions.
 constexpr DurationRule kConjunctions[] = {
-    {0, 0, "", kNoPhraseEnd | kUnstressed, 1, kBeforeConsonant, 3},
-    {0, 0, "", kNoPhraseEnd | kUnstressed, 0, nullptr, 2},
+    {0, 0, "", kNoPhraseEnd | kUnstressed, 1, kBeforeConsonant, 2},
+    {0, 0, "", kNoPhraseEnd | kUnstressed, 0, nullptr, 1},
 };
 // Pronouns and possessives.
 constexpr DurationRule kPronouns[] = {
-    {0, 0, "", kNoPhraseEnd | kUnstressed, 0, nullptr, 2},
+    {0, 0, "", kNoPhraseEnd | kUnstressed, 0, nullptr, 1},
     {0, 0, "", kNoPhraseEnd | kStressed, 1, kBeforeConsonant, 1},
 };
 // Modals and auxiliaries.
 constexpr DurationRule kAuxiliaries[] = {
-    {0, 0, "", kNoPhraseEnd | kUnstressed, 0, nullptr, 2},
+    {0, 0, "", kNoPhraseEnd | kUnstressed, 0, nullptr, 1},
     {0, 0, "", kNeedsBreakBefore | kNoPhraseEnd, 0, nullptr, 1},
 };
 // Quantifiers, negation, question words and adverbs.
 constexpr DurationRule kGeneral[] = {
     {0, 0, "", kNoPhraseEnd | kUnstressed, 1, kBeforeVowel, 1},
-    {0, 0, "", kNoPhraseEnd | kUnstressed, 0, nullptr, 2},
+    {0, 0, "", kNoPhraseEnd | kUnstressed, 0, nullptr, 1},
     {0, 0, "", kNeedsPhraseEnd | kUnstressed, 0, nullptr, 1},
 };
 

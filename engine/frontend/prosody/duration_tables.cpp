@@ -47,14 +47,15 @@ constexpr uint8_t ClampFrames(int v) { return static_cast<uint8_t>(v < 2 ? 2 : v
 
 // Vowels. Column factors (percent of the word-final, pre-boundary value) by context code, away
 // from and at a phrase end: shortening before voiceless consonants, lengthening before voiced
-// ones, both strongest phrase-finally.
+// ones, both strongest phrase-finally. After a liquid or glide (codes 16..19) a vowel takes the
+// factor of the same consonant after any other phoneme (codes 3..6).
 constexpr int kVowelColumnNonFinal[20] = {100, 110, 80, 60, 75, 85, 90, 65, 80, 62,
-                                          78,  85,  82, 75, 85, 80, 55, 68, 75, 82};
+                                          78,  85,  82, 75, 85, 80, 60, 75, 85, 90};
 constexpr int kVowelColumnFinal[20] = {100, 115, 95, 65, 90, 108, 131, 72, 100, 68,
-                                       100, 100, 97, 85, 100, 92, 60, 80, 95, 115};
+                                       100, 100, 97, 85, 100, 92, 65, 90, 108, 131};
 constexpr int kVowelWordFinalPercent = 87;   // before a word boundary, not phrase-final
 constexpr int kPhraseFinalPercent = 130;     // phrase-final syllable
-constexpr int kWordInternalPercent = 85;     // not word-final
+constexpr int kWordInternalPercent = 95;     // closed or not word-final
 constexpr int kVowelUnstressedPercent = 45;  // share of (stressed - minimum) kept unstressed
 
 // Sonorants by context code: after a vowel (0..2), at a break (3, 4), in clusters after
@@ -71,6 +72,7 @@ constexpr int kNasalPositionPercent[3] = {110, 100, 85};
 constexpr int kFricativeColumn[20] = {100, 80, 110, 85, 90, 75, 85, 70, 70, 80,
                                       85,  65, 65,  60, 70, 70, 75, 75, 80, 95};
 constexpr int kFricativeUnstressedPercent = 70;
+constexpr int kFricativeWordInternalPercent = 85;
 
 constexpr char kSonorantMatrixSymbol[9] = {'M', 'N', '~', 'R', 'Y', 'L', 'W', 'l', 'j'};  // 29..37
 constexpr char kFricativeMatrixSymbol[5] = {'F', 'X', 'S', 's', 'Z'};                     // 24..28
@@ -133,7 +135,7 @@ constexpr void FillFricative(std::array<uint8_t, kTotalBytes>& t, int m, char sy
     for (int row = 0; row < 8; ++row) {
         const bool word = row & 1, end = row & 2, unstressed = row & 4;
         int base = end ? RoundPercent(d.inherent, kSonorantFinalPercent) : d.inherent;
-        if (word) base = RoundPercent(base, kWordInternalPercent);
+        if (word) base = RoundPercent(base, kFricativeWordInternalPercent);
         for (int code = 0; code < 20; ++code) {
             int v = RoundPercent(base, kFricativeColumn[code]);
             if (unstressed) v = Unstressed(v, d.minimum, kFricativeUnstressedPercent);

@@ -15,13 +15,13 @@ class WordPipelineTest : public PhonemePipelineTest {};
 }  // namespace
 
 TEST_F(WordPipelineTest, ASentenceTakesTheLexiconsPronunciationsWithFunctionWordsReduced) {
-    // cat K a T, sat S a T, mat M a T from the lexicon; the and on unstressed.
+    // cat K a T, sat S a T, mat M a T from the lexicon; the unstressed; on keeps its full vowel.
     const std::string t = Phonemes("The cat sat on the mat.");
     EXPECT_NE(t.find("Ka1T"), std::string::npos) << t;
     EXPECT_NE(t.find("Sa1t"), std::string::npos) << t;  // flapped before a vowel
     EXPECT_NE(t.find("Ma1T"), std::string::npos) << t;
     EXPECT_EQ(t.find("xE1"), std::string::npos) << t;
-    EXPECT_EQ(t.find("o1N"), std::string::npos) << t;
+    EXPECT_NE(t.find("%o1N"), std::string::npos) << t;
 }
 
 TEST_F(WordPipelineTest, HomographsAndTheUserDictionaryReachTheTranscription) {
@@ -48,6 +48,9 @@ TEST_F(WordPipelineTest, RunningSentencesReadAsASpeakerWould) {
         {"He sat above it, off the road.", "%HE&Sa1t%@Bv1V%iT,%w1F%x@&RO1D."},
         {"Give it to me, out of the box, at home, from there, for you, the cat and a dog.",
          "&Gi1V%iT%Tu%ME,&f1t%@V%x@&Bo1KS,%@t&dO1M,%FR@M&xk1,%Fg%Yb,%x@&Ka1t%@N%@&Dw1G."},
+        // In and on keep their vowels, so that neither sounds like the weak and.
+        {"The key is in the box on the shelf and at the door.",
+         "%x@&KE1%iZ%i1N%x@&Bo1KS%o1N%x@&se1jF%@N%@q%x@&Dg1."},
         // IH before R and a vowel keeps its colour; IH before a closing R is the vowel of fear.
         {"The hero felt a serious fear.", "%x@&di1RO&Fe1jT%@&Si1REY@S&F41."},
         {"The mirror showed a clear period.", "%x@&Mi1R3&sO1t%@&KL41&Pi1REY@D."},
