@@ -171,11 +171,16 @@ void IgnorePulled(TtsHandle, uint32_t, uint32_t) {}
 
 // A buffer given with a callback stays the worker's until it comes back; another tts_GetData
 // meanwhile is told the device is busy and leaves the first alone.
+// The first buffer holds several minutes of speech, so that the worker is still filling it when
+// the second call comes, however loaded the machine.
 TEST(InterfacePull, ASecondBufferWhileOneIsPendingIsBusy) {
     const TtsHandle h = OpenInstance(TTS_DEVICE_PULL, TTS_RATE_11025);
-    ASSERT_EQ(tts_Speak(h, "A text long enough to fill more than one buffer of samples."), TTS_OK);
-    std::vector<uint8_t> first(4000), second(4000);
-    ASSERT_EQ(tts_GetData(h, first.data(), 4000, nullptr, IgnorePulled), TTS_OK);
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "A text long enough to fill more than one buffer of samples. ";
+    ASSERT_EQ(tts_Speak(h, text.c_str()), TTS_OK);
+    constexpr uint32_t kFirstSize = 8u << 20;
+    std::vector<uint8_t> first(kFirstSize), second(4000);
+    ASSERT_EQ(tts_GetData(h, first.data(), kFirstSize, nullptr, IgnorePulled), TTS_OK);
     uint32_t got = 7;
     EXPECT_EQ(tts_GetData(h, second.data(), 4000, nullptr, IgnorePulled), TTS_ERR_DEVICE_BUSY);
     EXPECT_EQ(tts_GetData(h, second.data(), 4000, &got, nullptr), TTS_ERR_DEVICE_BUSY);
