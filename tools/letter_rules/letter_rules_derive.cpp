@@ -136,11 +136,12 @@ constexpr int kFeatures = 13;
 enum Kind { kR1, kR2, kR3, kL1, kSticky, kL2, kL3, kL4, kOut, kL1Class, kL2Class, kL3Class, kPosition };
 // The order, written as a string of feature names: r R1, o output class, t R2, u R3, s carried
 // bits, a b c d L1..L4, A B C the classes (vowel, consonant, boundary) of L1..L3, p the syllable
-// of the letter counted from the word start (the vowel letters left of it: none, one, more). R1 must come
-// first and R2 early (the nodes down to it all become rules). Features the string leaves out
-// follow it, for the adaptive part only. The derivation settings of one run, set from the command line.
-int featureOrder[kFeatures] = {kR1, kR2,      kOut,     kSticky,  kL1,      kL2,      kR3,
-                               kL3, kL4, kL1Class, kL2Class, kL3Class, kPosition};
+// of the letter counted from the word start (the vowel letters left of it: none, one, more).
+// R1 must come first and R2 early (the nodes down to it all become rules). Features the string
+// leaves out follow it, for the adaptive part only. The derivation settings of one run, set from
+// the command line.
+int featureOrder[kFeatures] = {kR1, kR2, kOut, kSticky, kL1, kL2, kR3, kL3, kL4,
+                               kL1Class, kL2Class, kL3Class, kPosition};
 int DepthOf(int kind) {
     for (int d = 0; d < kFeatures; ++d)
         if (featureOrder[d] == kind) return d;
@@ -152,7 +153,7 @@ int forcedDepth = DepthOf(kR2) + 1;
 int adaptiveDepth = kFeatures;
 // An adaptive split must classify this many more samples right per value it splits into: a split
 // into many rare letters pays for each, so a coarser test (a letter class) can win.
-double splitPenalty = 1.0;
+double splitPenalty = 0.75;
 // Rounds of expectation maximisation for the letter/phoneme-chunk probabilities.
 int alignmentIterations = 10;
 

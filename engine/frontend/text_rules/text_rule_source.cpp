@@ -9,9 +9,10 @@
 // 2 after a backquote); 4 the amount (or the cents) is exactly 1; 5 suffix after a number
 // (1 ordinal, 2 plural); 6 currency word owed after a magnitude word (2 singular, 3 plural);
 // 7 kind of the previous token (0 command, 1 phoneme input, 2 word, 3 blank, 4 number,
-// 5 sentence punctuation, 6 punctuation, 7 symbol, 8 a hyphen before a letter); 8 the word has a vowel letter; 9 the
-// previous word was a number word or article; 10 digits of the group being read, the kind mark
-// of '~' and backquote, cents standing alone; 11 the group being read was not all zeros.
+// 5 sentence punctuation, 6 punctuation, 7 symbol, 8 a hyphen before a letter); 8 the word has
+// a vowel letter; 9 the previous word was a number word or article; 10 digits of the group being
+// read, the kind mark of '~' and backquote, cents standing alone; 11 the group being read was
+// not all zeros.
 #include "engine/frontend/text_rules/text_rule_source.h"
 
 #include "engine/frontend/text_rules/builtin_word_lists.h"
