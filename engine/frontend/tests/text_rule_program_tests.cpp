@@ -96,6 +96,9 @@ TEST(TextRuleProgram, AbbreviationsByContext) {
         {"Mr. Jones", "&MiST3<&JONES>"},       // a title's full stop is always removed
         {"Fig. 3", "&Fi1GY3&XRE1"},             // only with a full stop
         {"fig", "<&FIG>"},
+        {"Come in.", "<&COME&IN>."},             // at the end of the text the full stop ends it
+        {"I said no.", "<&I&SAID&NO>."},
+        {"5 in. long", "&FI1V&i1NC|Z<&LONG>"},
         {"Sat. on", "&Sa1T3DA<&ON>"},            // capitalised Sat is always the day
         {"he sat. up", "<&HE&SAT>.<&UP>"},       // lower-case sat never is
         {"i.e. this", "&xa2ti2Z,<&THIS>"},

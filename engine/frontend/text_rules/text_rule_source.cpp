@@ -260,6 +260,13 @@ RuleBlock Abbreviations() {
         If(Ahead(7), {Prev(), Jump("wordVowel")}),
         If(Ahead(19), {Prev(), Jump("wordVowel")}),
         If(Ahead(14), {Prev(), Jump("wordVowel")}),
+        // At the end of the text (its closing commands, an 'i' and the 'C', follow the full stop)
+        // the full stop ends the sentence and the word is the word: "Come in.", "I said no."
+        If(Advance(), {
+            If(Sym('C'), {Prev(), Prev(), Jump("wordVowel")}),
+            If(Sym('i'), {If(Advance(), {If(Sym('C'), {Prev(), Prev(), Prev(), Jump("wordVowel")})}), Prev()}),
+        }),
+        Prev(),
         Prev(), Select(kListWithFullStop), Jump("abbrevRead"),
 
         // i.e. and e.g., with or without the last full stop.
