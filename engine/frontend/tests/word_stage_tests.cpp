@@ -26,7 +26,8 @@ protected:
 }  // namespace
 
 TEST_F(WordStageTest, WordsTakeTheLexiconPronunciationAndFunctionWordsLoseStress) {
-    EXPECT_EQ(Say("the cat sat on the mat."), "%x@ &Ka1T &Sa1t %@N %x@ &Ma1Tp.");
+    // "the" loses its stress and takes the schwa; "on" is a function word that keeps its vowel.
+    EXPECT_EQ(Say("the cat sat on the mat."), "%x@ &Ka1T &Sa1t %o1N %x@ &Ma1Tp.");
 }
 
 TEST_F(WordStageTest, TheUserDictionaryComesFirstAndIsFoundInUpperCase) {
