@@ -1,6 +1,6 @@
 // Frication and stop-release procedures: the frication, aspiration and parallel-amplitude
 // targets of fricatives (7) and the stop releases and closures written into the AV, AF and AH
-// rings (9).
+// rings (9); and the fade of a voiceless fricative's noise into the vowel after it.
 #include "engine/synth/parameter_tracks.h"
 #include "engine/synth/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules.h"

@@ -258,6 +258,28 @@ TEST_F(VowelFormantRulesTest, ConsonantBeforeLiquidTakesTheCourseStart) {
     }
 }
 
+TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsAndTh) {
+    struct Case {
+        const char* text;
+        bool fades;
+    };
+    const Case cases[] = {{"aSa", true}, {"asa", true}, {"aXa", true},
+                          {"aFa", false}, {"aZa", false}, {"aSL", false}};
+    for (const Case& k : cases) {
+        Window(k.text, 2);
+        S().trackValue[kTrackAF] = 73;
+        R(kTrackAF).mode = 4;
+        FadeFricationIntoVowel(*job->ctx);
+        const ParameterRecord& af = R(kTrackAF);
+        EXPECT_EQ(af.mode, k.fades ? 6 : 4) << k.text;
+        EXPECT_EQ(af.rightTarget, k.fades ? 58 : 0) << k.text;
+        if (k.fades) {
+            EXPECT_EQ(af.rightLength, 3) << k.text;
+            EXPECT_EQ(af.steadyTarget, 0) << k.text;
+        }
+    }
+}
+
 TEST_F(VowelFormantRulesTest, RAfterAVowel) {
     struct Case {
         char vowel;
