@@ -1,6 +1,6 @@
 // Frication and stop-release procedures: the frication, aspiration and parallel-amplitude
 // targets of fricatives (7) and the stop releases and closures written into the AV, AF and AH
-// rings (9).
+// rings (9); and the fade of a voiceless fricative's noise into the vowel after it.
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
@@ -14,6 +14,11 @@ constexpr int32_t kPalatalA4 = 58;
 constexpr int32_t kPalatalA5 = 46;
 
 constexpr uint32_t kAOption1 = 1u << 0;  // full frication (set by default)
+
+// The fade of a voiceless fricative's noise into the next vowel: steps under the fricative's last
+// level at the vowel's first frame, and frames to silence.
+constexpr int32_t kFricationFadeDrop = 15;
+constexpr int32_t kFricationFadeFrames = 3;
 
 void SetSteady(RuleContext& k, std::initializer_list<std::pair<int, int32_t>> values) {
     for (const auto& [track, v] : values) k.R(track).steadyTarget = v;
@@ -152,6 +157,19 @@ void SetFricationTargets(EngineContext& ctx) {
         if (IsVowelPhoneme(k.n) || lBeforeVowel) av.steadyTarget = 45;
     }
     if (k.c == 'F' && k.p == 'f' && IsBlank(k.n)) k.R(kTrackAH).steadyTarget = 45;
+}
+
+// Frication does not stop in one frame where the constriction opens into a vowel: it fades over
+// the vowel's first frames, from a little under the fricative's level. Stopped at once, the end of
+// /s/, /sh/ or /th/ before a vowel sounds like the release of /t/. F keeps its own, longer fade.
+void FadeFricationIntoVowel(EngineContext& ctx) {
+    RuleContext k(ctx);
+    if (!IsVowelPhoneme(k.c) || !IsFricativeSymbol(k.p) || IsVoicedSymbol(k.p) || k.p == 'F') return;
+    ParameterRecord& af = k.R(kTrackAF);
+    af.mode = 6;
+    af.steadyTarget = 0;
+    af.rightTarget = AtLeast(k.s.trackValue[kTrackAF] - kFricationFadeDrop, 0);
+    af.rightLength = kFricationFadeFrames;
 }
 
 namespace {

@@ -25,6 +25,8 @@ void AdjustSegmentLength(EngineContext& ctx);             // 15
 void ApplyConsonantRule(EngineContext& ctx);              // 16
 
 void ApplySegmentPairCases(EngineContext& ctx);  // last step of procedure 10
+// After the boundary targets: a vowel after a voiceless fricative (but F) lets the frication fade.
+void FadeFricationIntoVowel(EngineContext& ctx);
 
 void WriteAspirationOnset(EngineContext& ctx);
 void ClassifyVowelPlace(EngineContext& ctx);

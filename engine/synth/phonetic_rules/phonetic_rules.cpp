@@ -159,6 +159,7 @@ void RunCombinedTargetRules(EngineContext& ctx) {
     ApplyVowelFormantRules(ctx);
     SetBoundaryTargets(ctx);
     ApplySegmentPairCases(ctx);
+    FadeFricationIntoVowel(ctx);
 
     RuleContext k(ctx);
     if (!(k.c == 'T' && k.n == '3')) {

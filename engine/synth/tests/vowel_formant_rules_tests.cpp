@@ -71,11 +71,12 @@ TEST(LiquidTrajectoryRows, RowChoiceBySymbolPair) {
     };
     const Case cases[] = {
         {&RTrajectoryTable, 'K', 'w', 0, {0, 0, 1, 50, 520, 489, -40}},
-        {&RTrajectoryTable, 'K', 'a', 0, {0, 0, 1, 0, 350, 0, -20}},
+        {&RTrajectoryTable, 'K', 'a', 0, {0, 0, 1, 0, 400, 0, -20}},   // open vowel: F1 higher
+        {&RTrajectoryTable, 'K', 'E', 0, {0, 0, 1, 0, 350, 0, -20}},
         {&RTrajectoryTable, 'P', 'a', 1, {0, 0, 1, 0, 1071, 0, -100}},
         {&RTrajectoryTable, 'P', 'i', 2, {0, 0, 1, 0, 2010, 0, -30}},
         {&RTrajectoryTable, 'Q', 'a', 0, {0, 0, 1, 0, 290, 0, -20}},   // no row lists Q: the default
-        {&RTrajectoryTable, 'P', 'a', 3, {0, 0, 1, 0, 2894, 0, -100}},
+        {&RTrajectoryTable, 'W', 'a', 3, {0, 0, 1, 0, 2894, 0, -100}},
         {&LTrajectoryTable, 'G', 'c', 0, {0, 0, 0, 50, 276, 271, 301}},
         {&LTrajectoryTable, 'T', 'a', 2, {0, 0, 0, 0, 2547, 0, 2606}},
         {&YTrajectoryTable, 'E', 'E', 0, {1, 1, 1, 50, -16, -32, -10}},
@@ -92,8 +93,14 @@ TEST(LiquidTrajectoryRows, RowChoiceBySymbolPair) {
         EXPECT_EQ(r.value1, k.row.value1) << at;
         EXPECT_EQ(r.value2, k.row.value2) << at;
     }
-    // A blank or a zero b matches nothing.
+    // The rows of P sit where more particular rows of other consonants come first.
     int32_t rows[4];
+    SelectTrajectoryRows(rows, 'P', 'a', RTrajectoryTable);
+    EXPECT_EQ(rows[1], 5);
+    EXPECT_EQ(rows[2], 6);
+    SelectTrajectoryRows(rows, 'G', 'c', LTrajectoryTable);
+    EXPECT_EQ(rows[0], 2);
+    // A blank or a zero b matches nothing.
     SelectTrajectoryRows(rows, 'K', 0, RTrajectoryTable);
     for (int f = 0; f < 4; ++f) EXPECT_EQ(rows[f], RTrajectoryTable.formant[f].count);
 }
@@ -138,7 +145,11 @@ TEST(LiquidTrajectoryRows, TablesAreWellFormed) {
     EXPECT_EQ(InitialRRows[1].count, 5);
     EXPECT_EQ(InitialRRows[2].count, 4);
     EXPECT_EQ(InitialRRows[3].count, 4);
-    EXPECT_EQ(rows, 63);
+    // Rows per formant, the default included.
+    const int32_t counts[3][4] = {{14, 23, 26, 11}, {8, 7, 5, 3}, {11, 8, 2, 3}};
+    for (int t = 0; t < 3; ++t)
+        for (int f = 0; f < 4; ++f) EXPECT_EQ(tables[t]->formant[f].count + 1, counts[t][f]) << t << " F" << f + 1;
+    EXPECT_EQ(rows, 140);
 }
 
 TEST_F(VowelFormantRulesTest, CourseWriter) {
@@ -233,17 +244,39 @@ TEST_F(VowelFormantRulesTest, ConsonantBeforeLiquidTakesTheCourseStart) {
         int32_t f[4];
     };
     const Case cases[] = {
-        {" KRw", {520, 1250, 2100, 2894}},   // the given K row before w
-        {" TRa", {350, 1400, 1700, 3300}},
-        {" zRa", {250, 1650, 2000, 3300}},
-        {"JzRa", {250, 1350, 1700, 3300}},   // z after J reads as D
-        {" GLu", {276, 1200, 2300, 3400}},
-        {" PLi", {300, 1000, 2400, 3400}},
+        {" KRw", {520, 1150, 2000, 2894}},   // the given K row before w; velar low before back rounded
+        {" TRa", {400, 1400, 1750, 3350}},   // an open front vowel: F1 higher, F3 and F4 front
+        {" zRa", {310, 1750, 2050, 3200}},
+        {"JzRa", {300, 1350, 1750, 3350}},   // z after J reads as D
+        {" GLu", {276, 1200, 2300, 3300}},
+        {" PLi", {300, 1000, 2450, 3200}},
     };
     for (const Case& k : cases) {
         Window(k.text, 1);
         ApplyVowelFormantRules(*job->ctx);
         for (int f = 0; f < 4; ++f) EXPECT_EQ(R(kTrackF1 + f).steadyTarget, k.f[f]) << k.text << " F" << f + 1;
+    }
+}
+
+TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsAndTh) {
+    struct Case {
+        const char* text;
+        bool fades;
+    };
+    const Case cases[] = {{"aSa", true}, {"asa", true}, {"aXa", true},
+                          {"aFa", false}, {"aZa", false}, {"aSL", false}};
+    for (const Case& k : cases) {
+        Window(k.text, 2);
+        S().trackValue[kTrackAF] = 73;
+        R(kTrackAF).mode = 4;
+        FadeFricationIntoVowel(*job->ctx);
+        const ParameterRecord& af = R(kTrackAF);
+        EXPECT_EQ(af.mode, k.fades ? 6 : 4) << k.text;
+        EXPECT_EQ(af.rightTarget, k.fades ? 58 : 0) << k.text;
+        if (k.fades) {
+            EXPECT_EQ(af.rightLength, 3) << k.text;
+            EXPECT_EQ(af.steadyTarget, 0) << k.text;
+        }
     }
 }
 
