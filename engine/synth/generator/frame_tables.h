@@ -9,11 +9,8 @@
 
 // Columns: F1, B1, F2, B2, F3, B3, F4 changes (percent), F4 bandwidth, F5 frequency, F5
 // bandwidth (Hz), jitter index, shimmer index, AH addition, glottal shape, glottal parameter.
-// Voice 0's fifth formant sits where a man's does, near 4500 Hz with a bandwidth of 300 Hz: at
-// 3970 Hz it stood about 400 Hz above F4, and the close pair lifted the 3.5-4.5 kHz band of
-// voiced speech by about 5 dB.
 inline constexpr int32_t VoiceQualityTable[10][15] = {
-    {0, 0, 0, 0, 0, 0, 0, 300, 4500, 300, 0, 0, 0, 17, 8},
+    {0, 0, 0, 0, 0, 0, 0, 300, 3970, 200, 0, 0, 0, 17, 8},
     {20, 9, 7, 10, -4, -4, 0, 400, 5970, 200, 1, 2, 15, 17, 10},
     {24, 12, 25, 13, 15, 14, 7, 290, 4100, 280, 1, 1, 7, 10, 9},
     {-18, -19, -25, -25, -22, -22, -18, 280, 3500, 230, 1, 1, 5, 11, 10},

@@ -122,7 +122,7 @@ TEST_F(FrameControlsTest, BandwidthsHaveAFloorThatStaysInTheRing) {
 
 TEST_F(FrameControlsTest, ResonatorsStayAnEighthBelowTheBandEdge) {
     // At 8000 Hz the band's top is 3500 Hz: F4 of 4000 Hz (byte 250) is rendered at
-    // (3500 - 10) >> 4 = 218 * 16 Hz, and F5 (4500 Hz for voice 0) is bypassed.
+    // (3500 - 10) >> 4 = 218 * 16 Hz, and F5 (3970 Hz for voice 0) is bypassed.
     Reset(8000);
     SetFrame({{kTrackF4, 250}});
     ASSERT_TRUE(Compute());
