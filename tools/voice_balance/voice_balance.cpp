@@ -1,10 +1,10 @@
-// sv_spectral_balance: the long-term spectrum of the loud voiced stretches of 16-bit mono WAV
+// sv_voice_balance: the long-term spectrum of the loud voiced stretches of 16-bit mono WAV
 // files, to compare the spectral balance of the engine's voice with a peer's or with natural
 // speech. For each file it prints the level of six bands relative to 300-800 Hz, the slope of
 // the spectrum from 500 to 4000 Hz in dB per octave, and the formant contrast: how far the
 // smoothed spectral envelope of a frame strays from its own straight line (200-3500 Hz, in dB).
 //
-//   sv_spectral_balance FILE.wav...
+//   sv_voice_balance FILE.wav...
 //
 // A frame (512 samples, Hann window, 10 ms apart) counts as loud and voiced when its RMS is at
 // least a tenth of the file's loudest and fewer than 12 % of its sample steps cross zero.
@@ -195,7 +195,7 @@ bool Analyse(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sv_spectral_balance FILE.wav...\n");
+        std::fprintf(stderr, "usage: sv_voice_balance FILE.wav...\n");
         return 2;
     }
     bool ok = true;
