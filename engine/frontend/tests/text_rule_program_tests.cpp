@@ -68,6 +68,8 @@ TEST(TextRuleProgram, WordsCapitalsAndSpelling) {
         {"I-95", "&I1,&NI1NDE&FI1V"},
         {"I-", "<&I>"},
         {"A. B. Smith", "<&AY&B&SMITH>"},  // initials lose their full stop
+        {"at I-B-M.", "<&AT>&I1<&B&M>."},   // but not the text's last one
+        {"It is J.", "<&IT&IS&J>."},
     });
     EXPECT_EQ(Say("USA", OptionsN(kDefaultN & ~(1u << 6))), "<&USA>");  // N option 7 off
     EXPECT_EQ(Say("Hi", OptionsN(kDefaultN | 1u)), "&Ka1P<&H>&I1,");     // N option 1: every letter, capitals announced

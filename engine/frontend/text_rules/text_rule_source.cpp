@@ -147,11 +147,16 @@ RuleBlock Words() {
         Label("letterIName"),
         Rewind(), EmitPh(kLetterI), Delete(), Set(9, 0), Jump("wordDone"),
 
-        // An initial: its full stop goes, unless two blanks follow it.
+        // An initial: its full stop goes, unless two blanks follow it or it ends the text (the
+        // text's closing commands, an 'i' and the 'C', follow it): «I work at I-B-M.»
         Label("initial"),
         If(IsCmd(), {Jump("wordDone")}),
         If(Sym('.'), {}, {Jump("wordDone")}),
-        If(Advance(), {Prev(), Jump("initialDrop")}),
+        If(Advance(), {
+            If(Sym('C'), {Prev(), Jump("wordDone")}),
+            If(Sym('i'), {If(Advance(), {If(Sym('C'), {Prev(), Prev(), Jump("wordDone")})}), Prev()}),
+            Prev(), Jump("initialDrop"),
+        }),
         If(Sym(' '), {}, {Prev(), Jump("initialDrop")}),
         If(Advance(), {Prev(), Prev(), Jump("initialDrop")}),
         If(Sym(' '), {Prev(), Prev(), Jump("wordDone")}),
