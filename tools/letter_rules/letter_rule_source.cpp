@@ -283,10 +283,13 @@ bool CompileCondition(const std::string& text, uint32_t out[2], std::string& err
     return true;
 }
 
-bool CompileOutput(const std::string& text, std::string& bytes, std::string& phonemes, std::string& error) {
+bool CompileOutput(const std::string& text, std::string& bytes, std::string& phonemes, bool& reducible,
+                   std::string& error) {
     bytes.clear();
     phonemes.clear();
     std::string rest = text;
+    reducible = rest.rfind("r:", 0) == 0;
+    if (reducible) rest = rest.substr(2);
     if (rest.rfind("m:", 0) == 0) {
         bytes += static_cast<char>(kLetterOutputMergeBoundary);
         rest = rest.substr(2);
@@ -347,8 +350,9 @@ bool CompiledRules::ParseLine(const std::string& raw, int number) {
         r.left = f[1];
     }
     std::string error, phonemes;
+    bool reducible = false;
     if (!CompilePattern(f[2], r.context, error) || !CompileCondition(f[3], r.condition, error) ||
-        !CompileOutput(f[4], r.output, phonemes, error)) {
+        !CompileOutput(f[4], r.output, phonemes, reducible, error)) {
         Error(number, error);
         return false;
     }
@@ -361,7 +365,7 @@ bool CompiledRules::ParseLine(const std::string& raw, int number) {
         }
     } else {
         SchemeResult(r.left + r.letter, phonemes, ConditionRightLetter(r.condition), ConditionSecondRightLetter(r.condition),
-                     keepVowels_, r.result);
+                     keepVowels_ && !reducible, r.result);
     }
     lists_[r.letter - '@'].push_back(std::move(r));
     return true;

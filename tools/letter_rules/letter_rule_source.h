@@ -99,6 +99,8 @@ private:
 // Pattern, condition and output notations (exposed for tests and the derivation tool).
 bool CompilePattern(const std::string& text, std::string& bytes, std::string& error);
 bool CompileCondition(const std::string& text, uint32_t out[2], std::string& error);
-bool CompileOutput(const std::string& text, std::string& bytes, std::string& phonemes, std::string& error);
+// "r:" before the output leaves its vowel reducible even after %keep-vowels (reducible is set).
+bool CompileOutput(const std::string& text, std::string& bytes, std::string& phonemes, bool& reducible,
+                   std::string& error);
 
 }  // namespace letter_rules

@@ -38,6 +38,7 @@
 #include "engine/runtime/pipeline/phoneme_features.h"
 #include "letter_rule_source.h"
 #include "lexicon_words.h"
+#include "walk_reduction.h"
 
 namespace {
 
@@ -156,6 +157,9 @@ int adaptiveDepth = kFeatures;
 double splitPenalty = 0.75;
 // Rounds of expectation maximisation for the letter/phoneme-chunk probabilities.
 int alignmentIterations = 10;
+// Whether rules may leave a full vowel to the walk's reduction ("r:") where the walk's stress
+// turns it into the dictionary's vowel (off: it measured below the rules that give every vowel).
+bool reducibleVowels = false;
 
 bool SetOrder(std::string order) {
     const std::string names = "rtuasbcdoABCp";  // by Kind
@@ -177,19 +181,26 @@ bool SetOrder(std::string order) {
 struct Sample {
     char f[kFeatures];  // 0 = absent
     int output;
+    std::vector<int> accepts;  // every output that gives the letter its phonemes, `output` first
+    int word = 0, at = 0;      // where it comes from: the aligned word and the letter
 };
 
 struct Node {
     std::map<char, std::unique_ptr<Node>> children;
-    std::map<int, int> counts;
+    std::map<int, int> counts;  // samples each output gives their phonemes
+    // For a reducible output: the outputs its samples have in the dictionary, by count.
+    std::map<int, std::map<int, int>> realised;
     int total = 0;
     int kind = -1;  // the feature the children are split by
 };
 
+// The outputs that leave their vowel to the walk's reduction: a tie goes to the others.
+std::vector<bool> reducibleOutput;
+
 int Majority(const Node& n) {
     int best = -1, bestCount = -1;
     for (const auto& [o, c] : n.counts)
-        if (c > bestCount) best = o, bestCount = c;
+        if (c > bestCount || (c == bestCount && reducibleOutput[best] && !reducibleOutput[o])) best = o, bestCount = c;
     return best;
 }
 
@@ -226,8 +237,11 @@ SplitCount CountSplit(const std::vector<const Sample*>& samples, int kind, int n
     std::map<char, std::map<int, int>> parts;
     SplitCount n;
     for (const Sample* s : samples) {
-        if (s->f[kind]) parts[s->f[kind]][s->output]++;
-        else n.right += s->output == nodeBest;
+        if (s->f[kind]) {
+            for (int o : s->accepts) parts[s->f[kind]][o]++;
+        } else {
+            n.right += std::find(s->accepts.begin(), s->accepts.end(), nodeBest) != s->accepts.end();
+        }
     }
     for (const auto& [v, counts] : parts) {
         int best = 0;
@@ -261,9 +275,13 @@ int ChooseSplit(const Node& node, const std::vector<const Sample*>& samples, int
 }
 
 void Grow(Node& node, std::vector<const Sample*>& samples, int depth, unsigned used) {
-    for (const Sample* s : samples) node.counts[s->output]++;
+    for (const Sample* s : samples)
+        for (int o : s->accepts) {
+            node.counts[o]++;
+            if (reducibleOutput[o]) node.realised[o][s->output]++;
+        }
     node.total = static_cast<int>(samples.size());
-    if (depth >= kFeatures || node.counts.size() <= 1) return;
+    if (depth >= kFeatures || CountOf(node, Majority(node)) == node.total) return;
     node.kind = ChooseSplit(node, samples, depth, used);
     if (node.kind < 0) return;
     std::map<char, std::vector<const Sample*>> parts;
@@ -308,7 +326,10 @@ struct Emitted {
 // path: the features tested from the root down and their values.
 using Path = std::vector<std::pair<int, char>>;
 
-std::string RuleText(char letter, const Path& path, const std::string& output) {
+// `realised`: for a reducible output, the phonemes its words mostly have, which its result words
+// describe to the letters further left (the carried bits name the vowel the walk leaves).
+std::string RuleText(char letter, const Path& path, const std::string& output, const std::string& realised = "") {
+    char right = 0, second = 0;
     std::string cond = "-";
     std::string ctx = "-";
     std::string left4[4];  // L1, L2, ... nearest first: a letter or a class
@@ -316,11 +337,12 @@ std::string RuleText(char letter, const Path& path, const std::string& output) {
     for (const auto& [kind, v] : path) {
         if (kind == kPosition)
             position = v == kPositionLater ? "notfirst;notonevowel" : v == kPositionSecond ? "notfirst" : "";
-        else if (kind == kR1) cond = std::string("R=") + v;
+        else if (kind == kR1) cond = std::string("R=") + v, right = v;
         else if (kind == kOut) {
             if (v != '*') cond += std::string("&O=") + v;
         } else if (kind == kR2 || kind == kR3) {
             if (v != '*') cond += std::string(kind == kR2 ? "&R2=" : "&R3=") + v;
+            if (kind == kR2 && v != '*') second = v;
         } else if (kind == kSticky) {
             if (v & 1) cond += "&s13";
             if (v & 2) cond += "&s6";
@@ -341,6 +363,11 @@ std::string RuleText(char letter, const Path& path, const std::string& output) {
     if (!position.empty()) ctx = ctx == "-" ? position : position + ";" + ctx;
     std::ostringstream o;
     o << letter << " - " << ctx << " " << cond << " " << (output.empty() ? "-" : output);
+    if (output.rfind("r:", 0) == 0) {
+        uint32_t r[2];
+        letter_rules::SchemeResult(std::string(1, letter), realised, right, second, false, r);
+        o << std::hex << " 0x" << r[0] << ",0x" << r[1];
+    }
     return o.str();
 }
 
@@ -357,6 +384,16 @@ char LetterClass(char letter) {
 bool EmitsOwnRule(const Node& n, int depth, int inherited, const Options& opt) {
     const int best = Majority(n);
     return depth <= forcedDepth || (best != inherited && CountOf(n, best) - CountOf(n, inherited) >= opt.minGain);
+}
+
+// The phonemes the words of a reducible output at a node mostly have in the dictionary.
+std::string Realised(const Node& n, int output, const std::vector<std::string>& outputs) {
+    const auto it = n.realised.find(output);
+    if (it == n.realised.end()) return outputs[output].rfind("r:", 0) == 0 ? outputs[output].substr(2) : "";
+    int best = -1, bestCount = -1;
+    for (const auto& [o, c] : it->second)
+        if (c > bestCount) best = o, bestCount = c;
+    return outputs[best];
 }
 
 // Rules of a subtree in match order; `inherited` is the output the words would get without it.
@@ -388,14 +425,14 @@ void Emit(const Node& node, int depth, Path& path, int inherited, bool root, cha
                 if (Covers(node.kind, kids[u].first, kids[k].first) && !blocks[u].empty()) weakerEmits = true;
             if (!weakerEmits) continue;
             path.emplace_back(node.kind, kids[k].first);
-            const std::string shield = RuleText(letter, path, outputs[effective]);
+            const std::string shield = RuleText(letter, path, outputs[effective], Realised(*kids[k].second, effective, outputs));
             path.pop_back();
             // The block ends with the child's own rule when it made one; add the shield otherwise.
             if (!EmitsOwnRule(*kids[k].second, depth + 1, effective, opt)) blocks[k].push_back(shield);
         }
     }
     for (auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
-    if (self) out.push_back(RuleText(letter, path, outputs[effective]));
+    if (self) out.push_back(RuleText(letter, path, outputs[effective], Realised(node, effective, outputs)));
 }
 
 // Carried bits as a feature value: 1 silent or long, 2 reduced, 4 full vowel; +8 so it is never 0.
@@ -441,10 +478,132 @@ char PositionOf(const std::string& letters, int i) {
     return vowels == 0 ? kPositionFirst : vowels == 1 ? kPositionSecond : kPositionLater;
 }
 
+int CountVowels(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += PhonemeHasFeature(static_cast<int8_t>(c), PhonemeFeature::syllabic);
+    return n;
+}
+
+// The reducible outputs ("r:" and a full vowel) that the walk turns into `chunk`, which starts at
+// `start` of the word's phonemes: only for a chunk with a single vowel.
+std::vector<std::string> ReducibleOutputs(const std::string& phonemes, size_t start, const std::string& chunk) {
+    std::vector<std::string> out;
+    if (CountVowels(chunk) != 1) return out;
+    size_t j = 0;
+    while (!PhonemeHasFeature(static_cast<int8_t>(chunk[j]), PhonemeFeature::syllabic)) ++j;
+    const size_t at = start + j;
+    const int right = CountVowels(phonemes.substr(at + 1));
+    const int vowels = CountVowels(phonemes);
+    for (const char* x = letter_rules::kReducibleVowels; *x; ++x) {
+        if (letter_rules::WalkVowel(phonemes, at, *x, right, vowels) != chunk[j]) continue;
+        std::string alt = chunk;
+        alt[j] = *x;
+        out.push_back("r:" + alt);
+    }
+    return out;
+}
+
 bool HasVowel(const std::string& s) {
     for (char c : s)
         if (PhonemeHasFeature(static_cast<int8_t>(c), PhonemeFeature::syllabic)) return true;
     return false;
+}
+
+// A training word with its alignment: the phonemes of each letter, and the phonemes whose carried
+// bits the letter's rule passes on (its own, or for a reducible rule the vowel most of its words
+// have).
+struct AlignedWord {
+    const LexiconWord* word = nullptr;
+    std::vector<std::string> chunks;
+    std::vector<std::string> carriedChunks;
+};
+
+// The samples of every letter: the walk replayed right to left on each aligned word.
+std::vector<std::vector<Sample>> ReplayWords(const std::vector<AlignedWord>& words, std::vector<std::string>& outputs,
+                                             std::map<std::string, int>& outputIds) {
+    std::vector<std::vector<Sample>> samples(kSymbols);
+    auto idOf = [&](const std::string& o) {
+        auto [it, inserted] = outputIds.emplace(o, static_cast<int>(outputs.size()));
+        if (inserted) outputs.push_back(o);
+        return it->second;
+    };
+    for (size_t wi = 0; wi < words.size(); ++wi) {
+        const LexiconWord& w = *words[wi].word;
+        const std::vector<std::string>& chunks = words[wi].chunks;
+        std::vector<size_t> chunkStart(chunks.size() + 1, 0);
+        for (size_t k = 0; k < chunks.size(); ++k) chunkStart[k + 1] = chunkStart[k] + chunks[k].size();
+        const int n = static_cast<int>(w.letters.size());
+        uint32_t flags1 = kFlags1NothingRight;
+        uint32_t flags2 = 0;
+        for (int i = n - 1; i >= 0; --i) {
+            Sample s{};
+            s.word = static_cast<int>(wi);
+            s.at = i;
+            s.f[0] = RightLetterOf(flags1 & ~kFlags1StressedRight);
+            s.f[kR2] = s.f[kR1] == '#' ? '*' : SecondRightOf(flags2);
+            s.f[kR3] = (s.f[kR2] == '#' || s.f[kR2] == '*') ? '*' : ThirdRightOf(flags2);
+            s.f[kSticky] = StickyValue(flags1);
+            s.f[kOut] = s.f[kR1] == '#' ? '*'
+                        : (flags2 & letter_rules::kOutputEmpty) ? 'e'
+                        : (flags2 & letter_rules::kOutputVowel) ? 'v' : 'c';
+            int slot[4] = {kL1, kL2, kL3, kL4};
+            for (int k = 0; k < 4; ++k) {
+                const int j = i - 1 - k;
+                if (j < -1) break;
+                s.f[slot[k]] = j < 0 ? '#' : w.letters[j];
+                if (k < 3) s.f[kL1Class + k] = j < 0 ? '#' : LetterClass(w.letters[j]);
+                if (j < 0) break;
+            }
+            s.f[kPosition] = PositionOf(w.letters, i);
+            s.output = idOf(chunks[i]);
+            s.accepts = {s.output};
+            if (reducibleVowels)
+                for (const std::string& alt : ReducibleOutputs(w.phonemes, chunkStart[i], chunks[i]))
+                    s.accepts.push_back(idOf(alt));
+            samples[LetterIndex(w.letters[i])].push_back(s);
+            // The flags the rule of this letter leaves for the letter to its left.
+            const std::string& carriedChunk = words[wi].carriedChunks[i];
+            uint32_t r[2];
+            letter_rules::SchemeResult(std::string(1, w.letters[i]), carriedChunk, s.f[0], s.f[1] == '*' ? 0 : s.f[1],
+                                       false, r);
+            flags2 = r[1];
+            uint32_t carried = flags1 & kFlags1Carried;
+            if (HasVowel(carriedChunk)) carried = 0;
+            flags1 = r[0] == kFlags1NothingRight ? kFlags1NothingRight : (r[0] | carried);
+        }
+    }
+    reducibleOutput.resize(outputs.size());
+    for (size_t k = 0; k < outputs.size(); ++k) reducibleOutput[k] = outputs[k].rfind("r:", 0) == 0;
+    return samples;
+}
+
+std::vector<std::unique_ptr<Node>> GrowTrees(const std::vector<std::vector<Sample>>& samples) {
+    std::vector<std::unique_ptr<Node>> roots(kSymbols);
+    for (int l = 0; l < kSymbols; ++l) {
+        roots[l] = std::make_unique<Node>();
+        std::vector<const Sample*> ptrs;
+        for (const Sample& s : samples[l]) ptrs.push_back(&s);
+        if (!ptrs.empty()) Grow(*roots[l], ptrs, 0, 0);
+    }
+    return roots;
+}
+
+// The output the written rules give a sample, and the node whose rule gives it (as Emit writes
+// them: down the sample's own values, each node's rule where it makes one).
+std::pair<int, const Node*> Classify(const Node& root, const Sample& s, const Options& opt) {
+    const Node* node = &root;
+    int effective = Majority(root);
+    const Node* emitter = &root;
+    for (int depth = 1; node->kind >= 0; ++depth) {
+        const auto it = node->children.find(s.f[node->kind]);
+        if (it == node->children.end()) break;
+        node = it->second.get();
+        const int best = Majority(*node);
+        const bool gain = best != effective && CountOf(*node, best) - CountOf(*node, effective) >= opt.minGain;
+        if (gain) effective = best;
+        if (gain || depth <= forcedDepth) emitter = node;
+    }
+    return {effective, emitter};
 }
 
 }  // namespace
@@ -463,6 +622,7 @@ int main(int argc, char** argv) {
     }
     if (argc > 5) splitPenalty = std::atof(argv[5]);
     if (argc > 6) alignmentIterations = std::max(1, std::atoi(argv[6]));
+    if (argc > 7) reducibleVowels = std::atoi(argv[7]) != 0;
     std::vector<LexiconWord> all;
     if (!ReadLexiconWords(argv[1], all)) {
         std::cerr << "cannot read " << argv[1] << "\n";
@@ -487,51 +647,32 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Replay the walk on each aligned word.
+    // Align, then replay the walk on each aligned word.
+    std::vector<AlignedWord> words;
+    for (const auto& w : train) {
+        AlignedWord a;
+        if (!Viterbi(table, w, a.chunks)) continue;
+        a.word = &w;
+        a.carriedChunks = a.chunks;
+        words.push_back(std::move(a));
+    }
+    std::cerr << "aligned: " << words.size() << "\n";
     std::vector<std::string> outputs;
     std::map<std::string, int> outputIds;
-    std::vector<std::vector<Sample>> samples(kSymbols);
-    int aligned = 0;
-    for (const auto& w : train) {
-        std::vector<std::string> chunks;
-        if (!Viterbi(table, w, chunks)) continue;
-        ++aligned;
-        const int n = static_cast<int>(w.letters.size());
-        uint32_t flags1 = kFlags1NothingRight;
-        uint32_t flags2 = 0;
-        for (int i = n - 1; i >= 0; --i) {
-            Sample s{};
-            s.f[0] = RightLetterOf(flags1 & ~kFlags1StressedRight);
-            s.f[kR2] = s.f[kR1] == '#' ? '*' : SecondRightOf(flags2);
-            s.f[kR3] = (s.f[kR2] == '#' || s.f[kR2] == '*') ? '*' : ThirdRightOf(flags2);
-            s.f[kSticky] = StickyValue(flags1);
-            s.f[kOut] = s.f[kR1] == '#' ? '*'
-                        : (flags2 & letter_rules::kOutputEmpty) ? 'e'
-                        : (flags2 & letter_rules::kOutputVowel) ? 'v' : 'c';
-            int slot[4] = {kL1, kL2, kL3, kL4};
-            for (int k = 0; k < 4; ++k) {
-                const int j = i - 1 - k;
-                if (j < -1) break;
-                s.f[slot[k]] = j < 0 ? '#' : w.letters[j];
-                if (k < 3) s.f[kL1Class + k] = j < 0 ? '#' : LetterClass(w.letters[j]);
-                if (j < 0) break;
+    std::vector<std::vector<Sample>> samples = ReplayWords(words, outputs, outputIds);
+    std::vector<std::unique_ptr<Node>> roots = GrowTrees(samples);
+    if (reducibleVowels) {
+        // The letters further left learn from the carried bits a reducible rule gives (the vowel
+        // most of its words have), not from each word's own vowel: grow the trees again so.
+        for (int l = 0; l < kSymbols; ++l)
+            for (const Sample& smp : samples[l]) {
+                const auto [output, node] = Classify(*roots[l], smp, opt);
+                if (reducibleOutput[output])
+                    words[smp.word].carriedChunks[smp.at] = Realised(*node, output, outputs);
             }
-            s.f[kPosition] = PositionOf(w.letters, i);
-            auto [it, inserted] = outputIds.emplace(chunks[i], static_cast<int>(outputs.size()));
-            if (inserted) outputs.push_back(chunks[i]);
-            s.output = it->second;
-            samples[LetterIndex(w.letters[i])].push_back(s);
-            // The flags the rule of this letter leaves for the letter to its left.
-            uint32_t r[2];
-            letter_rules::SchemeResult(std::string(1, w.letters[i]), chunks[i], s.f[0], s.f[1] == '*' ? 0 : s.f[1],
-                                       false, r);
-            flags2 = r[1];
-            uint32_t carried = flags1 & kFlags1Carried;
-            if (HasVowel(chunks[i])) carried = 0;
-            flags1 = r[0] == kFlags1NothingRight ? kFlags1NothingRight : (r[0] | carried);
-        }
+        samples = ReplayWords(words, outputs, outputIds);
+        roots = GrowTrees(samples);
     }
-    std::cerr << "aligned: " << aligned << "\n";
 
     std::ifstream header(argv[2]);
     std::stringstream head;
@@ -551,12 +692,8 @@ int main(int argc, char** argv) {
         if (samples[l].empty()) {
             rules.push_back(std::string(1, letter) + " - - - " + (letter == '[' ? "[" : "-"));
         } else {
-            Node root;
-            std::vector<const Sample*> ptrs;
-            for (const Sample& s : samples[l]) ptrs.push_back(&s);
-            Grow(root, ptrs, 0, 0);
             Path path;
-            Emit(root, 0, path, -1, true, letter, outputs, opt, rules);
+            Emit(*roots[l], 0, path, -1, true, letter, outputs, opt, rules);
         }
         // A rule equal to an earlier one of the list can never fire.
         std::vector<std::string> unique;

@@ -3,6 +3,7 @@
 // the rule compiler's checks, and the invariants of the packed rule table.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/runtime/pipeline/phoneme_features.h"
 #include "letter_rule_source.h"
 #include "lts_runner.h"
+#include "walk_reduction.h"
 
 namespace {
 
@@ -110,6 +112,44 @@ TEST_F(LetterToSoundTest, SecondPassConvertsSuffixLettersWithTheSuffixClass) {
     EXPECT_EQ(withClass, "Jv1MP[i~");
     w.suffixClass = 0;
     EXPECT_EQ(runner.Pronounce(rules.Set(), w), "Jv1MP[|NG");  // before G the I is reduced
+}
+
+// Vowel rules that leave their full vowel reducible ("r:", even after %keep-vowels): what the walk
+// makes of each vowel is what the derivation's model of it (WalkVowel) predicts.
+TEST(LetterToSoundWalkModel, ReducibleVowelsComeOutAsTheDerivationPredicts) {
+    std::string source = "%keep-vowels\n";
+    const char* letters = "@ABDEFGHIJKLMNOPRSTVWZ";
+    for (const char* l = letters; *l; ++l) {
+        const std::string out = *l == 'A' ? "r:a" : *l == 'E' ? "r:e" : *l == 'I' ? "r:i" : *l == 'O' ? "r:o" : *l == '@' ? "-" : std::string(1, *l);
+        source += std::string(1, *l) + " - - - " + out + "\n";
+    }
+    source += "C - - - K\nQ - - - K\nU - - - v\nX - - - KS\nY - - - i\n[ - - - [\n";
+    letter_rules::CompiledRules rules;
+    ASSERT_TRUE(rules.Compile(source)) << rules.errors().front();
+    LtsRunner runner;
+    // Words of one to five vowels: stressed and unstressed ones, before velars, palatals, L and R,
+    // at the word end, and in a first syllable before a cluster.
+    for (const char* word : {"BANANA", "SOFA", "PETAL", "DIPLOMAT", "ELEPHANT", "TANGO", "MOLOTOV", "BIRTHMARK",
+                             "ABRAKADABRA", "TAMPERED", "PALISADE", "ANIMAL", "SPINAKER", "OREGANO", "MELON", "DOG"}) {
+        std::string full;
+        for (const char* c = word; *c; ++c)
+            full += *c == 'A' ? 'a' : *c == 'E' ? 'e' : *c == 'I' ? 'i' : *c == 'O' ? 'o' : *c;
+        int vowels = 0;
+        for (char c : full) vowels += std::strchr("aeio", c) != nullptr;
+        std::string expected = full;
+        int right = vowels;
+        for (size_t i = 0; i < full.size(); ++i) {
+            if (!std::strchr("aeio", full[i])) continue;
+            --right;
+            expected[i] = letter_rules::WalkVowel(full, i, full[i], right, vowels);
+        }
+        LtsWord w;
+        w.letters = word;
+        EXPECT_EQ(StripStress(runner.Pronounce(rules.Set(), w)), expected) << word;
+    }
+    LtsWord banana;
+    banana.letters = "BANANA";
+    EXPECT_EQ(StripStress(runner.Pronounce(rules.Set(), banana)), "BaN@N@");  // stressed on the third from the end
 }
 
 TEST(LetterRuleCompiler, RejectsBadSource) {
