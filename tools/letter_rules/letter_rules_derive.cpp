@@ -1,7 +1,7 @@
 // sv_letter_rules_derive: derives letter-to-sound rules from the pronouncing dictionary.
 //
-//   sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order [splitPenalty [iterations]]]]
-//       > letter_rules.txt
+//   sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order [splitPenalty [iterations
+//       [reducibleVowels [stressWeights]]]]]] > letter_rules.txt
 //
 // 1. Every training word (the held-out sample is skipped) is aligned letter by letter with its
 //    phonemes: each letter takes zero, one or two phonemes; the letter/phoneme-chunk
@@ -19,6 +19,10 @@
 //    would give (README.md of the rule data). Siblings by carried bits or by vowels before are
 //    ordered so that a weaker test never captures words meant for a stronger one. The root of
 //    each tree is the list's catch-all.
+// 4. Each vowel rule carries the syllable weight that most of its words need for the walk's
+//    count to put the primary stress where the dictionary has it (the final vowel's weight
+//    places it). As an option, rules may instead leave a full vowel to the walk's reduction
+//    where its stress turns it into the dictionary's vowel (walk_reduction.h).
 // The header file (hand-written rules and directives) is copied first; its rules precede the
 // derived ones of the same letter.
 #include <algorithm>
@@ -160,6 +164,9 @@ int alignmentIterations = 10;
 // Whether rules may leave a full vowel to the walk's reduction ("r:") where the walk's stress
 // turns it into the dictionary's vowel (off: it measured below the rules that give every vowel).
 bool reducibleVowels = false;
+// Whether vowel rules carry the syllable weight that makes the walk's count put the primary stress
+// where most of their words have it (their final vowel's weight decides it).
+bool stressWeights = true;
 
 bool SetOrder(std::string order) {
     const std::string names = "rtuasbcdoABCp";  // by Kind
@@ -183,6 +190,7 @@ struct Sample {
     int output;
     std::vector<int> accepts;  // every output that gives the letter its phonemes, `output` first
     int word = 0, at = 0;      // where it comes from: the aligned word and the letter
+    uint8_t weights = 0;       // the weights (bit w + 3) that leave the word's primary stress right; 0 none
 };
 
 struct Node {
@@ -190,6 +198,7 @@ struct Node {
     std::map<int, int> counts;  // samples each output gives their phonemes
     // For a reducible output: the outputs its samples have in the dictionary, by count.
     std::map<int, std::map<int, int>> realised;
+    int weightVotes[6] = {};  // samples that the weight (index w + 3) leaves right
     int total = 0;
     int kind = -1;  // the feature the children are split by
 };
@@ -276,6 +285,8 @@ int ChooseSplit(const Node& node, const std::vector<const Sample*>& samples, int
 
 void Grow(Node& node, std::vector<const Sample*>& samples, int depth, unsigned used) {
     for (const Sample* s : samples)
+        for (int w = 0; w < 6; ++w) node.weightVotes[w] += (s->weights >> w) & 1;
+    for (const Sample* s : samples)
         for (int o : s->accepts) {
             node.counts[o]++;
             if (reducibleOutput[o]) node.realised[o][s->output]++;
@@ -328,7 +339,18 @@ using Path = std::vector<std::pair<int, char>>;
 
 // `realised`: for a reducible output, the phonemes its words mostly have, which its result words
 // describe to the letters further left (the carried bits name the vowel the walk leaves).
-std::string RuleText(char letter, const Path& path, const std::string& output, const std::string& realised = "") {
+bool HasVowel(const std::string& s);
+
+// The weight most of a node's vowel samples need (0 on a tie with it).
+int NodeWeight(const Node& n) {
+    int best = 3;
+    for (int w = 0; w < 6; ++w)
+        if (n.weightVotes[w] > n.weightVotes[best]) best = w;
+    return best - 3;
+}
+
+std::string RuleText(char letter, const Path& path, std::string output, const std::string& realised = "",
+                     int weight = 0) {
     char right = 0, second = 0;
     std::string cond = "-";
     std::string ctx = "-";
@@ -362,8 +384,10 @@ std::string RuleText(char letter, const Path& path, const std::string& output, c
     }
     if (!position.empty()) ctx = ctx == "-" ? position : position + ";" + ctx;
     std::ostringstream o;
+    const bool reducible = output.rfind("r:", 0) == 0;
+    if (weight && HasVowel(output)) output.insert(reducible ? 2 : 0, "w" + std::to_string(weight) + ":");
     o << letter << " - " << ctx << " " << cond << " " << (output.empty() ? "-" : output);
-    if (output.rfind("r:", 0) == 0) {
+    if (reducible) {
         uint32_t r[2];
         letter_rules::SchemeResult(std::string(1, letter), realised, right, second, false, r);
         o << std::hex << " 0x" << r[0] << ",0x" << r[1];
@@ -425,14 +449,15 @@ void Emit(const Node& node, int depth, Path& path, int inherited, bool root, cha
                 if (Covers(node.kind, kids[u].first, kids[k].first) && !blocks[u].empty()) weakerEmits = true;
             if (!weakerEmits) continue;
             path.emplace_back(node.kind, kids[k].first);
-            const std::string shield = RuleText(letter, path, outputs[effective], Realised(*kids[k].second, effective, outputs));
+            const std::string shield = RuleText(letter, path, outputs[effective], Realised(*kids[k].second, effective, outputs),
+                                                NodeWeight(*kids[k].second));
             path.pop_back();
             // The block ends with the child's own rule when it made one; add the shield otherwise.
             if (!EmitsOwnRule(*kids[k].second, depth + 1, effective, opt)) blocks[k].push_back(shield);
         }
     }
     for (auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
-    if (self) out.push_back(RuleText(letter, path, outputs[effective], Realised(node, effective, outputs)));
+    if (self) out.push_back(RuleText(letter, path, outputs[effective], Realised(node, effective, outputs), NodeWeight(node)));
 }
 
 // Carried bits as a feature value: 1 silent or long, 2 reduced, 4 full vowel; +8 so it is never 0.
@@ -486,7 +511,8 @@ int CountVowels(const std::string& s) {
 
 // The reducible outputs ("r:" and a full vowel) that the walk turns into `chunk`, which starts at
 // `start` of the word's phonemes: only for a chunk with a single vowel.
-std::vector<std::string> ReducibleOutputs(const std::string& phonemes, size_t start, const std::string& chunk) {
+std::vector<std::string> ReducibleOutputs(const std::string& phonemes, size_t start, const std::string& chunk,
+                                          int primaryRight) {
     std::vector<std::string> out;
     if (CountVowels(chunk) != 1) return out;
     size_t j = 0;
@@ -495,12 +521,41 @@ std::vector<std::string> ReducibleOutputs(const std::string& phonemes, size_t st
     const int right = CountVowels(phonemes.substr(at + 1));
     const int vowels = CountVowels(phonemes);
     for (const char* x = letter_rules::kReducibleVowels; *x; ++x) {
-        if (letter_rules::WalkVowel(phonemes, at, *x, right, vowels) != chunk[j]) continue;
+        if (letter_rules::WalkVowel(phonemes, at, *x, right, vowels, primaryRight) != chunk[j]) continue;
         std::string alt = chunk;
         alt[j] = *x;
         out.push_back("r:" + alt);
     }
     return out;
+}
+
+int UnweightedPrimary(const std::string& phonemes) { return letter_rules::UnweightedPrimary(CountVowels(phonemes)); }
+
+// The vowels right of the dictionary's primary stress (where the weights make the walk put it).
+int DictionaryPrimaryRight(const LexiconWord& w) {
+    const int vowels = CountVowels(w.phonemes);
+    return w.primaryVowel < 0 ? letter_rules::UnweightedPrimary(vowels) : vowels - 1 - w.primaryVowel;
+}
+
+// The weights (bit w + 3, w = -3..2) of the rule for `chunk` that leave the walk's primary stress
+// where the dictionary has it: the final vowel's weight places it (the count starts at weight + 1
+// and the primary falls where it first exceeds 2, or on the first vowel); an earlier vowel keeps
+// weight 0 up to the primary and may take any beyond it. 0 for a chunk that is not one vowel.
+uint8_t WeightsLeavingStress(const LexiconWord& w, size_t start, const std::string& chunk) {
+    if (CountVowels(chunk) != 1 || w.primaryVowel < 0) return 0;
+    size_t j = 0;
+    while (!PhonemeHasFeature(static_cast<int8_t>(chunk[j]), PhonemeFeature::syllabic)) ++j;
+    const int right = CountVowels(w.phonemes.substr(start + j + 1));
+    const int vowels = CountVowels(w.phonemes);
+    const int primaryRight = vowels - 1 - w.primaryVowel;
+    uint8_t mask = 0;
+    if (right > 0) return right > primaryRight ? 0x3F : (1u << 3);
+    for (int weight = -3; weight <= 2; ++weight) {
+        // The vowel the count first exceeds 2 at, counted from the end.
+        const int at = 2 - weight;
+        if (at == primaryRight || (primaryRight == vowels - 1 && at > primaryRight)) mask |= 1u << (weight + 3);
+    }
+    return mask;
 }
 
 bool HasVowel(const std::string& s) {
@@ -557,9 +612,11 @@ std::vector<std::vector<Sample>> ReplayWords(const std::vector<AlignedWord>& wor
             s.f[kPosition] = PositionOf(w.letters, i);
             s.output = idOf(chunks[i]);
             s.accepts = {s.output};
+            const int primaryRight = stressWeights ? DictionaryPrimaryRight(w) : UnweightedPrimary(w.phonemes);
             if (reducibleVowels)
-                for (const std::string& alt : ReducibleOutputs(w.phonemes, chunkStart[i], chunks[i]))
+                for (const std::string& alt : ReducibleOutputs(w.phonemes, chunkStart[i], chunks[i], primaryRight))
                     s.accepts.push_back(idOf(alt));
+            if (stressWeights) s.weights = WeightsLeavingStress(w, chunkStart[i], chunks[i]);
             samples[LetterIndex(w.letters[i])].push_back(s);
             // The flags the rule of this letter leaves for the letter to its left.
             const std::string& carriedChunk = words[wi].carriedChunks[i];
@@ -611,7 +668,7 @@ std::pair<int, const Node*> Classify(const Node& root, const Sample& s, const Op
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order [splitPenalty "
-                     "[alignmentIterations]]]] > letter_rules.txt\n";
+                     "[alignmentIterations [reducibleVowels [stressWeights]]]]]] > letter_rules.txt\n";
         return 2;
     }
     Options opt;
@@ -623,6 +680,7 @@ int main(int argc, char** argv) {
     if (argc > 5) splitPenalty = std::atof(argv[5]);
     if (argc > 6) alignmentIterations = std::max(1, std::atoi(argv[6]));
     if (argc > 7) reducibleVowels = std::atoi(argv[7]) != 0;
+    if (argc > 8) stressWeights = std::atoi(argv[8]) != 0;
     std::vector<LexiconWord> all;
     if (!ReadLexiconWords(argv[1], all)) {
         std::cerr << "cannot read " << argv[1] << "\n";
@@ -684,7 +742,8 @@ int main(int argc, char** argv) {
         order += "rtuasbcdoABCp"[featureOrder[d]];
     }
     std::cout << "\n# ---- Derived by sv_letter_rules_derive (minimum gain " << opt.minGain << ", order " << order
-              << ", split penalty " << splitPenalty << ", " << alignmentIterations << " alignment rounds) ----\n";
+              << ", split penalty " << splitPenalty << ", " << alignmentIterations << " alignment rounds"
+              << (reducibleVowels ? ", reducible vowels" : "") << (stressWeights ? ", stress weights" : "") << ") ----\n";
     size_t total = 0;
     for (int l = 0; l < kSymbols; ++l) {
         const char letter = static_cast<char>('@' + l);

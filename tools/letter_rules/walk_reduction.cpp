@@ -42,14 +42,15 @@ char Reduce(char v, char p, char n1, char n2, bool n1Last, bool firstSyllable) {
 
 }  // namespace
 
-bool WalkStresses(int vowelsRight, int vowels) {
-    if (vowels >= 3) return vowelsRight >= 2 && (vowelsRight - 2) % 2 == 0;
-    return vowelsRight == vowels - 1;
+bool WalkStresses(int vowelsRight, int primaryRight) {
+    return vowelsRight >= primaryRight && (vowelsRight - primaryRight) % 2 == 0;
 }
 
-char WalkVowel(const std::string& phonemes, size_t at, char full, int vowelsRight, int vowels) {
+int UnweightedPrimary(int vowels) { return vowels >= 3 ? 2 : vowels - 1; }
+
+char WalkVowel(const std::string& phonemes, size_t at, char full, int vowelsRight, int vowels, int primaryRight) {
     if (!std::strchr(kReducibleVowels, full) || at >= phonemes.size()) return 0;
-    if (WalkStresses(vowelsRight, vowels)) return full;
+    if (WalkStresses(vowelsRight, primaryRight)) return full;
     const char right = at + 1 < phonemes.size() ? phonemes[at + 1] : 0;
     if (vowelsRight == 0 && IsVelar(right)) return full;
     if (!IsConsonant(right) && full != 'o' && full != 'a') return full;

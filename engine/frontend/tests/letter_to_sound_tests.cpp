@@ -141,7 +141,7 @@ TEST(LetterToSoundWalkModel, ReducibleVowelsComeOutAsTheDerivationPredicts) {
         for (size_t i = 0; i < full.size(); ++i) {
             if (!std::strchr("aeio", full[i])) continue;
             --right;
-            expected[i] = letter_rules::WalkVowel(full, i, full[i], right, vowels);
+            expected[i] = letter_rules::WalkVowel(full, i, full[i], right, vowels, letter_rules::UnweightedPrimary(vowels));
         }
         LtsWord w;
         w.letters = word;
