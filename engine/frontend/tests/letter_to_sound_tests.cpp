@@ -228,6 +228,27 @@ TEST(LetterRuleTableData, EveryLetterAloneAndEveryPairIsPronounced) {
     }
 }
 
+TEST(LetterRuleTableData, WeightsPlaceTheStressByTheWordsEnding) {
+    // With weight 0 the walk would stress the third vowel from the end (or the first): the
+    // derived weights move it where such words have it.
+    const struct {
+        const char* word;
+        int primaryVowel;
+    } cases[] = {
+        {"ZORBANIC", 1},   // before -IC
+        {"MARZIPANO", 2},  // before a final O
+        {"ZELENSKY", 1},   // on the heavy penultimate
+        {"POTATO", 1},
+    };
+    LtsRunner runner;
+    for (const auto& c : cases) {
+        LtsWord w;
+        w.letters = c.word;
+        const std::string out = runner.Pronounce(LetterRuleTable(), w);
+        EXPECT_EQ(PrimaryVowelIndex(out), c.primaryVowel) << c.word << " " << out;
+    }
+}
+
 TEST(LetterRuleTableData, AffixLettersAroundAStemFoundInALexicon) {
     // The packed rules voice -ED and -S by the stem's last phoneme and keep the stem's stress.
     const struct {
