@@ -209,7 +209,8 @@ std::vector<bool> reducibleOutput;
 int Majority(const Node& n) {
     int best = -1, bestCount = -1;
     for (const auto& [o, c] : n.counts)
-        if (c > bestCount || (c == bestCount && reducibleOutput[best] && !reducibleOutput[o])) best = o, bestCount = c;
+        if (c > bestCount || (c == bestCount && reducibleOutput[best] && !reducibleOutput[o]))
+            best = o, bestCount = c;
     return best;
 }
 
@@ -337,8 +338,6 @@ struct Emitted {
 // path: the features tested from the root down and their values.
 using Path = std::vector<std::pair<int, char>>;
 
-// `realised`: for a reducible output, the phonemes its words mostly have, which its result words
-// describe to the letters further left (the carried bits name the vowel the walk leaves).
 bool HasVowel(const std::string& s);
 
 // The weight most of a node's vowel samples need (0 on a tie with it).
@@ -349,6 +348,8 @@ int NodeWeight(const Node& n) {
     return best - 3;
 }
 
+// `realised`: for a reducible output, the phonemes its words mostly have, which its result words
+// describe to the letters further left (the carried bits name the vowel the walk leaves).
 std::string RuleText(char letter, const Path& path, std::string output, const std::string& realised = "",
                      int weight = 0) {
     char right = 0, second = 0;
@@ -449,8 +450,9 @@ void Emit(const Node& node, int depth, Path& path, int inherited, bool root, cha
                 if (Covers(node.kind, kids[u].first, kids[k].first) && !blocks[u].empty()) weakerEmits = true;
             if (!weakerEmits) continue;
             path.emplace_back(node.kind, kids[k].first);
-            const std::string shield = RuleText(letter, path, outputs[effective], Realised(*kids[k].second, effective, outputs),
-                                                NodeWeight(*kids[k].second));
+            const Node& kid = *kids[k].second;
+            const std::string shield =
+                RuleText(letter, path, outputs[effective], Realised(kid, effective, outputs), NodeWeight(kid));
             path.pop_back();
             // The block ends with the child's own rule when it made one; add the shield otherwise.
             if (!EmitsOwnRule(*kids[k].second, depth + 1, effective, opt)) blocks[k].push_back(shield);
@@ -509,14 +511,20 @@ int CountVowels(const std::string& s) {
     return n;
 }
 
+// Where the vowel of a chunk with one vowel stands in it.
+size_t VowelIndex(const std::string& chunk) {
+    size_t j = 0;
+    while (!PhonemeHasFeature(static_cast<int8_t>(chunk[j]), PhonemeFeature::syllabic)) ++j;
+    return j;
+}
+
 // The reducible outputs ("r:" and a full vowel) that the walk turns into `chunk`, which starts at
 // `start` of the word's phonemes: only for a chunk with a single vowel.
 std::vector<std::string> ReducibleOutputs(const std::string& phonemes, size_t start, const std::string& chunk,
                                           int primaryRight) {
     std::vector<std::string> out;
     if (CountVowels(chunk) != 1) return out;
-    size_t j = 0;
-    while (!PhonemeHasFeature(static_cast<int8_t>(chunk[j]), PhonemeFeature::syllabic)) ++j;
+    const size_t j = VowelIndex(chunk);
     const size_t at = start + j;
     const int right = CountVowels(phonemes.substr(at + 1));
     const int vowels = CountVowels(phonemes);
@@ -543,13 +551,11 @@ int DictionaryPrimaryRight(const LexiconWord& w) {
 // weight 0 up to the primary and may take any beyond it. 0 for a chunk that is not one vowel.
 uint8_t WeightsLeavingStress(const LexiconWord& w, size_t start, const std::string& chunk) {
     if (CountVowels(chunk) != 1 || w.primaryVowel < 0) return 0;
-    size_t j = 0;
-    while (!PhonemeHasFeature(static_cast<int8_t>(chunk[j]), PhonemeFeature::syllabic)) ++j;
-    const int right = CountVowels(w.phonemes.substr(start + j + 1));
+    const int right = CountVowels(w.phonemes.substr(start + VowelIndex(chunk) + 1));
     const int vowels = CountVowels(w.phonemes);
     const int primaryRight = vowels - 1 - w.primaryVowel;
-    uint8_t mask = 0;
     if (right > 0) return right > primaryRight ? 0x3F : (1u << 3);
+    uint8_t mask = 0;
     for (int weight = -3; weight <= 2; ++weight) {
         // The vowel the count first exceeds 2 at, counted from the end.
         const int at = 2 - weight;

@@ -118,11 +118,8 @@ TEST_F(LetterToSoundTest, SecondPassConvertsSuffixLettersWithTheSuffixClass) {
 // makes of each vowel is what the derivation's model of it (WalkVowel) predicts.
 TEST(LetterToSoundWalkModel, ReducibleVowelsComeOutAsTheDerivationPredicts) {
     std::string source = "%keep-vowels\n";
-    const char* letters = "@ABDEFGHIJKLMNOPRSTVWZ";
-    for (const char* l = letters; *l; ++l) {
-        const std::string out = *l == 'A' ? "r:a" : *l == 'E' ? "r:e" : *l == 'I' ? "r:i" : *l == 'O' ? "r:o" : *l == '@' ? "-" : std::string(1, *l);
-        source += std::string(1, *l) + " - - - " + out + "\n";
-    }
+    for (const char* l = "BDFGHJKLMNPRSTVWZ"; *l; ++l) source += std::string(1, *l) + " - - - " + *l + "\n";
+    source += "A - - - r:a\nE - - - r:e\nI - - - r:i\nO - - - r:o\n@ - - - -\n";
     source += "C - - - K\nQ - - - K\nU - - - v\nX - - - KS\nY - - - i\n[ - - - [\n";
     letter_rules::CompiledRules rules;
     ASSERT_TRUE(rules.Compile(source)) << rules.errors().front();
@@ -141,7 +138,8 @@ TEST(LetterToSoundWalkModel, ReducibleVowelsComeOutAsTheDerivationPredicts) {
         for (size_t i = 0; i < full.size(); ++i) {
             if (!std::strchr("aeio", full[i])) continue;
             --right;
-            expected[i] = letter_rules::WalkVowel(full, i, full[i], right, vowels, letter_rules::UnweightedPrimary(vowels));
+            const int primaryRight = letter_rules::UnweightedPrimary(vowels);
+            expected[i] = letter_rules::WalkVowel(full, i, full[i], right, vowels, primaryRight);
         }
         LtsWord w;
         w.letters = word;
