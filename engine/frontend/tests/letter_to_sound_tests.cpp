@@ -1,6 +1,7 @@
 // Letter-to-sound walk: rule choice by left letters and flag words, stress by the syllable count
 // and the rules' weights, the second pass over suffix letters, the reduction of U after K and R,
-// the rule compiler's checks, and the invariants of the packed rule table.
+// the rule compiler's checks, the derivation's model of the walk's reduction, and the packed rule
+// table (its invariants, and the stress its weights give).
 #include <gtest/gtest.h>
 
 #include <cstring>
