@@ -23,6 +23,7 @@ constexpr int32_t kOnsetFrames = 5;        // curve of the rise (about 30 ms to 
 constexpr int32_t kOnsetBandwidth2 = 320;  // Hz, B2 and B3 at the first frame
 constexpr int32_t kOnsetBandwidth3 = 480;
 constexpr int32_t kOnsetBandwidthFrames = 4;
+constexpr int32_t kOnsetRiseAfterFricative = 14;  // a vowel after a voiceless fricative rises less
 
 // A value written straight into an amplitude ring takes the record's attenuation, as the track
 // writer gives the targets of the records.
@@ -258,13 +259,19 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
     }
 }
 
-// A voiced segment other than a stop after a pause: its voicing rises from kOnsetRise steps
+// A voiced segment other than a stop after a pause (or a vowel after a voiceless fricative,
+// where the glottis closes from its open position): its voicing rises from kOnsetRise steps
 // under the steady level, and B2 and B3 narrow from their onset widths.
-void SoftenVoiceOnsetAfterPause(RuleContext& k) {
-    if (!IsBlank(k.p) || IsBlank(k.c) || !IsVoicedSymbol(k.c) || IsStopSymbol(k.c) || IsBlankHQd(k.c)) return;
+void SoftenVoiceOnset(RuleContext& k) {
+    const bool afterFricative = IsUnvoicedFricative(k.p) && IsVowelPhoneme(k.c);
+    if (!(IsBlank(k.p) || afterFricative) || IsBlank(k.c) || !IsVoicedSymbol(k.c) || IsStopSymbol(k.c) ||
+        IsBlankHQd(k.c))
+        return;
     ParameterRecord& av = k.R(kTrackAV);
     if (av.steadyTarget <= 0 || k.duration <= 0) return;
-    av.rightTarget = AtMost(av.rightTarget, AtLeast(av.steadyTarget - kOnsetRise, 0));
+    const int32_t rise = afterFricative ? kOnsetRiseAfterFricative : kOnsetRise;
+    // Never under a frame of voice onset already written (the aspiration onset after a fricative).
+    av.rightTarget = AtMost(av.rightTarget, AtLeast(av.steadyTarget - rise, k.s.trackValue[kTrackAV]));
     av.rightLength = AtMost(kOnsetFrames, k.duration);
     av.mode = (av.mode & 1) | 6;
     const auto widen = [&](int track, int32_t width) {
@@ -518,7 +525,7 @@ void SetBoundaryTargets(EngineContext& ctx) {
         shape.rightTarget = k.s.trackValue[kTrackGlottalShape];
         shape.rightLength = AtMost(k.duration, 5);
     }
-    SoftenVoiceOnsetAfterPause(k);
+    SoftenVoiceOnset(k);
     StartFormantsInPlaceAfterPause(k);
     DevoiceBeforePause(k);
     FadeFinalVoicedFricative(k);

@@ -10,6 +10,7 @@
 
 #include "engine/runtime/pipeline/node_pool.h"
 #include "engine/synth/tracks/parameter_tracks.h"
+#include "engine/synth/phonetic_rules/phoneme_classes.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/tables/phoneme_targets.h"
 #include "engine/synth/tracks/segment_renderer.h"
@@ -130,23 +131,26 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
     struct Case {
         char p, c, n;
         int32_t steady;
-        bool rises;
+        int32_t rise;  // 0: no onset of its own
     };
     const Case cases[] = {
-        {' ', 'a', 'L', 50, true},  {' ', 'M', 'a', 56, true},  {' ', 'x', 'a', 47, true},
-        {' ', 'L', 'a', 57, true},  {' ', 'B', 'a', 50, false},  // a stop has its own release
-        {'a', 'L', 'a', 57, false},  // voicing that goes on
-        {' ', 'S', 'a', 0, false},
+        {' ', 'a', 'L', 50, 20}, {' ', 'M', 'a', 56, 20}, {' ', 'x', 'a', 47, 20},
+        {' ', 'L', 'a', 57, 20}, {' ', 'B', 'a', 50, 0},  // a stop has its own release
+        {'a', 'L', 'a', 57, 0},  // voicing that goes on
+        {' ', 'S', 'a', 0, 0},
+        {'S', 'a', 'L', 50, 14}, {'X', 'a', 'L', 57, 14},  // a vowel after a voiceless fricative: less deep
+        {'F', 'L', 'a', 57, 0},  // L after F has its own early voicing
+        {'x', 'a', 'L', 50, 0},
     };
     for (const Case& k : cases) {
         Window3(k.p, k.c, k.n, 10, 8);
         R(kTrackAV).steadyTarget = k.steady;
-        S().trackValue[kTrackAV] = k.p == ' ' ? 0 : 50;
+        S().trackValue[kTrackAV] = IsVoicedSymbol(k.p) ? 50 : 0;
         Defaults();
         SetBoundaryTargets(*job.ctx);
         const std::string at = std::string("(") + k.p + "," + k.c + "," + k.n + ")";
-        if (k.rises) {
-            EXPECT_EQ(R(kTrackAV).rightTarget, k.steady - 20) << at;
+        if (k.rise > 0) {
+            EXPECT_EQ(R(kTrackAV).rightTarget, k.steady - k.rise) << at;
             EXPECT_EQ(R(kTrackAV).rightLength, 5) << at;
             EXPECT_EQ(R(kTrackAV).mode & 6, 6) << at;
             EXPECT_GE(R(kTrackB2).rightTarget, 320) << at;
@@ -198,8 +202,8 @@ TEST_F(BoundaryTargetsTest, BoundaryDropsAreLimited) {
         {'S', 'a', 'L', kTrackAF, 60, 0, 50},   // 10 after an unvoiced one
         {'a', 'L', 'a', kTrackAH, 30, 0, 30},   // AH: none after a voiced segment
         {'S', 'a', 'L', kTrackAH, 30, 0, 20},
-        {'S', 'a', 'L', kTrackAV, 0, 50, 40},
-        {'S', 'a', 'L', kTrackAV, 50, 52, 51},  // the midpoint when it is higher
+        {'T', 'a', 'L', kTrackAV, 0, 50, 40},
+        {'T', 'a', 'L', kTrackAV, 50, 52, 51},  // the midpoint when it is higher
         {'a', 'L', 'a', kTrackGlottalShape, 20, 10, 15},  // source words: the midpoint
         {'a', 'L', 'a', kTrackGlottalShape, 10, 20, 15},
     };
