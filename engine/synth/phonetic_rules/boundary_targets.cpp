@@ -1,7 +1,7 @@
 // Procedure 14 of the phonetic rules: the boundary targets of the amplitude and source tracks (the
 // values at which a new segment starts and towards which the previous one ends), the voicing
-// transitions by the voicing and manner of the neighbours, the per-phoneme voicing cases, and the
-// decay of voicing into a pause.
+// transitions by the voicing and manner of the neighbours, the per-phoneme voicing cases, the
+// voice onset after a pause, and the decay of voicing into a pause.
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
@@ -282,6 +282,10 @@ void SoftenVoiceOnset(RuleContext& k) {
     };
     widen(kTrackB2, kOnsetBandwidth2);
     widen(kTrackB3, kOnsetBandwidth3);
+    // A voiced fricative's noise starts with its voicing, not in the pause before it: noise
+    // leading the voice is a stop's burst.
+    if (IsBlank(k.p) && IsFricativeSymbol(k.c))
+        for (int t : {kTrackAF, kTrackAB}) k.R(t).mode &= ~1;
 }
 
 // After a pause the articulators are in place before the sound starts: a consonant other than a

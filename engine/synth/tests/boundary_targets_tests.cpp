@@ -160,6 +160,12 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
             EXPECT_LT(R(kTrackB2).rightTarget, 320) << at;
         }
     }
+    // A voiced fricative's noise starts with its voicing: no lead into the pause.
+    Window3(' ', 'x', 'a');
+    R(kTrackAF).mode = R(kTrackAB).mode = 7;
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackAF).mode & 1, 0);
+    EXPECT_EQ(R(kTrackAB).mode & 1, 0);
     // A sound of two frames rises over those two.
     Window3(' ', 'L', 'a', 10, 2);
     R(kTrackAV).steadyTarget = 57;
