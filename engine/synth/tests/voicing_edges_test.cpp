@@ -3,6 +3,7 @@
 // into a final pause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -27,12 +28,13 @@ std::vector<int16_t> Render(std::vector<TimedSegment> segments) {
         const auto s = render({{' ', 10, 50}, {'a', 20, 50}, {' ', 30, 50, 2}});
         size_t i = 0;
         while (i < s.size() && s[i] == 0) ++i;
-        return i - i % kSamplesPerFrame - 10 * kSamplesPerFrame;
+        const size_t frame = i - i % kSamplesPerFrame;
+        return frame > 10 * kSamplesPerFrame ? frame - 10 * kSamplesPerFrame : 0;
     }();
     segments.insert(segments.begin(), {' ', 10, 50});
     segments.push_back({' ', 30, 50, 2});
     auto s = render(segments);
-    s.erase(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(delay));
+    s.erase(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(std::min(delay, s.size())));
     return s;
 }
 
