@@ -1,7 +1,7 @@
 // Procedure 14 of the phonetic rules: the boundary targets of the amplitude and source tracks (the
 // values at which a new segment starts and towards which the previous one ends), the voicing
-// transitions by the voicing and manner of the neighbours, the per-phoneme voicing cases, and the
-// decay of voicing into a pause.
+// transitions by the voicing and manner of the neighbours, the per-phoneme voicing cases, the
+// voice onset after a pause, and the decay of voicing into a pause.
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
@@ -13,6 +13,17 @@ bool IsBlankHQd(int8_t s) { return HasFeatureByte(s, 3, 0x02); }
 bool IsUnvoicedConsonant(int8_t s) { return HasFeatureByte(s, 5, 0x40); }
 bool IsUnvoicedFricative(int8_t s) { return IsFricativeSymbol(s) && !IsVoicedSymbol(s); }
 bool IsBackRoundedOrHigh(int8_t s) { return HasFeatureByte(s, 4, 0x01); }  // 4 E U W Y b c h i u |
+
+// A voiced sound after a pause starts the way the glottis starts to vibrate: the voicing rises
+// from well under its level over a few tens of ms, and the upper formants, damped at first, come
+// in after F1. Started at full level with every harmonic at once it sounds like a voiced stop's
+// release (a sentence-initial "the" or "a" is heard as "but").
+constexpr int32_t kOnsetRise = 20;         // steps under the steady voicing at the first frame
+constexpr int32_t kOnsetFrames = 5;        // curve of the rise (about 30 ms to within 3 steps)
+constexpr int32_t kOnsetBandwidth2 = 320;  // Hz, B2 and B3 at the first frame
+constexpr int32_t kOnsetBandwidth3 = 480;
+constexpr int32_t kOnsetBandwidthFrames = 4;
+constexpr int32_t kOnsetRiseAfterFricative = 14;  // a vowel after a voiceless fricative rises less
 
 // A value written straight into an amplitude ring takes the record's attenuation, as the track
 // writer gives the targets of the records.
@@ -248,6 +259,43 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
     }
 }
 
+// A voiced segment other than a stop after a pause (or a vowel after a voiceless fricative,
+// where the glottis closes from its open position): its voicing rises from kOnsetRise steps
+// under the steady level, and B2 and B3 narrow from their onset widths.
+void SoftenVoiceOnset(RuleContext& k) {
+    const bool afterFricative = IsUnvoicedFricative(k.p) && IsVowelPhoneme(k.c);
+    if (!(IsBlank(k.p) || afterFricative) || IsBlank(k.c) || !IsVoicedSymbol(k.c) || IsStopSymbol(k.c) ||
+        IsBlankHQd(k.c))
+        return;
+    ParameterRecord& av = k.R(kTrackAV);
+    if (av.steadyTarget <= 0 || k.duration <= 0) return;
+    const int32_t rise = afterFricative ? kOnsetRiseAfterFricative : kOnsetRise;
+    // Never under a frame of voice onset already written (the aspiration onset after a fricative).
+    av.rightTarget = AtMost(av.rightTarget, AtLeast(av.steadyTarget - rise, k.s.trackValue[kTrackAV]));
+    av.rightLength = AtMost(kOnsetFrames, k.duration);
+    av.mode = (av.mode & 1) | 6;
+    const auto widen = [&](int track, int32_t width) {
+        ParameterRecord& b = k.R(track);
+        b.rightTarget = AtLeast(b.rightTarget, width);
+        b.rightLength = AtMost(kOnsetBandwidthFrames, k.duration);
+        b.mode = (b.mode & 1) | 6;
+    };
+    widen(kTrackB2, kOnsetBandwidth2);
+    widen(kTrackB3, kOnsetBandwidth3);
+    // A voiced fricative's noise starts with its voicing, not in the pause before it: noise
+    // leading the voice is a stop's burst.
+    if (IsBlank(k.p) && IsFricativeSymbol(k.c))
+        for (int t : {kTrackAF, kTrackAB}) k.R(t).mode &= ~1;
+}
+
+// After a pause the articulators are in place before the sound starts: a consonant other than a
+// stop starts on its own formants instead of moving there from the pause's neutral ones. (Moving
+// up from the neutral F2 is the transition of a labial: an initial "the" sounded like "b".)
+void StartFormantsInPlaceAfterPause(RuleContext& k) {
+    if (!IsBlank(k.p) || IsBlank(k.c) || IsVowelPhoneme(k.c) || IsStopSymbol(k.c)) return;
+    for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).rightTarget = k.R(t).steadyTarget;
+}
+
 // Step 7: a voiced fricative before a pause (unless a liquid, glide or nasal follows the pause)
 // loses its voicing.
 void DevoiceBeforePause(RuleContext& k) {
@@ -303,6 +351,19 @@ void LimitLeftLengths(RuleContext& k) {
     }
 }
 
+// The pause's pitch is 0, and a frame without pitch is unvoiced whatever its AV: the frames of
+// voicing that run on into the pause keep the pitch where the voiced segment left it, up to the
+// frame `end`, so that the fade is heard and the voice does not stop at full level.
+void ContinuePitchIntoPause(RuleContext& k, int32_t end) {
+    SynthState& s = k.s;
+    ParameterRecord& f0 = k.R(kTrackF0);
+    const int32_t count = AtMost(AtLeast(end - s.trackWrite[kTrackF0], 0), AtLeast(f0.length, 0));
+    if (count == 0 || s.trackValue[kTrackF0] <= 0) return;
+    FillRingBytes(s.rings[kTrackF0], s.trackWrite[kTrackF0], count, AtMost(s.trackValue[kTrackF0] >> 1, 255));
+    s.trackWrite[kTrackF0] += count;
+    f0.length -= count;
+}
+
 // Step 10: a pause fades the voicing and pitch of the segment before it.
 void FadeIntoPause(RuleContext& k) {
     if (!IsBlank(k.c)) return;
@@ -332,6 +393,7 @@ void FadeIntoPause(RuleContext& k) {
             FillRingBytes(s.rings[kTrackAV], s.trackWrite[kTrackAV], shift, s.trackValue[kTrackAV]);
             s.trackWrite[kTrackAV] += shift;
             av.length -= shift;
+            ContinuePitchIntoPause(k, s.trackWrite[kTrackAV]);
             av.rightLength = 4;
             av.leftLength += shift;
             if (k.p == 'N') {
@@ -467,6 +529,8 @@ void SetBoundaryTargets(EngineContext& ctx) {
         shape.rightTarget = k.s.trackValue[kTrackGlottalShape];
         shape.rightLength = AtMost(k.duration, 5);
     }
+    SoftenVoiceOnset(k);
+    StartFormantsInPlaceAfterPause(k);
     DevoiceBeforePause(k);
     FadeFinalVoicedFricative(k);
     LimitLeftLengths(k);

@@ -13,6 +13,8 @@ namespace {
 
 bool IsFrontGlideVowel(int8_t s) { return HasFeatureByte(s, 3, 0x40); }  // 5 A E I y
 
+constexpr int32_t kNasalisationFrames = 12;  // the longest nasalised stretch of a vowel
+
 void SetLengths(RuleContext& k, std::initializer_list<int> tracks, int32_t left, int32_t right) {
     for (int t : tracks) {
         if (left >= 0) k.R(t).leftLength = left;
@@ -80,6 +82,16 @@ void RampNasalF1(RuleContext& k) {
     // A ramp writes only its own frames: the rest of the segment holds the steady value.
     FillRingBytes(k.s.rings[kTrackF1], k.s.trackWrite[kTrackF1], AtLeast(f1.length, 0),
                   EncodeParameter(kTrackF1, AtLeast(f1.steadyTarget, 0)));
+}
+
+// A vowel before a nasal is nasalised well before the closure (the velum lowers during the
+// vowel): the nasal zero moves away from the nasal pole over the vowel's last two thirds, so the
+// pole's murmur comes in gradually and the closure reads as nasal, not as a voiced stop.
+void NasaliseVowelBeforeNasal(RuleContext& k) {
+    ParameterRecord& fnz = k.R(kTrackFNZ);
+    fnz.mode |= 1;
+    fnz.leftTarget = fnz.steadyTarget;
+    fnz.leftLength = AtMost(AtLeast(k.pDuration * 2 / 3, 3), kNasalisationFrames);
 }
 
 // Step 11: the syllabic consonant after the velar nasal takes a fixed spectrum and a one-frame
@@ -155,6 +167,7 @@ void ApplySegmentPairCases(EngineContext& ctx) {
     if (k.p == 'R' && k.BeforeP() == 'p') {
         for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).mode &= 6;
     }
+    if (IsNasalSymbol(k.c) && k.c != 'n' && IsVowelSymbol(k.p)) NasaliseVowelBeforeNasal(k);
     if (k.c == 'M' && IsVowelPhoneme(k.p)) {
         RampNasalF1(k);
         if (IsFrontGlideVowel(k.p) && IsVowelPhoneme(k.n)) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/runtime/pipeline/node_pool.h"
 #include "engine/synth/tracks/parameter_tracks.h"
+#include "engine/synth/phonetic_rules/phoneme_classes.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/tables/phoneme_targets.h"
 #include "engine/synth/tracks/segment_renderer.h"
@@ -76,7 +78,7 @@ TEST_F(BoundaryTargetsTest, VoicingTransitionsByVoicingAndManner) {
         {'a', 'Z', 'a', 50, 50, 7, 42, 42, 2, 6},
         {'a', 'S', 'a', 0, 50, 7, 34, 34, 3, 0},   // steady 0: voicing leads out from 40, less 6
         {'a', 'V', 'a', 40, 50, 7, 34, 45, 2, 5},  // V before a vowel keeps its right target
-        {' ', 'a', 'T', 50, 0, 7, 40, 40, 0, 0},   // blank p: a drop of at most 10
+        {' ', 'a', 'T', 50, 0, 7, 40, 30, 0, 5},   // blank p: the left drop at most 10, the onset rises from 20 under
         {' ', 'M', 'a', 50, 0, 6, 30, 30, 2, 5},   // nasal after a blank: at most 20
         {'D', 'a', 'L', 50, 20, 6, 50, 60, 2, 5},  // sonorant vowel after a stop starts at 60
         {'G', 'O', 'L', 50, 20, 6, 50, 56, 2, 5},  // ... 56 after G before a back vowel
@@ -125,6 +127,72 @@ TEST_F(BoundaryTargetsTest, VoicingTransitionsByVoicingAndManner) {
     EXPECT_EQ(R(kTrackAV).mode, 6);
 }
 
+TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
+    struct Case {
+        char p, c, n;
+        int32_t steady;
+        int32_t rise;  // 0: no onset of its own
+    };
+    const Case cases[] = {
+        {' ', 'a', 'L', 50, 20}, {' ', 'M', 'a', 56, 20}, {' ', 'x', 'a', 47, 20},
+        {' ', 'L', 'a', 57, 20}, {' ', 'B', 'a', 50, 0},  // a stop has its own release
+        {'a', 'L', 'a', 57, 0},  // voicing that goes on
+        {' ', 'S', 'a', 0, 0},
+        {'S', 'a', 'L', 50, 14}, {'X', 'a', 'L', 57, 14},  // a vowel after a voiceless fricative: less deep
+        {'F', 'L', 'a', 57, 0},  // L after F has its own early voicing
+        {'x', 'a', 'L', 50, 0},
+    };
+    for (const Case& k : cases) {
+        Window3(k.p, k.c, k.n, 10, 8);
+        R(kTrackAV).steadyTarget = k.steady;
+        S().trackValue[kTrackAV] = IsVoicedSymbol(k.p) ? 50 : 0;
+        Defaults();
+        SetBoundaryTargets(*job.ctx);
+        const std::string at = std::string("(") + k.p + "," + k.c + "," + k.n + ")";
+        if (k.rise > 0) {
+            EXPECT_EQ(R(kTrackAV).rightTarget, k.steady - k.rise) << at;
+            EXPECT_EQ(R(kTrackAV).rightLength, 5) << at;
+            EXPECT_EQ(R(kTrackAV).mode & 6, 6) << at;
+            EXPECT_GE(R(kTrackB2).rightTarget, 320) << at;
+            EXPECT_GE(R(kTrackB3).rightTarget, 480) << at;
+            EXPECT_EQ(R(kTrackB3).rightLength, 4) << at;
+        } else {
+            EXPECT_LT(R(kTrackB2).rightTarget, 320) << at;
+        }
+    }
+    // A voiced fricative's noise starts with its voicing: no lead into the pause.
+    Window3(' ', 'x', 'a');
+    R(kTrackAF).mode = R(kTrackAB).mode = 7;
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackAF).mode & 1, 0);
+    EXPECT_EQ(R(kTrackAB).mode & 1, 0);
+    // A sound of two frames rises over those two.
+    Window3(' ', 'L', 'a', 10, 2);
+    R(kTrackAV).steadyTarget = 57;
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackAV).rightLength, 2);
+}
+
+TEST_F(BoundaryTargetsTest, ConsonantAfterAPauseStartsOnItsOwnFormants) {
+    for (char c : {'x', 'S', 'L', 'M'}) {
+        Window3(' ', c, 'a');
+        S().trackValue[kTrackF2] = 1396;  // the pause's neutral F2
+        Defaults();
+        R(kTrackF2).steadyTarget = 1650;
+        SetBoundaryTargets(*job.ctx);
+        EXPECT_EQ(R(kTrackF2).rightTarget, 1650) << c;
+    }
+    // A vowel (its tables give its onset) and a stop (its closure hides the move) keep theirs.
+    for (char c : {'a', 'D'}) {
+        Window3(' ', c, 'a');
+        S().trackValue[kTrackF2] = 1396;
+        Defaults();
+        R(kTrackF2).steadyTarget = 1650;
+        SetBoundaryTargets(*job.ctx);
+        EXPECT_EQ(R(kTrackF2).rightTarget, 1396) << c;
+    }
+}
+
 TEST_F(BoundaryTargetsTest, BoundaryDropsAreLimited) {
     struct Case {
         char p, c, n;
@@ -140,8 +208,8 @@ TEST_F(BoundaryTargetsTest, BoundaryDropsAreLimited) {
         {'S', 'a', 'L', kTrackAF, 60, 0, 50},   // 10 after an unvoiced one
         {'a', 'L', 'a', kTrackAH, 30, 0, 30},   // AH: none after a voiced segment
         {'S', 'a', 'L', kTrackAH, 30, 0, 20},
-        {'S', 'a', 'L', kTrackAV, 0, 50, 40},
-        {'S', 'a', 'L', kTrackAV, 50, 52, 51},  // the midpoint when it is higher
+        {'T', 'a', 'L', kTrackAV, 0, 50, 40},
+        {'T', 'a', 'L', kTrackAV, 50, 52, 51},  // the midpoint when it is higher
         {'a', 'L', 'a', kTrackGlottalShape, 20, 10, 15},  // source words: the midpoint
         {'a', 'L', 'a', kTrackGlottalShape, 10, 20, 15},
     };
@@ -197,6 +265,16 @@ TEST_F(BoundaryTargetsTest, VoicingFadesIntoAFinalPause) {
         EXPECT_EQ(S().trackWrite[kTrackAV], kWrite + k.writeShift) << k.nodes;
         EXPECT_EQ(R(kTrackAV).length, 10 - k.writeShift) << k.nodes;
     }
+    // The frames of voicing that run on into the pause keep the pitch, so that they sound.
+    Window("La  a", 1, 2, 3, 12, 10);
+    S().trackValue[kTrackAV] = 50;
+    S().trackValue[kTrackF0] = 120;
+    Defaults();
+    SetBoundaryTargets(*job.ctx);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Ring(kTrackF0, kWrite + i), 60) << i;  // 120 Hz in F0's coding
+    EXPECT_EQ(S().trackWrite[kTrackF0], kWrite + 3);
+    EXPECT_EQ(R(kTrackF0).length, 7);
+
     // N before a final pause keeps F1 where it was, ending 10 Hz lower.
     Window("aN   ", 1, 2, 3, 12, 10);
     S().trackValue[kTrackAV] = 50;
@@ -455,6 +533,22 @@ TEST_F(BoundaryTargetsTest, SegmentPairCases) {
     WriteParameterTrack(*job.ctx, kTrackF1);
     const uint8_t f1[8] = {147, 144, 141, 137, 137, 137, 137, 137};  // 600 Hz to 550 Hz in F1's coding
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Ring(kTrackF1, kWrite + i), f1[i]) << i;
+
+    // A vowel before a nasal is nasalised over its last two thirds: the nasal zero leads out
+    // toward the nasal's; at most 12 frames, at least 3.
+    for (const auto& [p, c, pFrames, leftLength] : {std::tuple{'a', 'N', 12, 8}, std::tuple{'i', 'M', 30, 12},
+                                                     std::tuple{'@', '~', 3, 3}}) {
+        Window3(p, c, 'a', pFrames, 8);
+        R(kTrackFNZ).mode = 7;
+        ApplySegmentPairCases(*job.ctx);
+        EXPECT_EQ(R(kTrackFNZ).mode & 1, 1) << c;
+        EXPECT_EQ(R(kTrackFNZ).leftTarget, R(kTrackFNZ).steadyTarget) << c;
+        EXPECT_GT(R(kTrackFNZ).leftTarget, 400) << c;
+        EXPECT_EQ(R(kTrackFNZ).leftLength, leftLength) << c;
+    }
+    Window3('S', 'N', 'a');  // after a consonant there is no vowel to nasalise
+    ApplySegmentPairCases(*job.ctx);
+    EXPECT_NE(R(kTrackFNZ).leftTarget, R(kTrackFNZ).steadyTarget);
 
     // n: the nasal zero bridges; after n the formants and bandwidths lead out over a third of it.
     Window3('n', 'a', 'L', 9, 10);

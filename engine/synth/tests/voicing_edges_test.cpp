@@ -1,0 +1,98 @@
+// Voicing at the edges of a pause and in the weak voiced consonants, rendered through stage 5:
+// the rise of voicing after a pause, the voiced dental as a low murmur, and the fade of voicing
+// into a final pause.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/synth/tests/synth_fixture.h"
+
+namespace {
+
+constexpr double kRate = 11025;
+constexpr uint32_t kSamplesPerFrame = 110;
+
+// Renders the segments after a pause of 10 frames and before a final one of 30. The output runs
+// some frames behind the segments; the returned samples start at the first segment's frame 0.
+std::vector<int16_t> Render(std::vector<TimedSegment> segments) {
+    const auto render = [](const std::vector<TimedSegment>& segs) {
+        SegmentRenderer job;
+        job.Feed(segs);
+        job.Run();
+        return job.Samples();
+    };
+    // The delay: where a vowel after the opening pause starts to sound.
+    static const size_t delay = [&] {
+        const auto s = render({{' ', 10, 50}, {'a', 20, 50}, {' ', 30, 50, 2}});
+        size_t i = 0;
+        while (i < s.size() && s[i] == 0) ++i;
+        const size_t frame = i - i % kSamplesPerFrame;
+        return frame > 10 * kSamplesPerFrame ? frame - 10 * kSamplesPerFrame : 0;
+    }();
+    segments.insert(segments.begin(), {' ', 10, 50});
+    segments.push_back({' ', 30, 50, 2});
+    auto s = render(segments);
+    s.erase(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(std::min(delay, s.size())));
+    return s;
+}
+
+// RMS level in dB of frames [first, first + count).
+double Level(const std::vector<int16_t>& s, uint32_t first, uint32_t count = 1) {
+    const size_t begin = first * kSamplesPerFrame, end = (first + count) * kSamplesPerFrame;
+    double energy = 1e-9;
+    for (size_t i = begin; i < end && i < s.size(); ++i) energy += double(s[i]) * s[i];
+    return 10 * std::log10(energy / double(end - begin));
+}
+
+// Summed power of the 100 Hz voice's harmonics from lo to hi Hz over frames [first, first + count).
+double HarmonicLevel(const std::vector<int16_t>& s, uint32_t first, uint32_t count, int lo, int hi) {
+    double power = 1e-12;
+    for (int hz = lo; hz <= hi; hz += 100) {
+        const double a = ComponentAmplitude(s, first * kSamplesPerFrame, (first + count) * kSamplesPerFrame, hz, kRate);
+        power += a * a;
+    }
+    return 10 * std::log10(power);
+}
+
+TEST(VoicingEdges, VoicingAfterAPauseRisesOverItsFirstFrames) {
+    // Each sound starts at frame 10 after a pause; its first frame lies well under its fifth.
+    for (char c : {'a', '@', 'L', 'M', 'x', 'V'}) {
+        const auto s = Render({{c, 10, 50}, {'a', 20, 50}});
+        const std::string at(1, c);
+        EXPECT_LT(Level(s, 10), Level(s, 14) - 12) << at;
+        EXPECT_LT(Level(s, 11), Level(s, 14) - 6) << at;
+    }
+    // After a vowel the voicing goes on at its level.
+    const auto s = Render({{'a', 20, 50}, {'L', 10, 50}, {'a', 20, 50}});
+    EXPECT_GT(Level(s, 30), Level(s, 34) - 6);
+}
+
+TEST(VoicingEdges, VoicedDentalIsALowMurmurUnderItsVowel) {
+    // " a x a ": the dental's steady frames against the vowel after it.
+    const auto s = Render({{'a', 20, 50}, {'x', 8, 50}, {'a', 20, 50}});
+    const uint32_t dental = 32, vowel = 44;
+    EXPECT_LT(HarmonicLevel(s, dental, 3, 100, 500), HarmonicLevel(s, vowel, 3, 100, 500) - 6);
+    // Above 1 kHz its harmonics are much weaker still: a murmur, not a vowel.
+    EXPECT_LT(HarmonicLevel(s, dental, 3, 1000, 3000), HarmonicLevel(s, vowel, 3, 1000, 3000) - 18);
+}
+
+TEST(VoicingEdges, VoicingFadesIntoAFinalPauseInsteadOfStopping) {
+    // The vowel ends at frame 40; the voicing runs on, periodic and fading, into the pause.
+    for (char c : {'a', 'N'}) {
+        const std::vector<TimedSegment> segments = c == 'a'
+            ? std::vector<TimedSegment>{{'a', 30, 50}}
+            : std::vector<TimedSegment>{{'a', 20, 50}, {'N', 10, 50}};
+        const auto s = Render(segments);
+        const std::string at(1, c);
+        const double end = Level(s, 38);
+        EXPECT_GT(Level(s, 41), end - 24) << at;
+        EXPECT_LT(Level(s, 42), end) << at;
+        EXPECT_GT(FindPeriod(s, 40 * kSamplesPerFrame, 43 * kSamplesPerFrame, 60, 200).strength, 0.5) << at;
+        // ... and is silent soon after.
+        EXPECT_LT(Level(s, 50, 5), end - 40) << at;
+    }
+}
+
+}  // namespace
