@@ -103,7 +103,7 @@ void WriteAspirationOnset(EngineContext& ctx) {
         s.trackSegmentStart[kTrackAH] = s.trackWrite[kTrackAH];
         skipToFour = true;
     }
-    // The noise of F is made at the lips and excites no cavity behind them: no aspiration follows.
+    // The noise of F is made at the lips, with no cavity in front of it: no aspiration follows.
     const int32_t level = !skipToFour && k.p == 'F' ? 0 : w.aspirationLevel;
     if (!skipToFour) {
         w.aspirationFrames = IsSyllabicSymbol(k.c) ? 1 : k.R(kTrackAH).length / 2;
