@@ -1,6 +1,7 @@
 // Frication and stop-release procedures: the frication, aspiration and parallel-amplitude
 // targets of fricatives (7) and the stop releases and closures written into the AV, AF and AH
-// rings (9); and the fade of a voiceless fricative's noise into the vowel after it.
+// rings (9); the fade of a voiceless fricative's noise into the vowel after it, and the levels,
+// spectra and rise of noise segments after the boundary targets.
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
@@ -19,6 +20,27 @@ constexpr uint32_t kAOption1 = 1u << 0;  // full frication (set by default)
 // level at the vowel's first frame, and frames to silence.
 constexpr int32_t kFricationFadeDrop = 15;
 constexpr int32_t kFricationFadeFrames = 3;
+
+// The parallel levels of F that keep its noise flat in every context (see ShapeNoiseSegment): A4
+// and A5 are the rows' levels before a vowel, which some contexts leave at the vowel's 60.
+constexpr int32_t kLabiodentalA2 = 56;
+constexpr int32_t kLabiodentalA3 = 52;
+constexpr int32_t kLabiodentalA4 = 40;
+constexpr int32_t kLabiodentalA5 = 42;
+constexpr int32_t kLabiodentalAB = 42;
+// Wide, so that the parallel F2 and F3 fill the band without peaks of their own.
+constexpr int32_t kLabiodentalB2 = 400;
+constexpr int32_t kLabiodentalB3 = 500;
+
+// The frication of /tS/ (s after C): the rows leave it at the vowel's level, 2 steps over /S/,
+// where sibilants are about 10 dB under the vowel next to them (Jongman, Wayland and Wong 2000).
+constexpr int32_t kAffricateCut = 6;
+
+// The rise of a fricative's noise after a vowel: steps under its steady target at its first frame
+// (the segment's level is raised by 7 after the rules, so the rise is 7 steps more), and frames to
+// full level.
+constexpr int32_t kFricationRiseDrop = 11;
+constexpr int32_t kFricationRiseFrames = 4;
 
 void SetSteady(RuleContext& k, std::initializer_list<std::pair<int, int32_t>> values) {
     for (const auto& [track, v] : values) k.R(track).steadyTarget = v;
@@ -161,15 +183,69 @@ void SetFricationTargets(EngineContext& ctx) {
 
 // Frication does not stop in one frame where the constriction opens into a vowel: it fades over
 // the vowel's first frames, from a little under the fricative's level. Stopped at once, the end of
-// /s/, /sh/ or /th/ before a vowel sounds like the release of /t/. F keeps its own, longer fade.
+// /s/, /sh/ or /th/ before a vowel sounds like the release of /t/. The noise of F is made at the
+// lips, in front of every cavity: it stops as they open, and noise that ran on through the vowel's
+// formants would sound like /h/.
 void FadeFricationIntoVowel(EngineContext& ctx) {
     RuleContext k(ctx);
-    if (!IsVowelPhoneme(k.c) || !IsFricativeSymbol(k.p) || IsVoicedSymbol(k.p) || k.p == 'F') return;
+    if (!IsVowelPhoneme(k.c) || !IsFricativeSymbol(k.p) || IsVoicedSymbol(k.p)) return;
     ParameterRecord& af = k.R(kTrackAF);
-    af.mode = 6;
     af.steadyTarget = 0;
+    if (k.p == 'F') {
+        af.mode = 4;
+        return;
+    }
+    af.mode = 6;
     af.rightTarget = AtLeast(k.s.trackValue[kTrackAF] - kFricationFadeDrop, 0);
     af.rightLength = kFricationFadeFrames;
+}
+
+namespace {
+
+// A fricative after a vowel: the noise rises over the fricative's first frames, with the
+// fricative's parallel levels from its first frame on. Where the noise starts a little before the
+// segment, the parallel levels start with it: noise through the vowel's formants there would be
+// heard as the closure and release of /t/.
+void RiseFricationInItsOwnSegment(RuleContext& k) {
+    SynthState& s = k.s;
+    ParameterRecord& af = k.R(kTrackAF);
+    af.mode = 6;
+    af.rightTarget = AtLeast(af.steadyTarget - kFricationRiseDrop, 0);
+    af.rightLength = kFricationRiseFrames;
+    const int32_t early = s.trackWrite[kTrackA2] - s.trackWrite[kTrackAF];
+    for (int t = kTrackA2; t <= kTrackAB; ++t) {
+        k.R(t).mode = 4;
+        const int32_t back = AtMost(early, s.trackWrite[t] - s.trackSegmentStart[t]);
+        if (back <= 0) continue;
+        s.trackWrite[t] -= back;
+        k.R(t).length += back;
+    }
+}
+
+}  // namespace
+
+// The finishing touches of a noise segment, after the boundary targets:
+// - The noise of F is flat from 1 to 5 kHz, with no aspiration. The bypass alone rises with
+//   frequency (the output stage radiates it), so the parallel F2 and F3 fill in the lower half.
+// - /h/ is the following vowel breathed: its formants are the vowel's from the start, with no
+//   transition from the sound before (a rising F1 there is heard as the release of /b/ or /d/).
+// - The level of a voiceless fricative holds through it; the frication of /tS/ is under the vowel.
+// - After a vowel, the noise of a fricative rises in the fricative's own spectrum.
+void ShapeNoiseSegment(EngineContext& ctx) {
+    RuleContext k(ctx);
+    if (k.c == 'F') {
+        SetSteady(k, {{kTrackAH, 0}, {kTrackA2, kLabiodentalA2}, {kTrackA3, kLabiodentalA3},
+                      {kTrackA4, kLabiodentalA4}, {kTrackA5, kLabiodentalA5}, {kTrackAB, kLabiodentalAB},
+                      {kTrackB2, kLabiodentalB2}, {kTrackB3, kLabiodentalB3}});
+    } else if ((k.c == 'H' || k.c == 'd') && IsVowelPhoneme(k.n)) {
+        for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 4;
+    }
+    // The parallel gains follow F1 (the frame controls scale them as a cascade would), so an F1
+    // moving through a voiceless fricative would swell its noise by 10-15 dB: F1 holds.
+    if (IsFricativeSymbol(k.c) && !IsVoicedSymbol(k.c)) k.R(kTrackF1).mode = 4;
+    int32_t& af = k.R(kTrackAF).steadyTarget;
+    if (k.c == 's' && k.p == 'C') af = AtLeast(af - kAffricateCut, 0);
+    if (SymbolIn(k.c, "SZszXF") && IsVowelPhoneme(k.p)) RiseFricationInItsOwnSegment(k);
 }
 
 namespace {

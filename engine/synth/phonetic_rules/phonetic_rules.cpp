@@ -160,6 +160,7 @@ void RunCombinedTargetRules(EngineContext& ctx) {
     SetBoundaryTargets(ctx);
     ApplySegmentPairCases(ctx);
     FadeFricationIntoVowel(ctx);
+    ShapeNoiseSegment(ctx);
 
     RuleContext k(ctx);
     if (!(k.c == 'T' && k.n == '3')) {

@@ -103,12 +103,14 @@ void WriteAspirationOnset(EngineContext& ctx) {
         s.trackSegmentStart[kTrackAH] = s.trackWrite[kTrackAH];
         skipToFour = true;
     }
+    // The noise of F is made at the lips, with no cavity in front of it: no aspiration follows.
+    const int32_t level = !skipToFour && k.p == 'F' ? 0 : w.aspirationLevel;
     if (!skipToFour) {
         w.aspirationFrames = IsSyllabicSymbol(k.c) ? 1 : k.R(kTrackAH).length / 2;
         if (!(k.p == 'X' && (IsVowelPhoneme(k.c) || k.c == 'R'))) {
             const int32_t pos = s.trackWrite[kTrackAH];
             ShapeRingBackward(s.rings[kTrackAH], 2, pos, 3, pos - s.trackSegmentStart[kTrackAH],
-                              w.aspirationLevel - s.trackValue[kTrackAH]);
+                              level - s.trackValue[kTrackAH]);
         }
     }
     const int32_t frames = AtMost(AtMost(w.aspirationFrames, k.R(kTrackAH).length), k.R(kTrackAV).length);
@@ -133,10 +135,10 @@ void WriteAspirationOnset(EngineContext& ctx) {
         FillRingBytes(s.rings[kTrackAH], s.trackWrite[kTrackAH], frames, s.trackValue[kTrackAH]);
         FillAndAdvance(k, kTrackAF, AtMost(frames, k.R(kTrackAF).length), s.trackValue[kTrackAF]);
     } else {
-        FillRingBytes(s.rings[kTrackAH], s.trackWrite[kTrackAH], frames, w.aspirationLevel);
+        FillRingBytes(s.rings[kTrackAH], s.trackWrite[kTrackAH], frames, level);
     }
     k.R(kTrackAV).mode = 6;
-    s.trackValue[kTrackAH] = w.aspirationLevel;
+    s.trackValue[kTrackAH] = level;
     for (int t : {kTrackAV, kTrackAH}) {
         s.trackWrite[t] += frames;
         k.R(t).length -= frames;
@@ -221,7 +223,8 @@ void SetVoicingAmplitudeTargets(EngineContext& ctx) {
     s.phonetic.fricationExtension = 0;
     if (IsSonorantSymbol(k.n)) {
         int32_t ext = k.nDuration < 3 ? AtLeast(k.nDuration - 1, 0) : 2;
-        if (IsStopSymbol(k.c) || k.c == 'S' || (k.c == 'X' && k.n == 'R')) ext = 0;
+        // F's noise stops as the lips open (see FadeFricationIntoVowel).
+        if (IsStopSymbol(k.c) || k.c == 'S' || k.c == 'F' || (k.c == 'X' && k.n == 'R')) ext = 0;
         s.phonetic.fricationExtension = ext;
         if (k.c != 's') k.R(kTrackAF).length += ext;
     }

@@ -206,20 +206,26 @@ TEST_F(PhoneticProceduresTest, ShortAspirationOptionGivesTwoFrames) {
 }
 
 TEST_F(PhoneticProceduresTest, FricationExtensionIsTakenOffOnceByTheNextSegment) {
-    Window("_aFa_", 10, ".....", 8);
+    Window("_aXa_", 10, ".....", 8);
     S().records[kTrackAF].length = 10;
     // n is a sonorant of 10 frames: two frames of frication more.
     SetVoicingAmplitudeTargets(*job->ctx);
     EXPECT_EQ(S().phonetic.fricationExtension, 2);
     EXPECT_EQ(R(kTrackAF).length, 12);
+    // The noise of F stops as the lips open: none is carried.
+    Window("_aFa_", 10, ".....", 8);
+    S().records[kTrackAF].length = 10;
+    SetVoicingAmplitudeTargets(*job->ctx);
+    EXPECT_EQ(S().phonetic.fricationExtension, 0);
+    EXPECT_EQ(R(kTrackAF).length, 10);
     // Before an obstruent nothing is carried.
-    Window("_aFT_");
+    Window("_aXT_");
     S().phonetic.fricationExtension = 2;
     SetVoicingAmplitudeTargets(*job->ctx);
     EXPECT_EQ(S().phonetic.fricationExtension, 0);
     EXPECT_EQ(R(kTrackAF).length, 10);
     // The vowel after the fricative gives them back, once.
-    Window("_Fa__", 10);
+    Window("_Za__", 10);
     S().phonetic.fricationExtension = 2;
     ApplyLiquidGlideCoarticulation(*job->ctx);
     EXPECT_EQ(R(kTrackAF).length, 8);

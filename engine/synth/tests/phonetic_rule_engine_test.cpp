@@ -366,4 +366,103 @@ TEST(RuleAcoustics, SibilantsDifferInTheirSpectralPeak) {
     EXPECT_GT(highShare('S') - highShare('s'), 10.0);
 }
 
+// Level in dB of 40 ms of samples centred on frame `frame` (a frame is 110 samples).
+double LevelDbAt(const std::vector<int16_t>& x, uint32_t frame) {
+    const size_t at = frame * 110 - 220;
+    double sum = 1e-9;
+    for (size_t i = at; i < at + 440 && i < x.size(); ++i) sum += double(x[i]) * x[i];
+    return 10 * std::log10(sum / 440);
+}
+
+// The frames of a vowel, a fricative and a vowel, found in the rendered rings.
+struct VcvFrames {
+    uint32_t vowel;                  // middle of the first vowel
+    uint32_t noiseBegin, noiseEnd;   // the voiceless frames of the fricative
+    std::vector<int16_t> samples;
+};
+VcvFrames RenderVcv(char c) {
+    SegmentRenderer r;
+    r.Feed({{' ', 20, 50}, {'a', 25, 50}, {c, 14, 50}, {'a', 25, 50}, {' ', 20, 50}});
+    r.Run();
+    const auto& rings = r.ctx->synth.rings;
+    VcvFrames v{0, 0, 0, r.Samples()};
+    uint32_t f = 0;
+    while (f < 256 && rings[kTrackAV][f] == 0) ++f;
+    const uint32_t voiceBegin = f;
+    while (f < 256 && rings[kTrackAV][f] != 0) ++f;
+    v.vowel = (voiceBegin + f) / 2;
+    v.noiseBegin = f;
+    while (f < 256 && rings[kTrackAV][f] == 0) ++f;
+    v.noiseEnd = f;
+    return v;
+}
+
+TEST(RuleAcoustics, FricativeNoiseHoldsItsLevelAndFIsFlatAndWeak) {
+    // F1 falls from the vowel into the fricative; the noise of S does not fall with it.
+    const VcvFrames s = RenderVcv('S');
+    ASSERT_GE(s.noiseEnd - s.noiseBegin, 10u);
+    EXPECT_NEAR(LevelDbAt(s.samples, s.noiseBegin + 3), LevelDbAt(s.samples, s.noiseEnd - 3), 4.0);
+    // F is about 20 dB under the vowel (Jongman, Wayland and Wong 2000).
+    const VcvFrames f = RenderVcv('F');
+    ASSERT_GE(f.noiseEnd - f.noiseBegin, 10u);
+    const uint32_t middle = (f.noiseBegin + f.noiseEnd) / 2;
+    EXPECT_LT(LevelDbAt(f.samples, middle), LevelDbAt(f.samples, f.vowel) - 15.0);
+    // The noise of F is flat: its lower half is not far under its upper half (the radiated bypass
+    // alone rises about 14 dB from the one to the other).
+    const size_t at = middle * 110 - 220;
+    EXPECT_GT(BandDb(f.samples, at, 440, 1000, 2500), BandDb(f.samples, at, 440, 3500, 5000) - 6.0);
+}
+
+TEST(RuleAcoustics, NoiseOfFStopsWhereTheVoiceStarts) {
+    // Frication or aspiration over the voice after F excites the vowel's formants: heard as /h/.
+    SegmentRenderer r;
+    r.Feed({{' ', 20, 50}, {'F', 12, 50}, {'a', 25, 50}, {' ', 20, 50}});
+    r.Run();
+    const auto& rings = r.ctx->synth.rings;
+    uint32_t f = 0;
+    while (f < 256 && rings[kTrackAF][f] == 0) ++f;
+    while (f < 256 && rings[kTrackAV][f] == 0) ++f;
+    ASSERT_LT(f, 100u);
+    for (const uint32_t onset = f; f < onset + 8; ++f) {
+        EXPECT_GT(rings[kTrackAV][f], 0) << f;
+        EXPECT_EQ(rings[kTrackAF][f], 0) << f;
+        EXPECT_EQ(rings[kTrackAH][f], 0) << f;
+    }
+}
+
+TEST(RuleAcoustics, FricationAfterAVowelStartsInTheFricativesSpectrum) {
+    // Where the noise of S starts over the end of the vowel, the vowel's F2 and F3 carry none of
+    // it: noise through them there is heard as the closure and release of /t/.
+    SegmentRenderer r;
+    r.Feed({{' ', 20, 50}, {'a', 25, 50}, {'S', 14, 50}, {'a', 25, 50}, {' ', 20, 50}});
+    r.Run();
+    const auto& rings = r.ctx->synth.rings;
+    uint32_t f = 0;
+    while (f < 256 && rings[kTrackAF][f] == 0) ++f;
+    ASSERT_LT(f, 60u);
+    int overlap = 0;
+    for (; f < 256 && rings[kTrackAV][f] != 0; ++f, ++overlap) {
+        EXPECT_EQ(rings[kTrackA2][f], 0) << f;
+        EXPECT_EQ(rings[kTrackA3][f], 0) << f;
+    }
+    EXPECT_GT(overlap, 0);
+}
+
+TEST(RuleAcoustics, BreathOfHHasTheFormantsOfItsVowel) {
+    // /h/ after a stop: no F1 rise from the stop's low F1 (the cue of a voiced release).
+    SegmentRenderer r;
+    r.Feed({{' ', 20, 50}, {'a', 20, 50}, {'D', 8, 50}, {'d', 6, 50}, {'a', 25, 50}, {' ', 20, 50}});
+    r.Run();
+    const auto& rings = r.ctx->synth.rings;
+    int lo = 255, hi = 0, frames = 0;
+    for (uint32_t f = 30; f < r.FramesRendered() && f < 256; ++f) {
+        if (rings[kTrackAH][f] < 40) continue;
+        ++frames;
+        lo = std::min<int>(lo, rings[kTrackF1][f]);
+        hi = std::max<int>(hi, rings[kTrackF1][f]);
+    }
+    EXPECT_GE(frames, 3);
+    EXPECT_LE((hi - lo) * 4, 100);  // Hz; from the stop's F1 it rose by more than 300
+}
+
 }  // namespace

@@ -259,24 +259,25 @@ TEST_F(VowelFormantRulesTest, ConsonantBeforeLiquidTakesTheCourseStart) {
 }
 
 TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsAndTh) {
+    enum Ending { kFades, kStops, kKept };
     struct Case {
         const char* text;
-        bool fades;
+        Ending ending;
     };
-    const Case cases[] = {{"aSa", true}, {"asa", true}, {"aXa", true},
-                          {"aFa", false}, {"aZa", false}, {"aSL", false}};
+    // After F the noise stops at once; a voiced fricative or a following consonant keeps its own.
+    const Case cases[] = {{"aSa", kFades}, {"asa", kFades}, {"aXa", kFades},
+                          {"aFa", kStops}, {"aZa", kKept},  {"aSL", kKept}};
     for (const Case& k : cases) {
         Window(k.text, 2);
         S().trackValue[kTrackAF] = 73;
         R(kTrackAF).mode = 4;
+        R(kTrackAF).steadyTarget = 20;
         FadeFricationIntoVowel(*job->ctx);
         const ParameterRecord& af = R(kTrackAF);
-        EXPECT_EQ(af.mode, k.fades ? 6 : 4) << k.text;
-        EXPECT_EQ(af.rightTarget, k.fades ? 58 : 0) << k.text;
-        if (k.fades) {
-            EXPECT_EQ(af.rightLength, 3) << k.text;
-            EXPECT_EQ(af.steadyTarget, 0) << k.text;
-        }
+        EXPECT_EQ(af.mode, k.ending == kFades ? 6 : 4) << k.text;
+        EXPECT_EQ(af.rightTarget, k.ending == kFades ? 58 : 0) << k.text;
+        EXPECT_EQ(af.steadyTarget, k.ending == kKept ? 20 : 0) << k.text;
+        if (k.ending == kFades) EXPECT_EQ(af.rightLength, 3) << k.text;
     }
 }
 
