@@ -13,6 +13,41 @@ namespace {
 
 bool IsFrontGlideVowel(int8_t s) { return HasFeatureByte(s, 3, 0x40); }  // 5 A E I y
 
+// The F2 of a labial stop's closure and release before a vowel. The lips close in front of the
+// whole tract, so the burst has no front cavity to excite: its noise is weak and lies low
+// (diffuse-falling), and F2 rises from there into the vowel. At the vowel's own onset F2 the
+// burst's parallel F2 peak sat at 1.7-2.1 kHz, where the velar burst lies.
+constexpr int32_t kLabialBurstF2 = 1000;
+// Frames of the vowel before a labial closure over which F2 and F3 fall toward the closure.
+constexpr int32_t kLabialClosingFrames = 4;
+
+bool IsLabialStop(int8_t s) { return s == 'P' || s == 'B'; }
+
+// The burst levels of a labial stop: the parallel F2 resonator, low in frequency, carries most of
+// the noise (it gives less there per step); F3 to F5 and the flat bypass path fall away above it.
+constexpr int32_t kLabialBurstA2 = 66;
+constexpr int32_t kLabialBurstMax[4] = {50, 40, 32, 44};  // A3, A4, A5, AB
+
+void SetLabialBurst(RuleContext& k) {
+    k.R(kTrackF2).steadyTarget = AtMost(k.R(kTrackF2).steadyTarget, kLabialBurstF2);
+    k.R(kTrackA2).steadyTarget = kLabialBurstA2;
+    const int tracks[4] = {kTrackA3, kTrackA4, kTrackA5, kTrackAB};
+    for (int i = 0; i < 4; ++i) k.R(tracks[i]).steadyTarget = AtMost(k.R(tracks[i]).steadyTarget, kLabialBurstMax[i]);
+}
+
+// The lips closing lower F2 and F3 over the vowel's last frames, half way from where the vowel
+// tables' offsets end toward the closure's own formants. The closure starts from there.
+void CloseIntoLabial(RuleContext& k) {
+    for (int t : {kTrackF2, kTrackF3}) {
+        ParameterRecord& r = k.R(t);
+        const int32_t end = k.s.trackValue[t];
+        if (r.steadyTarget >= end) continue;
+        r.mode |= 1;
+        r.leftTarget = r.rightTarget = (end + r.steadyTarget) / 2;
+        r.leftLength = AtMost(kLabialClosingFrames, k.pDuration / 2);
+    }
+}
+
 void SetLengths(RuleContext& k, std::initializer_list<int> tracks, int32_t left, int32_t right) {
     for (int t : tracks) {
         if (left >= 0) k.R(t).leftLength = left;
@@ -117,6 +152,7 @@ void ApplySegmentPairCases(EngineContext& ctx) {
     SynthState& s = k.s;
     const int8_t before = k.SymbolBeforeP();
 
+    if (IsLabialStop(k.c) && (IsVowelPhoneme(k.n) || IsBlank(k.n))) SetLabialBurst(k);
     if (k.c == 'M' && k.p == 'a') {
         if (IsLabialSymbol(k.n)) {
             SetLengths(k, {kTrackF2, kTrackF3, kTrackF4}, 2, 3);
@@ -132,6 +168,7 @@ void ApplySegmentPairCases(EngineContext& ctx) {
             if (!IsNasalSymbol(k.c)) k.R(t).rightTarget = s.trackValue[t];
         }
         if (k.c == 'L' && !IsVowelSymbol(k.p)) k.R(kTrackF1).mode = 4;
+        if (IsLabialStop(k.c)) CloseIntoLabial(k);
         s.phonetic.vowelTablesUsed = 0;
     }
     if (IsVowelSymbol(before) && !(k.p == 'Y' && IsFrontGlideVowel(before))) {
