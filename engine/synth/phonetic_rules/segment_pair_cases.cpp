@@ -1,7 +1,7 @@
 // The segment-pair cases that end the combined target rules: formant and bandwidth transition
 // lengths next to vowels and nasals, the linear bandwidth bridges between a vowel and its
-// neighbours, the hand-over of the vowel tables' tracks to the next consonant, and a few fixed
-// spectra.
+// neighbours, the hand-over of the vowel tables' tracks to the next consonant (with the fall of
+// F2 and F3 into a labial closure), the labial burst, and a few fixed spectra.
 #include <cassert>
 
 #include "engine/synth/tracks/parameter_tracks.h"
@@ -13,7 +13,7 @@ namespace {
 
 bool IsFrontGlideVowel(int8_t s) { return HasFeatureByte(s, 3, 0x40); }  // 5 A E I y
 
-// The F2 of a labial stop's closure and release before a vowel. The lips close in front of the
+// The highest F2 of a labial stop's closure and release before a vowel or a pause. The lips close in front of the
 // whole tract, so the burst has no front cavity to excite: its noise is weak and lies low
 // (diffuse-falling), and F2 rises from there into the vowel. At the vowel's own onset F2 the
 // burst's parallel F2 peak sat at 1.7-2.1 kHz, where the velar burst lies.
