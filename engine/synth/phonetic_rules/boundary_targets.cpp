@@ -474,7 +474,7 @@ void ApplyNeighbourCases(RuleContext& k) {
         fnz.leftLength = 2;
         fnz.leftTarget = 250;
     }
-    if ((k.c == 'T' || k.c == 'q') && k.p == 'N' && k.pn && k.pn->prev && !k.pn->prev->StressedSyllable() &&
+    if ((k.c == 'T' || k.c == 'q') && k.p == 'N' && k.BeforePNode() && !k.BeforePNode()->StressedSyllable() &&
         IsVowelSymbol(before) && SymbolIn(k.AfterC(), "%&") && IsSonorantSymbol(k.n)) {
         av.leftTarget = 40;
         av.mode |= 1;

@@ -175,7 +175,7 @@ void SetFricationTargets(EngineContext& ctx) {
     if (k.c == 'V') {
         if (IsBlank(k.p) && IsVowelPhoneme(k.n)) k.R(kTrackGlottalParameter).steadyTarget = 14;
         const PipelineNode* after = k.AfterCNode();
-        const bool lBeforeVowel = after && NodeSymbol(after) == 'L' && after->next && IsVowelPhoneme(NodeSymbol(after->next));
+        const bool lBeforeVowel = after && NodeSymbol(after) == 'L' && IsVowelPhoneme(NodeSymbol(NeighbourAfter(after)));
         if (IsVowelPhoneme(k.n) || lBeforeVowel) av.steadyTarget = 45;
     }
     if (k.c == 'F' && k.p == 'f' && IsBlank(k.n)) k.R(kTrackAH).steadyTarget = 45;
@@ -419,7 +419,7 @@ void ReleaseLevelsT(RuleContext& k, int32_t* rel) {
         k.R(kTrackA3).steadyTarget = 65;
     }
     if (k.n == 'r') SetSteady(k, {{kTrackA2, 40}, {kTrackA3, 70}, {kTrackA6, 70}});
-    const PipelineNode* beforeP = k.pn ? k.pn->prev : nullptr;
+    const PipelineNode* beforeP = k.BeforePNode();
     const bool unstressedVowelBeforeP =
         beforeP && IsVowelPhoneme(NodeSymbol(beforeP)) && !beforeP->StressedSyllable();
     const PipelineNode* afterN = k.AfterNNode();

@@ -59,8 +59,8 @@ int8_t GetContextSymbol(EngineContext& ctx, int code) {
     switch ((code >> 1) & 3) {
         case 0: return NodeSymbol(w.current);
         case 1: return NodeSymbol(w.next);
-        case 2: return NodeSymbol(w.next ? w.next->next : nullptr);
-        default: return NodeSymbol(w.previous ? w.previous->prev : nullptr);
+        case 2: return NodeSymbol(NeighbourAfter(w.next));
+        default: return NodeSymbol(NeighbourBefore(w.previous));
     }
 }
 

@@ -1,6 +1,10 @@
 // The view of the stage-5 window that the phonetic procedures read: the previous, current and
 // next segments with their symbols, their neighbouring nodes in the node list, and short names
 // for the records and rule words they change.
+//
+// A segment's neighbouring node is the next or previous node that is not a Command: the input
+// leaves a command node ('z', the ring position of a word) and the phrasing one ('P') between a
+// word's last segment and the next word's mark, and those say nothing about the sound.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +16,18 @@
 inline int8_t NodeSymbol(const PipelineNode* node) {
     if (node == nullptr || node->symbol == 0) return ' ';
     return node->symbol;
+}
+
+// The node after or before `node` in the node list, past command nodes.
+inline const PipelineNode* NeighbourAfter(const PipelineNode* node) {
+    const PipelineNode* q = node ? node->next : nullptr;
+    while (q && q->Kind() == NodeKind::Command) q = q->next;
+    return q;
+}
+inline const PipelineNode* NeighbourBefore(const PipelineNode* node) {
+    const PipelineNode* q = node ? node->prev : nullptr;
+    while (q && q->Kind() == NodeKind::Command) q = q->prev;
+    return q;
 }
 
 inline bool SymbolIn(int8_t symbol, const char* list) {
@@ -37,19 +53,20 @@ struct RuleContext {
         nDuration = nn ? SegmentFrames(*nn) : 0;
     }
     // Nodes next to the segments in the node list (word marks and pauses included).
-    int8_t BeforeC() const { return NodeSymbol(cn ? cn->prev : nullptr); }
-    int8_t AfterC() const { return NodeSymbol(cn ? cn->next : nullptr); }
-    int8_t BeforeP() const { return NodeSymbol(pn ? pn->prev : nullptr); }
+    int8_t BeforeC() const { return NodeSymbol(NeighbourBefore(cn)); }
+    int8_t AfterC() const { return NodeSymbol(NeighbourAfter(cn)); }
+    int8_t BeforeP() const { return NodeSymbol(BeforePNode()); }
     // The symbol of the segment before p: p's previous node, or the one before it when that node
     // is a word or morph mark ('%', '&', '[').
     int8_t SymbolBeforeP() const {
-        const PipelineNode* q = pn ? pn->prev : nullptr;
-        if (q && SymbolIn(NodeSymbol(q), "%&[")) q = q->prev;
+        const PipelineNode* q = BeforePNode();
+        if (q && SymbolIn(NodeSymbol(q), "%&[")) q = NeighbourBefore(q);
         return NodeSymbol(q);
     }
-    int8_t AfterN() const { return NodeSymbol(nn ? nn->next : nullptr); }
-    const PipelineNode* AfterNNode() const { return nn ? nn->next : nullptr; }
-    const PipelineNode* AfterCNode() const { return cn ? cn->next : nullptr; }
+    int8_t AfterN() const { return NodeSymbol(NeighbourAfter(nn)); }
+    const PipelineNode* BeforePNode() const { return NeighbourBefore(pn); }
+    const PipelineNode* AfterNNode() const { return NeighbourAfter(nn); }
+    const PipelineNode* AfterCNode() const { return NeighbourAfter(cn); }
     bool CStressed() const { return cn && cn->StressedSyllable(); }
     bool PStressed() const { return pn && pn->StressedSyllable(); }
     bool NStressed() const { return nn && nn->StressedSyllable(); }

@@ -1,7 +1,7 @@
 // The segment-pair cases that end the combined target rules: formant and bandwidth transition
 // lengths next to vowels and nasals, the linear bandwidth bridges between a vowel and its
-// neighbours, the hand-over of the vowel tables' tracks to the next consonant, and a few fixed
-// spectra.
+// neighbours, the hand-over of the vowel tables' tracks to the next consonant (with the fall of
+// F2 and F3 into a labial closure), the labial burst, and a few fixed spectra.
 #include <cassert>
 
 #include "engine/synth/tracks/parameter_tracks.h"
@@ -14,6 +14,41 @@ namespace {
 bool IsFrontGlideVowel(int8_t s) { return HasFeatureByte(s, 3, 0x40); }  // 5 A E I y
 
 constexpr int32_t kNasalisationFrames = 12;  // the longest nasalised stretch of a vowel
+
+// The highest F2 of a labial stop's closure and release before a vowel or a pause. The lips close in front of the
+// whole tract, so the burst has no front cavity to excite: its noise is weak and lies low
+// (diffuse-falling), and F2 rises from there into the vowel. At the vowel's own onset F2 the
+// burst's parallel F2 peak sat at 1.7-2.1 kHz, where the velar burst lies.
+constexpr int32_t kLabialBurstF2 = 1000;
+// Frames of the vowel before a labial closure over which F2 and F3 fall toward the closure.
+constexpr int32_t kLabialClosingFrames = 4;
+
+bool IsLabialStop(int8_t s) { return s == 'P' || s == 'B'; }
+
+// The burst levels of a labial stop: the parallel F2 resonator, low in frequency, carries most of
+// the noise (it gives less there per step); F3 to F5 and the flat bypass path fall away above it.
+constexpr int32_t kLabialBurstA2 = 66;
+constexpr int32_t kLabialBurstMax[4] = {50, 40, 32, 44};  // A3, A4, A5, AB
+
+void SetLabialBurst(RuleContext& k) {
+    k.R(kTrackF2).steadyTarget = AtMost(k.R(kTrackF2).steadyTarget, kLabialBurstF2);
+    k.R(kTrackA2).steadyTarget = kLabialBurstA2;
+    const int tracks[4] = {kTrackA3, kTrackA4, kTrackA5, kTrackAB};
+    for (int i = 0; i < 4; ++i) k.R(tracks[i]).steadyTarget = AtMost(k.R(tracks[i]).steadyTarget, kLabialBurstMax[i]);
+}
+
+// The lips closing lower F2 and F3 over the vowel's last frames, half way from where the vowel
+// tables' offsets end toward the closure's own formants. The closure starts from there.
+void CloseIntoLabial(RuleContext& k) {
+    for (int t : {kTrackF2, kTrackF3}) {
+        ParameterRecord& r = k.R(t);
+        const int32_t end = k.s.trackValue[t];
+        if (r.steadyTarget >= end) continue;
+        r.mode |= 1;
+        r.leftTarget = r.rightTarget = (end + r.steadyTarget) / 2;
+        r.leftLength = AtMost(kLabialClosingFrames, k.pDuration / 2);
+    }
+}
 
 void SetLengths(RuleContext& k, std::initializer_list<int> tracks, int32_t left, int32_t right) {
     for (int t : tracks) {
@@ -129,6 +164,7 @@ void ApplySegmentPairCases(EngineContext& ctx) {
     SynthState& s = k.s;
     const int8_t before = k.SymbolBeforeP();
 
+    if (IsLabialStop(k.c) && (IsVowelPhoneme(k.n) || IsBlank(k.n))) SetLabialBurst(k);
     if (k.c == 'M' && k.p == 'a') {
         if (IsLabialSymbol(k.n)) {
             SetLengths(k, {kTrackF2, kTrackF3, kTrackF4}, 2, 3);
@@ -144,6 +180,7 @@ void ApplySegmentPairCases(EngineContext& ctx) {
             if (!IsNasalSymbol(k.c)) k.R(t).rightTarget = s.trackValue[t];
         }
         if (k.c == 'L' && !IsVowelSymbol(k.p)) k.R(kTrackF1).mode = 4;
+        if (IsLabialStop(k.c)) CloseIntoLabial(k);
         s.phonetic.vowelTablesUsed = 0;
     }
     if (IsVowelSymbol(before) && !(k.p == 'Y' && IsFrontGlideVowel(before))) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "engine/runtime/pipeline/node_pool.h"
 #include "engine/synth/fixed_point.h"
@@ -11,6 +12,8 @@
 #include "engine/synth/phonetic_rules/phoneme_classes.h"
 #include "engine/synth/tables/phoneme_targets.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
+#include "engine/synth/phonetic_rules/phonetic_rules.h"
+#include "engine/synth/phonetic_rules/rule_context.h"
 #include "engine/synth/tracks/segment_renderer.h"
 #include "engine/synth/tests/segment_window.h"
 
@@ -429,6 +432,47 @@ TEST_F(PhoneticProceduresTest, ReleaseLevelsByNeighbours) {
         EditConsonantTrackRings(*job->ctx);
         EXPECT_EQ(S().releaseParams[k.index], k.expected) << k.five << " [" << k.index << "]";
     }
+}
+
+// Between a word's last segment and the next word's mark the node list holds command nodes (the
+// input's 'z', the phrasing's 'P'); the neighbours the procedures read are the marks past them.
+TEST_F(PhoneticProceduresTest, NeighboursLookPastCommandNodes) {
+    job = std::make_unique<SegmentRenderer>();
+    EngineContext& c = *job->ctx;
+    struct Node {
+        NodeKind kind;
+        char symbol;
+    };
+    // "W a D" "@ N": the marks of both words after command nodes.
+    const Node list[] = {{NodeKind::Segment, 'W'}, {NodeKind::Command, 'z'}, {NodeKind::Phoneme, '&'},
+                         {NodeKind::Segment, 'a'}, {NodeKind::Segment, 'D'}, {NodeKind::Command, 'z'},
+                         {NodeKind::Command, 'P'}, {NodeKind::Phoneme, '%'}, {NodeKind::Segment, '@'},
+                         {NodeKind::Command, 'z'}, {NodeKind::Segment, 'N'}};
+    PipelineNode* nodes[std::size(list)];
+    for (size_t i = 0; i < std::size(list); ++i) {
+        nodes[i] = AllocNode(c, &c.activeEnd, 0, list[i].kind, static_cast<int8_t>(list[i].symbol));
+        nodes[i]->value = 10;
+    }
+    PointOutputWindow(c, nodes[0], nodes[3], nodes[4], nodes[8]);
+    for (int t = 0; t < kTrackCount; ++t) {
+        S().trackWrite[t] = kStart;
+        S().trackSegmentStart[t] = kStart - 8;
+    }
+    SetPhonemeTargets(c);
+
+    const RuleContext k(c);
+    EXPECT_EQ(k.BeforeC(), 'a');
+    EXPECT_EQ(k.AfterC(), '%');
+    EXPECT_EQ(k.BeforeP(), '&');
+    EXPECT_EQ(k.SymbolBeforeP(), 'W');
+    EXPECT_EQ(k.AfterN(), 'N');
+    EXPECT_EQ(GetContextSymbol(c, 4), 'N');  // the node after the next segment
+    EXPECT_EQ(GetContextSymbol(c, 6), '&');  // the node before the previous one
+
+    // D at the end of a word before a vowel-initial word gets its weak release.
+    S().rule.releaseMode = 127;
+    EditConsonantTrackRings(c);
+    EXPECT_EQ(S().releaseParams[1], 42);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -278,8 +278,9 @@ double BandDb(const std::vector<int16_t>& x, size_t at, size_t n, double lo, dou
     return 10 * std::log10(sum);
 }
 
-// The first 5 ms window whose second difference (which hides a voice bar) reaches a hundredth
-// of its loudest window: the release of an utterance-initial stop.
+// The first 5 ms window whose second difference (which hides a voice bar) reaches a thousandth
+// of its loudest window: the release of an utterance-initial stop (a labial burst lies low and
+// about 20 dB under the vowel).
 size_t ReleaseAt(const std::vector<int16_t>& x) {
     const size_t win = 55;
     std::vector<double> e;
@@ -294,7 +295,7 @@ size_t ReleaseAt(const std::vector<int16_t>& x) {
     double peak = 0;
     for (double v : e) peak = std::max(peak, v);
     for (size_t i = 0; i < e.size(); ++i)
-        if (e[i] > peak / 100) return 2 + i * win;
+        if (e[i] > peak / 1000) return 2 + i * win;
     return 0;
 }
 
@@ -318,11 +319,13 @@ TEST(RuleAcoustics, StopBurstsDifferByPlace) {
         // Alveolar diffuse-rising: the high band well above the low one, far more than the labial's.
         EXPECT_GT(t.high - t.low, 10.0);
         EXPECT_GT((t.high - t.low) - (p.high - p.low), 8.0);
-        // Velar compact: one band stands well above the others, more than in the labial burst,
-        // which is diffuse and weaker than the alveolar one.
+        // Velar compact: one band stands well above the others.
         EXPECT_GT(spread(k), 10.0);
-        EXPECT_GT(spread(k), spread(p) + 3.0);
-        EXPECT_LT(std::max({p.low, p.mid, p.high}), std::max({t.low, t.mid, t.high}) - 6.0);
+        // Labial diffuse-falling: strongest in the low band, and weaker than the other two.
+        const auto loudest = [](const Burst& x) { return std::max({x.low, x.mid, x.high}); };
+        EXPECT_GT(p.low, std::max(p.mid, p.high));
+        EXPECT_LT(loudest(p), loudest(t) - 6.0);
+        EXPECT_LT(loudest(p), loudest(k));
     }
     // The velar peak follows the vowel: in the mid band before a front vowel, below it before a
     // back one.
