@@ -580,4 +580,15 @@ TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
     EXPECT_LT(Hz(ai, 0, 3), Hz(ai, 0, 0) - 150);
 }
 
+TEST_F(ShippedVowelTablesTest, BackVowelOffsetsStayWhereMenSpeakThem) {
+    // F2 of a man's /u/, /ʊ/, /ɔ/ and /oʊ/ stays above about 750 Hz up to the consonant, and an
+    // alveolar after the vowel raises it; a vowel offset pulled far under that merges F2 into F1.
+    for (const char vowel : {'b', 'u', 'w', 'O'}) {
+        for (const char* p = VowelContextClassSymbols; *p; ++p)
+            for (const char* n = VowelContextClassSymbols; *n; ++n)
+                EXPECT_GE(Hz(Record(vowel, *p, *n), 1, 3), 750) << vowel << *p << *n;
+        EXPECT_GT(Hz(Record(vowel, 'B', 'T'), 1, 3), Hz(Record(vowel, 'B', 'P'), 1, 3) + 150) << vowel;
+    }
+}
+
 }  // namespace
