@@ -569,6 +569,10 @@ TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
     EXPECT_GT(Hz(Record('b', 'D', 'D'), 1, 1), Hz(Record('b', 'B', 'B'), 1, 1) + 200);
     // F2 starts low after labials, high after alveolars before back vowels.
     EXPECT_LT(Onset(Record('o', 'B', 'D'), 1), Onset(Record('o', 'D', 'D'), 1) - 300);
+    // F1 starts low after a voiced stop, the voicing cue; after a voiceless one the rise is spent
+    // in the aspiration.
+    EXPECT_LT(Onset(Record('o', 'B', 'D'), 0), 400);
+    EXPECT_LT(Onset(Record('o', 'D', 'D'), 0), Onset(Record('o', 'T', 'D'), 0) - 200);
     // The velar pinch: F3 close above F2 at the onset before front vowels.
     const VowelFormantRecord gi = Record('E', 'G', 'D');
     EXPECT_LE(Onset(gi, 2) - Onset(gi, 1), 300);
