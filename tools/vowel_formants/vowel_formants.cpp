@@ -266,6 +266,10 @@ int MeasureRawFiles(const std::vector<std::string>& paths) {
     int frames = 0;
     for (const std::string& path : paths) {
         std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            return 1;
+        }
         std::vector<int16_t> s;
         for (char b[2]; in.read(b, 2);) s.push_back(static_cast<int16_t>(uint8_t(b[0]) | (uint8_t(b[1]) << 8)));
         std::vector<double> rms;
