@@ -10,7 +10,8 @@
 //   k * (the vowel's value at 20 % or 80 %) + c, with the velar pinch of F3;
 // - the points at 20 and 80 % move toward the onset and the offset by 0.25 + w, the middle by w
 //   toward their mean (w the vowel's coarticulation weight); the point at 65 % lies half-way;
-//   the measurements are of /hVd/, so each context's points move by its shift less that of H_D;
+//   the middles are measured in /hVd/, so each context's middle moves by its shift less that
+//   of H_D (the points at 20 and 80 % are the vowel's own movement);
 // - values are rounded to the track coding, more coarsely where a vowel's codebooks would not fit
 //   their four index bytes.
 #include <array>
@@ -170,14 +171,18 @@ int main(int argc, char** argv) {
         std::vector<std::pair<char, char>> contexts;
         for (const char* p = VowelContextClassSymbols; *p; ++p)
             for (const char* n = VowelContextClassSymbols; *n; ++n) contexts.push_back({*p, *n});
-        // The measurements are of /hVd/: each context moves the points by its shift less that of H_D.
+        // The middles are measured in /hVd/: each context moves the middle by its shift less that
+        // of H_D, and the point at 64 % follows. The points at 20 and 80 % are the vowel's own
+        // (onset and offset movement without a consonant): removing the whole pull of D there
+        // would drag the offsets of back vowels far under any natural value before every other
+        // consonant (F2 of /u/ and /oʊ/ near 500 Hz).
         const Context hvd = Derive(v, consonants['H'], consonants['D']);
         std::vector<Context> derived;
         for (const auto& [p, n] : contexts) {
             Context x = Derive(v, consonants[p], consonants[n]);
             for (int f = 0; f < 3; ++f) {
-                const double measured[4] = {v.f[f][0], v.f[f][1], (v.f[f][1] + v.f[f][2]) / 2, v.f[f][2]};
-                for (int i = 0; i < 4; ++i) x.points[f][i] -= hvd.points[f][i] - measured[i];
+                x.points[f][1] -= hvd.points[f][1] - v.f[f][1];
+                x.points[f][2] = (x.points[f][1] + x.points[f][3]) / 2;
             }
             derived.push_back(x);
         }

@@ -569,6 +569,10 @@ TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
     EXPECT_GT(Hz(Record('b', 'D', 'D'), 1, 1), Hz(Record('b', 'B', 'B'), 1, 1) + 200);
     // F2 starts low after labials, high after alveolars before back vowels.
     EXPECT_LT(Onset(Record('o', 'B', 'D'), 1), Onset(Record('o', 'D', 'D'), 1) - 300);
+    // F1 starts low after a voiced stop, the voicing cue; after a voiceless one the rise is spent
+    // in the aspiration.
+    EXPECT_LT(Onset(Record('o', 'B', 'D'), 0), 400);
+    EXPECT_LT(Onset(Record('o', 'D', 'D'), 0), Onset(Record('o', 'T', 'D'), 0) - 200);
     // The velar pinch: F3 close above F2 at the onset before front vowels.
     const VowelFormantRecord gi = Record('E', 'G', 'D');
     EXPECT_LE(Onset(gi, 2) - Onset(gi, 1), 300);
@@ -578,6 +582,17 @@ TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
     const VowelFormantRecord ai = Record('I', 'B', 'T');
     EXPECT_GT(Hz(ai, 1, 3), Hz(ai, 1, 0) + 300);
     EXPECT_LT(Hz(ai, 0, 3), Hz(ai, 0, 0) - 150);
+}
+
+TEST_F(ShippedVowelTablesTest, BackVowelOffsetsStayWhereMenSpeakThem) {
+    // F2 of a man's /u/, /ʊ/, /ɔ/ and /oʊ/ stays above about 750 Hz up to the consonant, and an
+    // alveolar after the vowel raises it; a vowel offset pulled far under that merges F2 into F1.
+    for (const char vowel : {'b', 'u', 'w', 'O'}) {
+        for (const char* p = VowelContextClassSymbols; *p; ++p)
+            for (const char* n = VowelContextClassSymbols; *n; ++n)
+                EXPECT_GE(Hz(Record(vowel, *p, *n), 1, 3), 750) << vowel << *p << *n;
+        EXPECT_GT(Hz(Record(vowel, 'B', 'T'), 1, 3), Hz(Record(vowel, 'B', 'P'), 1, 3) + 150) << vowel;
+    }
 }
 
 }  // namespace
