@@ -21,8 +21,6 @@ bool IsWordMark(int8_t s) { return s == '%' || s == '&'; }
 bool IsBlankOrWordMark(int8_t s) { return IsBlank(s) || IsWordMark(s); }
 bool Is24Vowel(int8_t s) { return IsVowelSymbol(s); }
 
-const PipelineNode* NodeAfter(const PipelineNode* node) { return node ? node->next : nullptr; }
-const PipelineNode* NodeBefore(const PipelineNode* node) { return node ? node->prev : nullptr; }
 
 // The vowel-table index of the segment after c, or -1 when it has no tables.
 int NextVowelIndex(const RuleContext& k) { return Is24Vowel(k.n) ? FindVowelIndex(k.n) : -1; }
@@ -148,7 +146,7 @@ void ApplySymbolCases(RuleContext& k) {
     const int8_t beforeC = k.BeforeC();
     switch (k.c) {
         case 'C':
-            if (NodeSymbol(afterC) == 's' && IsBlank(NodeSymbol(NodeAfter(afterC))))
+            if (NodeSymbol(afterC) == 's' && IsBlank(NodeSymbol(NeighbourAfter(afterC))))
                 Steady(k, kTrackF2, 1844), Steady(k, kTrackF3, 2528);
             break;
         case 'D':
@@ -263,7 +261,7 @@ void ApplyAfterNasal(RuleContext& k) {
     if (Is24Vowel(beforeP) && k.pDuration < 6) {
         for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).mode |= 1, k.R(t).leftLength = k.pDuration;
         if (IsLiquidGlide(k.c)) fnz.mode = 6, fnz.rightTarget = 380, fnz.rightLength = 4;
-        const int8_t second = NodeSymbol(NodeBefore(NodeBefore(k.cn)));
+        const int8_t second = NodeSymbol(NeighbourBefore(NeighbourBefore(k.cn)));
         if (IsVowelPhoneme(k.c) && (IsBlankOrWordMark(second) || IsVowelPhoneme(second))) k.R(kTrackF2).mode = 0;
     }
 }
@@ -471,7 +469,7 @@ void ApplyStopCases(RuleContext& k) {
     // TH after a vowel at a word end before a vowel.
     const PipelineNode* afterC = k.AfterCNode();
     if (k.c == 'X' && IsVowelPhoneme(k.BeforeC()) && IsWordMark(NodeSymbol(afterC)) &&
-        IsVowelPhoneme(NodeSymbol(NodeAfter(afterC)))) {
+        IsVowelPhoneme(NodeSymbol(NeighbourAfter(afterC)))) {
         Steady(k, kTrackF1, 296), Steady(k, kTrackF2, 1548), Steady(k, kTrackAB, 55);
         k.R(kTrackF1).rightLength = k.R(kTrackF2).rightLength = 3;
     }
@@ -547,7 +545,7 @@ void ApplyPitchGestures(EngineContext& ctx, RuleContext& k) {
     // Final accent: a rise, a hold and a fall on the last stressed vowel.
     const PipelineNode* afterN = k.AfterNNode();
     if (IsVowelPhoneme(k.c) && k.CStressed() && IsBlank(NodeSymbol(afterN)) &&
-        (IsBlank(k.n) || IsBlank(NodeSymbol(NodeAfter(afterN)))) && f0.rightTarget > f0.steadyTarget) {
+        (IsBlank(k.n) || IsBlank(NodeSymbol(NeighbourAfter(afterN)))) && f0.rightTarget > f0.steadyTarget) {
         const bool contour = k.duration > 10 && (IsVoicedSymbol(k.p) || IsBlank(k.p)) && !k.cn->Mark();
         if (contour) WriteF0Step(ctx, k, 4);
         int32_t hold = 2;
@@ -578,7 +576,7 @@ void ApplyPitchGestures(EngineContext& ctx, RuleContext& k) {
     }
     // Left transitions reach no further back than the previous segment.
     const int8_t beforeP = k.SymbolBeforeP();
-    const int8_t rawBeforeP = NodeSymbol(NodeBefore(k.pn));
+    const int8_t rawBeforeP = NodeSymbol(NeighbourBefore(k.pn));
     if ((Is24Vowel(beforeP) || IsWordMark(rawBeforeP)) && !(k.p == 'Y' && HasFeatureByte(beforeP, 3, 0x40)))
         for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).leftLength = AtMost(k.R(t).leftLength, k.pDuration);
 }

@@ -121,7 +121,7 @@ void SetOnsetBeforeLiquid(EngineContext& ctx) {
     RuleContext k(ctx);
     const PipelineNode* after = k.AfterCNode();
     const int8_t afterC = NodeSymbol(after);
-    if ((afterC == '%' || afterC == '&') && NodeSymbol(after->next) == 'R') {
+    if ((afterC == '%' || afterC == '&') && NodeSymbol(NeighbourAfter(after)) == 'R') {
         int32_t onset[4];
         FinalConsonantBeforeROnsets(k.c, onset);
         SetFormantSteady(k, onset);
@@ -129,7 +129,7 @@ void SetOnsetBeforeLiquid(EngineContext& ctx) {
     }
     const bool lateral = afterC == 'L';
     const PipelineNode* liquid = lateral ? after : k.nn;
-    int8_t b = NodeSymbol(liquid ? liquid->next : nullptr);
+    int8_t b = NodeSymbol(NeighbourAfter(liquid));
     if (!lateral && b == 'l') b = '|';
     const TrajectoryTable& table = lateral ? LTrajectoryTable : RTrajectoryTable;
     int32_t rows[4];

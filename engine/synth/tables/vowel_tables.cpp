@@ -306,13 +306,13 @@ VowelLookupContext BuildVowelLookupContext(const PipelineNode* previous, const P
     const bool stressed = vowel->StressedSyllable();
     int8_t p = NodeSymbol(previous);
     int8_t n = NodeSymbol(next);
-    lc.farPrevious = NodeSymbol(previous ? previous->prev : nullptr);
-    lc.farNext = NodeSymbol(next ? next->next : nullptr);
-    const PipelineNode* before = vowel->prev;
-    const PipelineNode* after = vowel->next;
+    lc.farPrevious = NodeSymbol(NeighbourBefore(previous));
+    lc.farNext = NodeSymbol(NeighbourAfter(next));
+    const PipelineNode* before = NeighbourBefore(vowel);
+    const PipelineNode* after = NeighbourAfter(vowel);
     const bool boundaryBefore = IsWordBoundary(before);
     const bool boundaryAfter = IsWordBoundary(after);
-    const int8_t afterBoundary = boundaryAfter ? NodeSymbol(after->next) : ' ';
+    const int8_t afterBoundary = boundaryAfter ? NodeSymbol(NeighbourAfter(after)) : ' ';
 
     if (IsTableVowel(p)) {
         lc.previousIsVowel = true;
@@ -525,8 +525,8 @@ constexpr int32_t kPointTimeBase[4] = {10, 20, 50, 65};
 constexpr int32_t kPointTimeStep[4] = {1, 2, 2, 2};
 
 int8_t SymbolBeforeSkippingBoundary(const PipelineNode* node) {
-    const PipelineNode* b = node ? node->prev : nullptr;
-    if (b && IsBoundaryMark(b->symbol)) b = b->prev;
+    const PipelineNode* b = NeighbourBefore(node);
+    if (b && IsBoundaryMark(b->symbol)) b = NeighbourBefore(b);
     return NodeSymbol(b);
 }
 

@@ -449,16 +449,16 @@ TEST_F(VowelTrackTest, ConsonantBeforeAVowelTakesItsOnsets) {
     EXPECT_EQ(S().records[kTrackF2].steadyTarget, f2);
 }
 
-// Builds a node list from `symbols` (% and & are word marks, ^ a word mark in capitals) and
-// looks up the vowel at position `at` between its neighbouring segments.
+// Builds a node list from `symbols` (% and & are word marks, ^ a word mark in capitals, ~ the
+// input's 'z' command) and looks up the vowel at position `at` between its neighbouring segments.
 VowelLookupContext Rewrite(const char* symbols, int at, bool stressed = true) {
     SegmentRenderer job;
     EngineContext& c = *job.ctx;
     std::vector<PipelineNode*> nodes;
     for (const char* q = symbols; *q; ++q) {
         const bool mark = *q == '%' || *q == '&' || *q == '^';
-        PipelineNode* n = AllocNode(c, &c.activeEnd, 0, mark ? NodeKind::Phoneme : NodeKind::Segment,
-                                    static_cast<int8_t>(*q == '^' ? '&' : *q));
+        const NodeKind kind = *q == '~' ? NodeKind::Command : mark ? NodeKind::Phoneme : NodeKind::Segment;
+        PipelineNode* n = AllocNode(c, &c.activeEnd, 0, kind, static_cast<int8_t>(*q == '^' ? '&' : *q == '~' ? 'z' : *q));
         n->caseMark = *q == '^' ? 1 : 0;
         nodes.push_back(n);
     }
@@ -489,6 +489,8 @@ TEST(VowelTables, NeighboursAreRewrittenBeforeTheLookup) {
         {"BeaT", 1, true, 'B', 'Y'},
         {"BA&BT", 1, true, 'B', ' '},   // A I y before a word mark
         {"BA&RT", 1, true, 'B', 'R'},
+        {"BA~&BT", 1, true, 'B', ' '},  // the command before the next word's mark is looked past
+        {"BA~&RT", 1, true, 'B', 'R'},
         {"BI&BT", 1, false, 'B', 'B'},
         {"Ben", 1, true, 'B', 'N'},
         {"Be&NT", 1, true, 'B', ' '},   // stressed, before a word mark and N
@@ -516,6 +518,9 @@ TEST(VowelTables, NeighboursAreRewrittenBeforeTheLookup) {
     const VowelLookupContext far = Rewrite("KBeTP", 2);
     EXPECT_EQ(far.farPrevious, 'K');
     EXPECT_EQ(far.farNext, 'P');
+    const VowelLookupContext farPastCommands = Rewrite("K~BeT~P", 3);
+    EXPECT_EQ(farPastCommands.farPrevious, 'K');
+    EXPECT_EQ(farPastCommands.farNext, 'P');
 }
 
 // The shipped records: one for every vowel in every context, laid out as the measurements say.
