@@ -57,6 +57,10 @@ constexpr int kVowelWordFinalPercent = 87;   // before a word boundary, not phra
 constexpr int kPhraseFinalPercent = 130;     // phrase-final syllable
 constexpr int kWordInternalPercent = 95;     // closed or not word-final
 constexpr int kVowelUnstressedPercent = 45;  // share of (stressed - minimum) kept unstressed
+// Share of a vowel's excess over its minimum kept after the factors above, which scale the whole
+// value: as in Klatt's rules the context shortens the excess only, so the long vowels of running
+// speech come down to read-speech durations while the short ones stay near their minimum.
+constexpr int kVowelExcessPercent = 75;
 
 // Sonorants by context code: after a vowel (0..2), at a break (3, 4), in clusters after
 // consonants (5..12) and before consonants (13..19).
@@ -93,6 +97,10 @@ constexpr int Unstressed(int stressed, int minimum, int keep) {
     return v < minimum ? minimum : v;
 }
 
+constexpr int CompressExcess(int value, int minimum, int keep) {
+    return value <= minimum ? value : minimum + RoundPercent(value - minimum, keep);
+}
+
 constexpr void FillVowel(std::array<uint8_t, kTotalBytes>& t, int m, char symbol) {
     const SegmentDuration d = kSegmentDurations[static_cast<uint8_t>(symbol)];
     const int base = RoundPercent(d.inherent, kVowelWordFinalPercent);
@@ -102,6 +110,7 @@ constexpr void FillVowel(std::array<uint8_t, kTotalBytes>& t, int m, char symbol
         for (int code = 0; code < 20; ++code) {
             int v = RoundPercent(rowBase, end ? kVowelColumnFinal[code] : kVowelColumnNonFinal[code]);
             if (word) v = RoundPercent(v, kWordInternalPercent);
+            v = CompressExcess(v, d.minimum, kVowelExcessPercent);
             if (unstressed) v = Unstressed(v, d.minimum, kVowelUnstressedPercent);
             t[MatrixOffset(m) + row * 20 + code] = ClampFrames(v);
         }

@@ -49,8 +49,8 @@ TEST(DurationData, MeasuredMatrixCells) {
     const int a = VowelMatrixIndex('a');
     ASSERT_EQ(a, 4);
     const int codes[] = {0, 3, 5, 6, 13};
-    const int row0[] = {20, 12, 17, 18, 15};
-    const int row2[] = {26, 17, 28, 34, 22};
+    const int row0[] = {17, 11, 15, 16, 13};
+    const int row2[] = {22, 15, 23, 28, 19};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(DurationMatrixByte(a, codes[i]), row0[i]) << codes[i];
         EXPECT_EQ(DurationMatrixByte(a, 40 + codes[i]), row2[i]) << codes[i];

@@ -28,22 +28,22 @@ TEST(Durations, PhonemeStringsUnderTheRules) {
     };
     const Case cases[] = {
         // Stressed and unstressed vowels; the aspiration of K is added to the vowel after it.
-        {"&KA1T.", "K:11 A:19 T:10", "K:18 A:30 T:16", "K:6 A:9 T:4"},
-        {"&KAT.", "K:11 A:13 T:10", "K:18 A:19 T:16", "K:6 A:7 T:4"},
+        {"&KA1T.", "K:11 A:17 T:10", "K:18 A:27 T:16", "K:6 A:8 T:4"},
+        {"&KAT.", "K:11 A:12 T:10", "K:18 A:18 T:16", "K:6 A:7 T:4"},
         // Phrase-final lengthening: the same vowel before a word and before the full stop.
-        {"&KA1T&DOG.", "K:11 A:15 T:6 D:6 O:17 G:11", "K:18 A:23 T:9 D:9 O:27 G:18", "K:6 A:7 T:4 D:5 O:8 G:6"},
+        {"&KA1T&DOG.", "K:11 A:14 T:6 D:6 O:14 G:11", "K:18 A:21 T:9 D:9 O:21 G:18", "K:6 A:7 T:4 D:5 O:8 G:6"},
         // Geminate merge across a word boundary at step 7 and above (T T becomes one long T).
-        {"&KA1T&TO1P.", "K:11 A:15 T:15 O:20 P:12", "K:18 A:23 T:9 T:10 O:32 P:18", "K:6 A:7 T:7 O:9 P:5"},
+        {"&KA1T&TO1P.", "K:11 A:14 T:15 O:18 P:12", "K:18 A:21 T:9 T:10 O:28 P:18", "K:6 A:7 T:7 O:8 P:5"},
         // Vowels before voiced and voiceless consonants, nasals and liquids.
-        {"&PI1G.", "P:10 I:35 G:11", "P:16 I:55 G:18", "P:4 I:17 G:6"},
-        {"&MA1N.", "M:10 A:21 N:8", "M:16 A:34 N:12", "M:6 A:10 N:4"},
-        {"&LA1MP.", "L:11 A:14 M:6 P:6", "L:18 A:21 M:9 P:9", "L:5 A:7 M:6 P:4"},
-        {"&HE1LO.", "H:7 E:17 L:7 O:10", "H:10 E:27 L:10 O:16", "H:3 E:8 L:4 O:8"},
+        {"&PI1G.", "P:10 I:31 G:11", "P:16 I:50 G:18", "P:4 I:15 G:6"},
+        {"&MA1N.", "M:10 A:18 N:8", "M:16 A:28 N:12", "M:6 A:8 N:4"},
+        {"&LA1MP.", "L:11 A:10 M:6 P:6", "L:18 A:16 M:9 P:9", "L:5 A:7 M:6 P:4"},
+        {"&HE1LO.", "H:7 E:14 L:7 O:8", "H:10 E:21 L:10 O:12", "H:3 E:6 L:4 O:8"},
         // s-cluster, fricatives and the release vowel after a stop (T's release frame added).
-        {"&SPE1K.", "S:15 P:9 E:13 K:11", "S:23 P:14 E:19 K:18", "S:7 P:4 E:6 K:6"},
-        {"&VA1N.", "V:9 A:21 N:8", "V:14 A:34 N:12", "V:4 A:10 N:4"},
-        {"&KA1Tp.", "K:11 A:18 T:10 p:7", "K:18 A:28 T:16 p:10", "K:6 A:8 T:4 p:3"},
-        {"&@BA1T.", "@:8 B:7 A:14 T:10", "@:12 B:10 A:21 T:16", "@:3 B:6 A:7 T:4"},
+        {"&SPE1K.", "S:15 P:9 E:12 K:11", "S:23 P:14 E:18 K:18", "S:7 P:4 E:6 K:6"},
+        {"&VA1N.", "V:9 A:18 N:8", "V:14 A:28 N:12", "V:4 A:8 N:4"},
+        {"&KA1Tp.", "K:11 A:17 T:10 p:7", "K:18 A:27 T:16 p:10", "K:6 A:8 T:4 p:3"},
+        {"&@BA1T.", "@:7 B:7 A:12 T:10", "@:10 B:10 A:18 T:16", "@:3 B:6 A:7 T:4"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Time(c.text, 13), c.at13) << c.text;
@@ -66,23 +66,23 @@ TEST(Durations, StopReleasesAfterABlank) {
         EXPECT_EQ(segs[0].frames, c.frames) << c.text;
         EXPECT_EQ(segs[0].release, c.release) << c.text;
     }
-    EXPECT_EQ(Time("&KA1Kp."), "K:11 A:18 K:11 p:9");  // the release vowel after K: 8 + K's release
+    EXPECT_EQ(Time("&KA1Kp."), "K:11 A:17 K:11 p:9");  // the release vowel after K: 8 + K's release
 }
 
 TEST(Durations, EmphasisAndMarkedLengthening) {
-    EXPECT_EQ(Time("&KA\"T."), "K:11 A:24 T:10");  // stress 3: 19 x 130 / 100
+    EXPECT_EQ(Time("&KA\"T."), "K:11 A:22 T:10");  // stress 3: 17 x 130 / 100
     ProsodyHarness h;
     h.Phonemes("&");
     PipelineNode* marker = h.record().last;
     marker->value = 10;  // pending code 10 on a class-0 word: a stressed vowel doubles
     Timed(h, "KA1T.", 13);
-    EXPECT_EQ(h.Timing(), "K:11 A:38 T:10");
+    EXPECT_EQ(h.Timing(), "K:11 A:34 T:10");
 }
 
 TEST(Durations, NormalStepAndTheStepAbove) {
     // At step 14 every class goes through the rate table at 100% x 91%.
-    EXPECT_EQ(Time("&MA1N.", 14), "M:9 A:19 N:7");
-    EXPECT_EQ(Time("&KA1T.", 14), "K:10 A:17 T:9");
+    EXPECT_EQ(Time("&MA1N.", 14), "M:9 A:16 N:7");
+    EXPECT_EQ(Time("&KA1T.", 14), "K:10 A:15 T:9");
 }
 
 TEST(Durations, ShortModeUsesMinimumDurations) {
