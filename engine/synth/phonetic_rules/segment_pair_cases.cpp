@@ -20,8 +20,9 @@ constexpr int32_t kNasalisationFrames = 12;  // the longest nasalised stretch of
 // (diffuse-falling), and F2 rises from there into the vowel. At the vowel's own onset F2 the
 // burst's parallel F2 peak sat at 1.7-2.1 kHz, where the velar burst lies.
 constexpr int32_t kLabialBurstF2 = 1000;
-// Frames of the vowel before a labial closure over which F2 and F3 fall toward the closure.
-constexpr int32_t kLabialClosingFrames = 4;
+// Frames of the vowel before a labial closure over which F2 and F3 fall toward the closure:
+// the lips' closing movement takes some 50-60 ms.
+constexpr int32_t kLabialClosingFrames = 6;
 
 bool IsLabialStop(int8_t s) { return s == 'P' || s == 'B'; }
 
@@ -37,15 +38,16 @@ void SetLabialBurst(RuleContext& k) {
     for (int i = 0; i < 4; ++i) k.R(tracks[i]).steadyTarget = AtMost(k.R(tracks[i]).steadyTarget, kLabialBurstMax[i]);
 }
 
-// The lips closing lower F2 and F3 over the vowel's last frames, half way from where the vowel
-// tables' offsets end toward the closure's own formants. The closure starts from there.
+// The lips closing lower F2 and F3 over the vowel's last frames, three quarters of the way from
+// where the vowel tables' offsets end toward the closure's own formants. The closure starts from
+// there. A shallower fall leaves a final P with the flat offset of a T.
 void CloseIntoLabial(RuleContext& k) {
     for (int t : {kTrackF2, kTrackF3}) {
         ParameterRecord& r = k.R(t);
         const int32_t end = k.s.trackValue[t];
         if (r.steadyTarget >= end) continue;
         r.mode |= 1;
-        r.leftTarget = r.rightTarget = (end + r.steadyTarget) / 2;
+        r.leftTarget = r.rightTarget = (end + 3 * r.steadyTarget) / 4;
         r.leftLength = AtMost(kLabialClosingFrames, k.pDuration / 2);
     }
 }

@@ -25,6 +25,12 @@ constexpr uint32_t kAOption5 = 1u << 4;  // short aspiration
 // uses after these stops.
 constexpr int32_t kVoicedStopOnsetFrication = 60;
 
+// AH raised over the aspiration of a stressed P or T before a stressed vowel. These carry no
+// frication there (AF 0), and the release's AH alone left the aspiration about 25 dB under the
+// vowel; natural aspiration of stressed p and t is breath noise through the vowel's formants,
+// nearer 20 dB under it.
+constexpr int32_t kStressedAspirationBoost = 6;
+
 void SetFormantRightLengths(RuleContext& k, int32_t length) {
     for (int t = kTrackF1; t <= kTrackFNZ; ++t) k.R(t).rightLength = length;
     k.R(kTrackF1).rightLength = length / 2 + 1;
@@ -72,6 +78,8 @@ void WriteAspirationOnset(EngineContext& ctx) {
         if (ptk) {
             int32_t level = s.trackValue[kTrackAH];
             if (!(k.p == 'P' && k.c == 'y')) level -= k.c == 'p' ? 6 : 2;
+            if (SymbolIn(k.p, "PT") && k.PStressed() && IsVowelPhoneme(k.c) && k.CStressed())
+                level += kStressedAspirationBoost;
             w.aspirationLevel = AtLeast(level, 0);
         } else if (k.c == 'p') {
             const int32_t frames = AtLeast(AtMost(w.aspirationFrames, k.R(kTrackAF).length), 0);

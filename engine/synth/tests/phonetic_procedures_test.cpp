@@ -162,13 +162,14 @@ TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
     };
     // AH and AF boundary values are 51 and 66.
     const Case cases[] = {
-        {"_Pa__", ".SS..", 12, 4, 4, 49, 4, 0, 3},   // P before a stressed vowel: no frication, F0 waits
+        {"_Pa__", ".SS..", 12, 4, 4, 55, 4, 0, 3},   // P before a stressed vowel: no frication, louder breath, F0 waits
+        {"_Ta__", ".SS..", 12, 4, 4, 55, 4, 0, 3},
         {"_Ka__", ".SS..", 12, 4, 4, 49, 4, 64, 4},  // after K the F0 waits the full onset
         {"_KO__", ".SS..", 12, 4, 4, 49, 4, 55, 4},
         {"_KL__", ".SS..", 12, 4, 4, 49, 4, 66, 4},  // K before L keeps the boundary frication
-        {"_Pa__", "..S..", 12, 4, 4, 49, 0, 0, 0},   // unstressed stop: aspiration only
-        {"_Pa__", ".SS..", 3, 4, 1, 49, 1, 0, 0},    // a 3-frame vowel keeps one frame
-        {"_Pa__", ".SS..", 2, 4, 0, 49, 0, 0, 0},    // a shorter one none
+        {"_Pa__", "..S..", 12, 4, 4, 49, 0, 0, 0},   // unstressed stop: aspiration only, at the release's level
+        {"_Pa__", ".SS..", 3, 4, 1, 55, 1, 0, 0},    // a 3-frame vowel keeps one frame
+        {"_Pa__", ".SS..", 2, 4, 0, 55, 0, 0, 0},    // a shorter one none
         {"_Py__", ".....", 12, 4, 4, 51, 0, 0, 0},   // P before y: the boundary level itself
         {"_Tp__", ".....", 12, 4, 4, 45, 0, 0, 0},   // before the reduced vowel 6 less
     };

@@ -136,11 +136,11 @@ TEST_F(PhoneticRulesTest, AspirationAfterPBeforeAStressedVowel) {
     S().trackValue[kTrackAH] = 51;
     const int32_t ah = S().trackWrite[kTrackAH];
     WriteAspirationOnset(*job.ctx);
-    EXPECT_EQ(S().rule.aspirationLevel, 49);  // trackValue[2] - 2
+    EXPECT_EQ(S().rule.aspirationLevel, 55);  // trackValue[2] - 2, raised 6 for the stressed pair
     EXPECT_EQ(S().trackWrite[kTrackAH], ah + 4);
     EXPECT_EQ(S().records[kTrackAV].length, 8);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(S().rings[kTrackAH][(ah + i) & 255], 49);
+        EXPECT_EQ(S().rings[kTrackAH][(ah + i) & 255], 55);
         EXPECT_EQ(S().rings[kTrackAV][(ah + i) & 255], 0);
     }
 }
