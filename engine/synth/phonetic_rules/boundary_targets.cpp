@@ -261,9 +261,10 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
 
 // A voiced segment other than a stop after a pause (or a vowel after a voiceless fricative,
 // where the glottis closes from its open position): its voicing rises from kOnsetRise steps
-// under the steady level, and B2 and B3 narrow from their onset widths.
+// under the steady level, and B2 and B3 narrow from their onset widths. Not after F: the lips
+// open at once, and a slow, breathy rise behind its weak noise is heard as /h/.
 void SoftenVoiceOnset(RuleContext& k) {
-    const bool afterFricative = IsUnvoicedFricative(k.p) && IsVowelPhoneme(k.c);
+    const bool afterFricative = IsUnvoicedFricative(k.p) && k.p != 'F' && IsVowelPhoneme(k.c);
     if (!(IsBlank(k.p) || afterFricative) || IsBlank(k.c) || !IsVoicedSymbol(k.c) || IsStopSymbol(k.c) ||
         IsBlankHQd(k.c))
         return;

@@ -202,8 +202,9 @@ void FadeFricationIntoVowel(EngineContext& ctx) {
 
 namespace {
 
-// A fricative after a vowel: the noise rises over the fricative's first frames, with the
-// fricative's parallel levels from its first frame on. Where the noise starts a little before the
+// A fricative after a vowel, a stop, a sonorant or a pause: the noise rises over the fricative's
+// first frames, with the fricative's parallel levels from its first frame on. Noise at full level
+// out of a closure or silence is the burst of /t/. Where the noise starts a little before the
 // segment, the parallel levels start with it: noise through the vowel's formants there would be
 // heard as the closure and release of /t/.
 void RiseFricationInItsOwnSegment(RuleContext& k) {
@@ -230,7 +231,8 @@ void RiseFricationInItsOwnSegment(RuleContext& k) {
 // - /h/ is the following vowel breathed: its formants are the vowel's from the start, with no
 //   transition from the sound before (a rising F1 there is heard as the release of /b/ or /d/).
 // - The level of a voiceless fricative holds through it; the frication of /tS/ is under the vowel.
-// - After a vowel, the noise of a fricative rises in the fricative's own spectrum.
+// - The noise of a fricative rises in its own spectrum, unless noise (another fricative or the
+//   frication of an affricate) runs into it.
 void ShapeNoiseSegment(EngineContext& ctx) {
     RuleContext k(ctx);
     if (k.c == 'F') {
@@ -245,7 +247,8 @@ void ShapeNoiseSegment(EngineContext& ctx) {
     if (IsFricativeSymbol(k.c) && !IsVoicedSymbol(k.c)) k.R(kTrackF1).mode = 4;
     int32_t& af = k.R(kTrackAF).steadyTarget;
     if (k.c == 's' && k.p == 'C') af = AtLeast(af - kAffricateCut, 0);
-    if (SymbolIn(k.c, "SZszXF") && IsVowelPhoneme(k.p)) RiseFricationInItsOwnSegment(k);
+    if (SymbolIn(k.c, "SZszXF") && !IsFricativeSymbol(k.p) && !SymbolIn(k.p, "CJ"))
+        RiseFricationInItsOwnSegment(k);
 }
 
 namespace {

@@ -451,6 +451,41 @@ TEST(RuleAcoustics, FricationAfterAVowelStartsInTheFricativesSpectrum) {
     EXPECT_GT(overlap, 0);
 }
 
+TEST(RuleAcoustics, FricativeNoiseRisesAfterAStop) {
+    // Noise that starts at full level out of a closure is the burst of /t/: /s/ after /d/ rises.
+    for (const int8_t fricative : {'S', 'X'}) {
+        SCOPED_TRACE(testing::Message() << "fricative " << fricative);
+        SegmentRenderer r;
+        r.Feed({{' ', 20, 50}, {'a', 20, 50}, {'D', 8, 50}, {fricative, 12, 50}, {'a', 25, 50}, {' ', 20, 50}});
+        r.Run();
+        const auto& af = r.ctx->synth.rings[kTrackAF];
+        const uint32_t start = 60;  // ring frame of the fricative's first frame (segment frame 48)
+        int peak = 0;
+        for (uint32_t f = start; f < start + 12; ++f) peak = std::max<int>(peak, af[f]);
+        EXPECT_GE(peak, 50);
+        EXPECT_LE(af[start] + 10, peak);
+        EXPECT_LT(af[start], af[start + 2]);
+    }
+}
+
+TEST(RuleAcoustics, VoiceStartsAtOnceAfterFAndRisesAfterS) {
+    // The lips open at once after /f/; a slow voice rise behind its weak noise is heard as /h/.
+    // After /s/ the glottis closes from its open position and the voice rises.
+    const auto riseFrames = [](int8_t fricative) {
+        SegmentRenderer r;
+        r.Feed({{' ', 20, 50}, {fricative, 12, 50}, {'a', 25, 50}, {' ', 20, 50}});
+        r.Run();
+        const auto& av = r.ctx->synth.rings[kTrackAV];
+        uint32_t f = 32;
+        while (f < 60 && av[f] == 0) ++f;
+        const uint32_t onset = f;
+        while (f < 60 && av[f] + 3 < av[onset + 8]) ++f;
+        return f - onset;
+    };
+    EXPECT_LE(riseFrames('F'), 2u);
+    EXPECT_GE(riseFrames('S'), 4u);
+}
+
 TEST(RuleAcoustics, BreathOfHHasTheFormantsOfItsVowel) {
     // /h/ after a stop: no F1 rise from the stop's low F1 (the cue of a voiced release).
     SegmentRenderer r;
