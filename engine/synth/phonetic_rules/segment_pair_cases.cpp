@@ -15,10 +15,10 @@ bool IsFrontGlideVowel(int8_t s) { return HasFeatureByte(s, 3, 0x40); }  // 5 A 
 
 constexpr int32_t kNasalisationFrames = 12;  // the longest nasalised stretch of a vowel
 
-// The highest F2 of a labial stop's closure and release before a vowel or a pause. The lips close in front of the
-// whole tract, so the burst has no front cavity to excite: its noise is weak and lies low
-// (diffuse-falling), and F2 rises from there into the vowel. At the vowel's own onset F2 the
-// burst's parallel F2 peak sat at 1.7-2.1 kHz, where the velar burst lies.
+// The highest F2 of a labial stop's closure and release before a vowel or a pause. The lips
+// close in front of the whole tract, so the burst has no front cavity to excite: its noise is
+// weak and lies low (diffuse-falling), and F2 rises from there into the vowel. At the vowel's own
+// onset F2 the burst's parallel F2 peak sat at 1.7-2.1 kHz, where the velar burst lies.
 constexpr int32_t kLabialBurstF2 = 1000;
 // Frames of the vowel before a labial closure over which F2 and F3 fall toward the closure:
 // the lips' closing movement takes some 50-60 ms.
