@@ -1,7 +1,7 @@
 // sv_letter_rules_derive: derives letter-to-sound rules from the pronouncing dictionary.
 //
 //   sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order [splitPenalty [iterations
-//       [reducibleVowels [stressWeights]]]]]] > letter_rules.txt
+//       [reducibleVowels [stressWeights [stressRounds]]]]]]] > letter_rules.txt
 //
 // 1. Every training word (the held-out sample is skipped) is aligned letter by letter with its
 //    phonemes: each letter takes zero, one or two phonemes; the letter/phoneme-chunk
@@ -137,16 +137,17 @@ bool Viterbi(const ChunkTable& t, const LexiconWord& w, std::vector<std::string>
 // One letter occurrence with the facts its rule can test.
 // Sample features by kind; the tree tests them in featureOrder. Every rule names R1 and R2 (the nodes
 // down to R2 always become rules), so that its result can name them to the letters further left.
-constexpr int kFeatures = 13;
-enum Kind { kR1, kR2, kR3, kL1, kSticky, kL2, kL3, kL4, kOut, kL1Class, kL2Class, kL3Class, kPosition };
+constexpr int kFeatures = 14;
+enum Kind { kR1, kR2, kR3, kL1, kSticky, kL2, kL3, kL4, kOut, kL1Class, kL2Class, kL3Class, kPosition, kStress };
 // The order, written as a string of feature names: r R1, o output class, t R2, u R3, s carried
 // bits, a b c d L1..L4, A B C the classes (vowel, consonant, boundary) of L1..L3, p the syllable
-// of the letter counted from the word start (the vowel letters left of it: none, one, more).
+// of the letter counted from the word start (the vowel letters left of it: none, one, more), x the
+// walk's stress bit (the nearest vowel to the right was stressed by the walk's count).
 // R1 must come first and R2 early (the nodes down to it all become rules). Features the string
 // leaves out follow it, for the adaptive part only. The derivation settings of one run, set from
 // the command line.
 int featureOrder[kFeatures] = {kR1, kR2, kOut, kSticky, kL1, kL2, kR3, kL3, kL4,
-                               kL1Class, kL2Class, kL3Class, kPosition};
+                               kL1Class, kL2Class, kL3Class, kPosition, kStress};
 int DepthOf(int kind) {
     for (int d = 0; d < kFeatures; ++d)
         if (featureOrder[d] == kind) return d;
@@ -167,9 +168,14 @@ bool reducibleVowels = false;
 // Whether vowel rules carry the syllable weight that makes the walk's count put the primary stress
 // where most of their words have it (their final vowel's weight decides it).
 bool stressWeights = true;
+// Rounds that grow the trees again with the walk's stress bit, as the weights of the rules of the
+// round before place the stress (0: the rules never test the bit).
+int stressRounds = 0;
+// Whether the samples know the stress bit yet (not in the first round).
+bool stressKnown = false;
 
 bool SetOrder(std::string order) {
-    const std::string names = "rtuasbcdoABCp";  // by Kind
+    const std::string names = "rtuasbcdoABCpx";  // by Kind
     const size_t star = order.find('*');
     if (star != std::string::npos) order.erase(star, 1);
     if (order.empty() || order[0] != 'r') return false;
@@ -233,6 +239,7 @@ bool Available(int kind, unsigned used) {
         case kL3Class: return (has(kL2) || has(kL2Class)) && !has(kL3);
         case kL4: return has(kL3);
         case kR3: return has(kR2);
+        case kStress: return stressKnown;
         default: return true;
     }
 }
@@ -310,15 +317,18 @@ int Popcount(char bits) { return __builtin_popcount(static_cast<unsigned char>(b
 
 // Values of the position feature: the vowel letters left of the letter.
 constexpr char kPositionFirst = 'F', kPositionSecond = 'S', kPositionLater = 'L';
+// Values of the stress feature.
+constexpr char kStressed = 'Y', kUnstressed = 'N';
 
 // The order siblings split by a nested test are written in: the stronger test first.
 int Strength(int kind, char v) {
     if (kind == kSticky) return Popcount(v);
+    if (kind == kStress) return v == kStressed ? 1 : 0;
     return v == kPositionLater ? 2 : v == kPositionSecond ? 1 : 0;
 }
 
 // Whether the rules of value `weak` also match the words of value `strong`: carried bits are
-// tested all-bits, and "notfirst" holds in every later syllable.
+// tested all-bits ("stressed" among them), and "notfirst" holds in every later syllable.
 bool Covers(int kind, char weak, char strong) {
     if (kind == kSticky) {
         const unsigned char w = static_cast<unsigned char>(weak), s = static_cast<unsigned char>(strong);
@@ -366,6 +376,8 @@ std::string RuleText(char letter, const Path& path, std::string output, const st
         } else if (kind == kR2 || kind == kR3) {
             if (v != '*') cond += std::string(kind == kR2 ? "&R2=" : "&R3=") + v;
             if (kind == kR2 && v != '*') second = v;
+        } else if (kind == kStress) {
+            if (v == kStressed) cond += "&stressed";
         } else if (kind == kSticky) {
             if (v & 1) cond += "&s13";
             if (v & 2) cond += "&s6";
@@ -428,10 +440,11 @@ void Emit(const Node& node, int depth, Path& path, int inherited, bool root, cha
     const bool gain = best != inherited && CountOf(node, best) - CountOf(node, inherited) >= opt.minGain;
     const bool self = root || gain || depth <= forcedDepth;
     const int effective = (root || gain) ? best : inherited;
-    // Children in match order: the stronger test first (more carried bits; more vowels to the left).
+    // Children in match order: the stronger test first (more carried bits; more vowels to the left;
+    // the stress bit).
     std::vector<std::pair<char, const Node*>> kids;
     for (const auto& [v, c] : node.children) kids.emplace_back(v, c.get());
-    const bool nested = node.kind == kSticky || node.kind == kPosition;
+    const bool nested = node.kind == kSticky || node.kind == kPosition || node.kind == kStress;
     if (nested)
         std::stable_sort(kids.begin(), kids.end(), [&](const auto& a, const auto& b) {
             return Strength(node.kind, a.first) > Strength(node.kind, b.first);
@@ -577,7 +590,16 @@ struct AlignedWord {
     const LexiconWord* word = nullptr;
     std::vector<std::string> chunks;
     std::vector<std::string> carriedChunks;
+    std::vector<char> stressSeen;  // the stress bit each letter sees (kStressed, kUnstressed); empty: not known
 };
+
+// The stress bit each letter of an aligned word sees when the rule of letter i carries weights[i].
+std::vector<char> WalkStressBits(const AlignedWord& a, const std::vector<int>& weights) {
+    const std::vector<bool> bits = letter_rules::WalkStressBits(a.word->letters, a.chunks, weights);
+    std::vector<char> seen(bits.size());
+    for (size_t i = 0; i < bits.size(); ++i) seen[i] = bits[i] ? kStressed : kUnstressed;
+    return seen;
+}
 
 // The samples of every letter: the walk replayed right to left on each aligned word.
 std::vector<std::vector<Sample>> ReplayWords(const std::vector<AlignedWord>& words, std::vector<std::string>& outputs,
@@ -616,6 +638,7 @@ std::vector<std::vector<Sample>> ReplayWords(const std::vector<AlignedWord>& wor
                 if (j < 0) break;
             }
             s.f[kPosition] = PositionOf(w.letters, i);
+            if (!words[wi].stressSeen.empty()) s.f[kStress] = words[wi].stressSeen[i];
             s.output = idOf(chunks[i]);
             s.accepts = {s.output};
             const int primaryRight = stressWeights ? DictionaryPrimaryRight(w) : UnweightedPrimary(w.phonemes);
@@ -674,7 +697,7 @@ std::pair<int, const Node*> Classify(const Node& root, const Sample& s, const Op
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order [splitPenalty "
-                     "[alignmentIterations [reducibleVowels [stressWeights]]]]]] > letter_rules.txt\n";
+                     "[alignmentIterations [reducibleVowels [stressWeights [stressRounds]]]]]]] > letter_rules.txt\n";
         return 2;
     }
     Options opt;
@@ -687,6 +710,7 @@ int main(int argc, char** argv) {
     if (argc > 6) alignmentIterations = std::max(1, std::atoi(argv[6]));
     if (argc > 7) reducibleVowels = std::atoi(argv[7]) != 0;
     if (argc > 8) stressWeights = std::atoi(argv[8]) != 0;
+    if (argc > 9) stressRounds = std::max(0, std::atoi(argv[9]));
     std::vector<LexiconWord> all;
     if (!ReadLexiconWords(argv[1], all)) {
         std::cerr << "cannot read " << argv[1] << "\n";
@@ -737,6 +761,21 @@ int main(int argc, char** argv) {
         samples = ReplayWords(words, outputs, outputIds);
         roots = GrowTrees(samples);
     }
+    for (int round = 0; round < stressRounds; ++round) {
+        // The weights the rules grown so far give each letter place the walk's stress; grow the
+        // trees again with the stress bit those leave.
+        std::vector<std::vector<int>> weights(words.size());
+        for (size_t k = 0; k < words.size(); ++k) weights[k].assign(words[k].word->letters.size(), 0);
+        for (int l = 0; l < kSymbols; ++l)
+            for (const Sample& smp : samples[l]) {
+                const auto [output, node] = Classify(*roots[l], smp, opt);
+                if (stressWeights && HasVowel(outputs[output])) weights[smp.word][smp.at] = NodeWeight(*node);
+            }
+        for (size_t k = 0; k < words.size(); ++k) words[k].stressSeen = WalkStressBits(words[k], weights[k]);
+        stressKnown = true;
+        samples = ReplayWords(words, outputs, outputIds);
+        roots = GrowTrees(samples);
+    }
 
     std::ifstream header(argv[2]);
     std::stringstream head;
@@ -745,11 +784,12 @@ int main(int argc, char** argv) {
     std::string order;
     for (int d = 0; d < kFeatures; ++d) {
         if (d == adaptiveDepth) order += '*';
-        order += "rtuasbcdoABCp"[featureOrder[d]];
+        order += "rtuasbcdoABCpx"[featureOrder[d]];
     }
     std::cout << "\n# ---- Derived by sv_letter_rules_derive (minimum gain " << opt.minGain << ", order " << order
               << ", split penalty " << splitPenalty << ", " << alignmentIterations << " alignment rounds"
-              << (reducibleVowels ? ", reducible vowels" : "") << (stressWeights ? ", stress weights" : "") << ") ----\n";
+              << (reducibleVowels ? ", reducible vowels" : "") << (stressWeights ? ", stress weights" : "")
+              << (stressRounds ? ", stress bit (" + std::to_string(stressRounds) + " rounds)" : "") << ") ----\n";
     size_t total = 0;
     for (int l = 0; l < kSymbols; ++l) {
         const char letter = static_cast<char>('@' + l);

@@ -1,6 +1,7 @@
 // The walk's stress and reduction as the derivation predicts them (see walk_reduction.h). It
 // follows the engine walk's rules for a whole word of derived rules: weight 0, no stress pattern,
-// no morph boundaries, and the consonant count cleared by the carried bits (no heavy penultimate).
+// no morph boundaries, and the consonant count cleared by the carried bits (no heavy penultimate);
+// the stress bit for any weights.
 #include "walk_reduction.h"
 
 #include <cstdint>
@@ -58,6 +59,31 @@ char WalkVowel(const std::string& phonemes, size_t at, char full, int vowelsRigh
     const char n2 = at + 2 < phonemes.size() ? phonemes[at + 2] : 0;
     const bool firstSyllable = vowels - vowelsRight - 1 == 0;
     return Reduce(full, p, right, n2, at + 2 == phonemes.size(), firstSyllable);
+}
+
+std::vector<bool> WalkStressBits(const std::string& letters, const std::vector<std::string>& chunks,
+                                 const std::vector<int>& weights) {
+    std::vector<bool> seen(letters.size());
+    bool primary = false, syllableStressed = false, bit = false;
+    int count = 0;
+    for (size_t i = letters.size(); i-- > 0;) {
+        seen[i] = bit;
+        bool first = true, vowel = false;
+        for (auto c = chunks[i].rbegin(); c != chunks[i].rend(); ++c) {
+            if (!PhonemeHasFeature(static_cast<int8_t>(*c), PhonemeFeature::syllabic)) continue;
+            if (primary) {
+                syllableStressed = !syllableStressed;
+            } else {
+                count += (first ? weights[i] : 0) + 1;
+                syllableStressed = primary = count > 2;
+            }
+            first = false;
+            vowel = true;
+        }
+        if (vowel) bit = syllableStressed;
+        if (letters[i] == '@' || letters[i] == '[') bit = false;
+    }
+    return seen;
 }
 
 }  // namespace letter_rules

@@ -1,7 +1,7 @@
 // Letter-to-sound walk: rule choice by left letters and flag words, stress by the syllable count
 // and the rules' weights, the second pass over suffix letters, the reduction of U after K and R,
-// the rule compiler's checks, the derivation's model of the walk's reduction, and the packed rule
-// table (its invariants, and the stress its weights give).
+// the rule compiler's checks, the derivation's model of the walk's reduction and of its stress bit,
+// and the packed rule table (its invariants, and the stress its weights give).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -149,6 +149,50 @@ TEST(LetterToSoundWalkModel, ReducibleVowelsComeOutAsTheDerivationPredicts) {
     LtsWord banana;
     banana.letters = "BANANA";
     EXPECT_EQ(StripStress(runner.Pronounce(rules.Set(), banana)), "BaN@N@");  // stressed on the third from the end
+}
+
+// The stress bit (flags1 bit 14) reaches the next vowel to the left across consonants and tells it
+// whether the walk stressed the syllable to its right; here a T before such a syllable becomes D
+// and an A schwa. The engine's walk gives what the derivation's model of the bit (WalkStressBits)
+// predicts, for any number of syllables and a final O of weight 2.
+TEST(LetterToSoundWalkModel, TheStressBitComesOutAsTheDerivationPredicts) {
+    std::string source = "%keep-vowels\nT - - stressed D\nA - - stressed @\nO - - R=# w2:O\nE - - R=# -\n";
+    for (const char* l = "BDFGHJKLMNPRSTVWZ"; *l; ++l) source += std::string(1, *l) + " - - - " + *l + "\n";
+    source += "A - - - a\nE - - - e\nI - - - i\nO - - - o\nU - - - v\n@ - - - -\n";
+    source += "C - - - K\nQ - - - K\nX - - - KS\nY - - - i\n[ - - - [\n";
+    letter_rules::CompiledRules rules;
+    ASSERT_TRUE(rules.Compile(source)) << rules.errors().front();
+    LtsRunner runner;
+    const auto say = [&](const char* word) {
+        LtsWord w;
+        w.letters = word;
+        return StripStress(runner.Pronounce(rules.Set(), w));
+    };
+    EXPECT_EQ(say("BASTO"), "B@SDO");        // the final O is stressed: the bit crosses S and T
+    EXPECT_EQ(say("TATA"), "TaTa");          // the first A is stressed only once the walk ends
+    EXPECT_EQ(say("TATATATA"), "T@DaTaTa");  // the third A from the end, then alternation
+    for (const char* word : {"BATO", "TOTATE", "ATSATBATSO", "MATADOR", "TASTATIT", "OSTO", "TEATATO", "STRAT@S",
+                             "ALABAMATO", "TATATATATAT"}) {
+        const std::string letters = word;
+        std::vector<std::string> chunks;
+        std::vector<int> weights;
+        for (size_t i = 0; i < letters.size(); ++i) {
+            const char c = letters[i];
+            const bool last = i + 1 == letters.size();
+            std::string chunk = c == '@' ? "" : std::string(1, c);
+            if (c == 'A') chunk = "a";
+            if (c == 'E') chunk = last ? "" : "e";
+            if (c == 'I') chunk = "i";
+            if (c == 'O') chunk = last ? "O" : "o";
+            chunks.push_back(chunk);
+            weights.push_back(c == 'O' && last ? 2 : 0);
+        }
+        const std::vector<bool> bits = letter_rules::WalkStressBits(letters, chunks, weights);
+        std::string expected;
+        for (size_t i = 0; i < letters.size(); ++i)
+            expected += letters[i] == 'T' && bits[i] ? "D" : letters[i] == 'A' && bits[i] ? "@" : chunks[i];
+        EXPECT_EQ(say(word), expected) << word;
+    }
 }
 
 TEST(LetterRuleCompiler, RejectsBadSource) {

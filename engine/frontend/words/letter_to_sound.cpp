@@ -129,10 +129,10 @@ void NoteVowelStress(EngineContext& ctx, LetterToSoundState& st, const uint32_t*
 
 // Inserts the rule's output after `pos` and updates the counts; the output after its control bytes.
 void InsertOutput(EngineContext& ctx, LetterToSoundState& st, const uint32_t* resultFlags, const char* out,
-                  PipelineNode* pos, bool wordEndDeleted, unsigned boundaryStress, int weight, bool& lastWasVowel) {
+                  PipelineNode* pos, bool wordEndDeleted, unsigned boundaryStress, int weight, bool& gaveVowel) {
     WordStageState& ws = ctx.wordStage;
     bool first = true;
-    lastWasVowel = false;
+    gaveVowel = false;
     for (const char* p = out; *p; ++p) {
         const int8_t c = static_cast<int8_t>(*p);
         if (IsConsonantSymbol(c) && c == st.previousOutput) continue;
@@ -144,7 +144,6 @@ void InsertOutput(EngineContext& ctx, LetterToSoundState& st, const uint32_t* re
         const int8_t right = st.previousOutput;
         st.previousOutput = c;
         if (!IsSyllabicSymbol(c)) {
-            lastWasVowel = false;
             if (c == '[') {
                 if (boundaryStress == 1) st.syllableStressed = true;
                 continue;
@@ -155,22 +154,26 @@ void InsertOutput(EngineContext& ctx, LetterToSoundState& st, const uint32_t* re
                                  ((IsStopOrNasal(c) && right == 'R') || ((c == 'K' || c == 'G') && right == 'W'));
             if (!sBeforeT && !beforeBoundary && !cluster) ++st.consonantCount;
         } else {
-            lastWasVowel = true;
+            gaveVowel = true;
             NoteVowelStress(ctx, st, resultFlags, n, weight);
             weight = 0;
         }
     }
 }
 
+// The stress bit (flags1 bit 14) describes the nearest syllable to the right, as the carried bits
+// describe its vowel: a rule that gave a vowel sets it exactly when the walk stressed that syllable
+// (its own no-candidate bit, which keeps a vowel the rule gives as it stands, stays out of flags1),
+// and it carries across the consonants to the next vowel, so a vowel rule learns the walk's stress.
 void SetFlagsFromRule(EngineContext& ctx, LetterToSoundState& st, const uint32_t* resultFlags, PipelineNode* pos,
-                      bool lastWasVowel) {
+                      bool gaveVowel) {
     const uint32_t r1 = resultFlags[0];
     const uint32_t r2 = resultFlags[1];
     if (r1 == kFlags1NothingRight) {
         st.flags1 = kFlags1NothingRight;
     } else {
         uint32_t f = r1 & ~kFlagsNeverStored;
-        if (st.syllableStressed && lastWasVowel) f |= kFlags1StressedRight;
+        if (gaveVowel) f = st.syllableStressed ? f | kFlags1StressedRight : f & ~kFlags1StressedRight;
         st.flags1 = f | st.carried;
     }
     st.carried = st.flags1 & kFlags1Carried;
@@ -219,10 +222,10 @@ PipelineNode* ConvertLetter(EngineContext& ctx, LetterToSoundState& st, const Le
         st.consonantCount = 0;
         ++out;
     }
-    bool lastWasVowel = false;
+    bool gaveVowel = false;
     const uint32_t* resultFlags = set.ResultFlags(*rule);
-    InsertOutput(ctx, st, resultFlags, out, walk, wordEndDeleted, boundaryStress, weight, lastWasVowel);
-    SetFlagsFromRule(ctx, st, resultFlags, walk, lastWasVowel);
+    InsertOutput(ctx, st, resultFlags, out, walk, wordEndDeleted, boundaryStress, weight, gaveVowel);
+    SetFlagsFromRule(ctx, st, resultFlags, walk, gaveVowel);
     return walk;
 }
 

@@ -62,7 +62,7 @@ bool IsLetterOutputControl(char byte);
 inline constexpr uint32_t kFlags1NothingRight = 0x0001;
 inline constexpr uint32_t kFlags1StressedRight = 0x4000;
 inline constexpr uint32_t kFlagsNeverStored = 0x8000;
-inline constexpr uint32_t kFlags1Carried = 0x2048;  // bits 3, 6 and 13 carry over consonants
+inline constexpr uint32_t kFlags1Carried = 0x6048;  // bits 3, 6, 13 and 14 carry over consonants
 inline constexpr uint32_t kFlags2BoundaryPassed = 0x0004;
 inline constexpr uint32_t kFlags2NoReduction = 0x0008;  // in a result word 2: the candidate keeps its vowel
 inline constexpr uint32_t kFlags2SuffixClasses = 0x1F80;
