@@ -23,6 +23,9 @@
 //    count to put the primary stress where the dictionary has it (the final vowel's weight
 //    places it). As an option, rules may instead leave a full vowel to the walk's reduction
 //    where its stress turns it into the dictionary's vowel (walk_reduction.h).
+// 5. Optionally the trees are grown again with the walk's stress bit each letter sees (the walk
+//    stressed the nearest syllable to its right), as the weights of the rules grown before place
+//    the walk's stress (WalkStressBits, walk_reduction.h).
 // The header file (hand-written rules and directives) is copied first; its rules precede the
 // derived ones of the same letter.
 #include <algorithm>

@@ -115,15 +115,20 @@ TEST_F(LetterToSoundTest, SecondPassConvertsSuffixLettersWithTheSuffixClass) {
     EXPECT_EQ(runner.Pronounce(rules.Set(), w), "Jv1MP[|NG");  // before G the I is reduced
 }
 
+// A rule source of `vowelRules` (before the catch-alls, the U catch-all among them) after
+// %keep-vowels: each consonant letter its own sound, C and Q a K, X K S, Y an i.
+std::string KeptVowelSource(const std::string& vowelRules) {
+    std::string source = "%keep-vowels\n" + vowelRules;
+    for (const char* l = "BDFGHJKLMNPRSTVWZ"; *l; ++l) source += std::string(1, *l) + " - - - " + *l + "\n";
+    return source + "@ - - - -\nC - - - K\nQ - - - K\nX - - - KS\nY - - - i\n[ - - - [\n";
+}
+
 // Vowel rules that leave their full vowel reducible ("r:", even after %keep-vowels): what the walk
 // makes of each vowel is what the derivation's model of it (WalkVowel) predicts.
 TEST(LetterToSoundWalkModel, ReducibleVowelsComeOutAsTheDerivationPredicts) {
-    std::string source = "%keep-vowels\n";
-    for (const char* l = "BDFGHJKLMNPRSTVWZ"; *l; ++l) source += std::string(1, *l) + " - - - " + *l + "\n";
-    source += "A - - - r:a\nE - - - r:e\nI - - - r:i\nO - - - r:o\n@ - - - -\n";
-    source += "C - - - K\nQ - - - K\nU - - - v\nX - - - KS\nY - - - i\n[ - - - [\n";
     letter_rules::CompiledRules rules;
-    ASSERT_TRUE(rules.Compile(source)) << rules.errors().front();
+    ASSERT_TRUE(rules.Compile(KeptVowelSource("A - - - r:a\nE - - - r:e\nI - - - r:i\nO - - - r:o\nU - - - v\n")))
+        << rules.errors().front();
     LtsRunner runner;
     // Words of one to five vowels: stressed and unstressed ones, before velars, palatals, L and R,
     // at the word end, and in a first syllable before a cluster.
@@ -156,12 +161,10 @@ TEST(LetterToSoundWalkModel, ReducibleVowelsComeOutAsTheDerivationPredicts) {
 // and an A schwa. The engine's walk gives what the derivation's model of the bit (WalkStressBits)
 // predicts, for any number of syllables and a final O of weight 2.
 TEST(LetterToSoundWalkModel, TheStressBitComesOutAsTheDerivationPredicts) {
-    std::string source = "%keep-vowels\nT - - stressed D\nA - - stressed @\nO - - R=# w2:O\nE - - R=# -\n";
-    for (const char* l = "BDFGHJKLMNPRSTVWZ"; *l; ++l) source += std::string(1, *l) + " - - - " + *l + "\n";
-    source += "A - - - a\nE - - - e\nI - - - i\nO - - - o\nU - - - v\n@ - - - -\n";
-    source += "C - - - K\nQ - - - K\nX - - - KS\nY - - - i\n[ - - - [\n";
     letter_rules::CompiledRules rules;
-    ASSERT_TRUE(rules.Compile(source)) << rules.errors().front();
+    ASSERT_TRUE(rules.Compile(KeptVowelSource("T - - stressed D\nA - - stressed @\nO - - R=# w2:O\nE - - R=# -\n"
+                                              "A - - - a\nE - - - e\nI - - - i\nO - - - o\nU - - - v\n")))
+        << rules.errors().front();
     LtsRunner runner;
     const auto say = [&](const char* word) {
         LtsWord w;
