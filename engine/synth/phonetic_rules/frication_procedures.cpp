@@ -269,7 +269,6 @@ void ReleaseLevelsB(RuleContext& k, int32_t* rel) {
 
 void ReleaseLevelsD(RuleContext& k, int32_t* rel) {
     int32_t& releaseMode = k.s.rule.releaseMode;
-    const bool boundaryAfter = IsBoundaryMark(k.AfterC());
     if (SymbolIn(k.n, "RLWY")) {
         if (k.p == 'S' && k.n == 'R' && k.CStressed()) {
             releaseMode = 2;
@@ -291,10 +290,6 @@ void ReleaseLevelsD(RuleContext& k, int32_t* rel) {
         rel[1] = 68;
     } else if (k.n == 'Z' && IsVowelPhoneme(k.p)) {
         rel[1] = 70, rel[2] = 60;
-    } else if (k.n == 'M' && boundaryAfter) {
-        rel[1] = 65;
-        k.R(kTrackA4).steadyTarget = 65;
-        releaseMode = 1;
     } else if (k.n == 'w' && IsVowelPhoneme(k.p)) {
         rel[1] = 60;
     }
