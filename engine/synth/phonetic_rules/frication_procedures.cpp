@@ -267,6 +267,8 @@ void ReleaseLevelsB(RuleContext& k, int32_t* rel) {
     if (k.n == 'k') rel[1] = 68, rel[2] = 55;
 }
 
+// A D before M, like one before N, releases through the nose: it takes no burst of its own (an
+// oral burst at the end of a word before M was heard as /h/ at the start of the next word).
 void ReleaseLevelsD(RuleContext& k, int32_t* rel) {
     int32_t& releaseMode = k.s.rule.releaseMode;
     if (SymbolIn(k.n, "RLWY")) {
