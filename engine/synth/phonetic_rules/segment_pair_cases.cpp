@@ -1,7 +1,8 @@
 // The segment-pair cases that end the combined target rules: formant and bandwidth transition
 // lengths next to vowels and nasals, the linear bandwidth bridges between a vowel and its
 // neighbours, the hand-over of the vowel tables' tracks to the next consonant (with the fall of
-// F2 and F3 into a labial closure), the labial burst, and a few fixed spectra.
+// F2 and F3 into a labial closure), the vowel's closing toward a nasal's place and the murmur's
+// F1, the labial burst, and a few fixed spectra.
 #include <cassert>
 
 #include "engine/synth/tracks/parameter_tracks.h"
