@@ -9,7 +9,8 @@
 //   sv_vowel_formants --raw FILE.raw...
 //
 // --tokens also prints one line per vowel: sentence, its neighbours, duration, both measures;
-// --frames prints every frame's segment, AV, AH, F1..F4 and B1..B3 from the tracks.
+// --frames prints every frame's segment, AV, AF, AH, F1..F4, B1..B3 and the nasal zero from the
+// tracks, and the frame's rendered level.
 // --raw measures any speech (raw 16-bit mono at 11025 Hz, e.g. from `sox f.wav -r 11025 -t raw
 // -e signed -b 16 -c 1 f.raw`): the median LPC bandwidth of the formants of its loud voiced
 // frames, by frequency band, to compare the engine's formant sharpness with a peer's.
@@ -61,7 +62,8 @@ struct Segment {
 struct FrameTracks {
     int f[4];
     int b[3];
-    int av, ah;
+    int fnz;
+    int av, af, ah;
 };
 
 // What the wrapped stage table records while one text is spoken.
@@ -104,7 +106,9 @@ void RecordFrameControls(EngineContext& ctx) {
     FrameTracks t{};
     for (int k = 0; k < 4; ++k) t.f[k] = ScaleParameter(kTrackF1 + k, s.rings[kTrackF1 + k][f]);
     for (int k = 0; k < 3; ++k) t.b[k] = ScaleParameter(kTrackB1 + k, s.rings[kTrackB1 + k][f]);
+    t.fnz = ScaleParameter(kTrackFNZ, s.rings[kTrackFNZ][f]);
     t.av = s.rings[kTrackAV][f];
+    t.af = s.rings[kTrackAF][f];
     t.ah = s.rings[kTrackAH][f];
     // The frame about to be rendered starts after the samples already out.
     const size_t at = (recording->samples.size() + ctx.outLength / 2) / kFrameSamples;
@@ -112,6 +116,14 @@ void RecordFrameControls(EngineContext& ctx) {
     recording->frames[at] = t;
     ++recording->rendered;
     engineStages->computeFrameControls(ctx);
+}
+
+// The RMS level of one rendered frame in dB (re one LSB).
+double FrameLevel(const std::vector<int16_t>& samples, int64_t frame) {
+    const size_t from = static_cast<size_t>(frame) * kFrameSamples;
+    double sum = 0;
+    for (size_t i = from; i < from + kFrameSamples && i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
+    return 10 * std::log10(sum / kFrameSamples + 1);
 }
 
 bool Speak(const std::string& text, Recording& out) {
@@ -334,8 +346,9 @@ int main(int argc, char** argv) {
             for (const Segment& seg : rec.segments)
                 for (int64_t f = seg.first; f < seg.end && f < static_cast<int64_t>(rec.frames.size()); ++f) {
                     const FrameTracks& t = rec.frames[f];
-                    std::printf("%4lld %c av %2d ah %2d  F %4d %4d %4d %4d  B %3d %3d %3d\n", static_cast<long long>(f),
-                                seg.symbol, t.av, t.ah, t.f[0], t.f[1], t.f[2], t.f[3], t.b[0], t.b[1], t.b[2]);
+                    std::printf("%4lld %c av %2d af %2d ah %2d  F %4d %4d %4d %4d  B %3d %3d %3d  NZ %4d  %5.1f dB\n",
+                                static_cast<long long>(f), seg.symbol, t.av, t.af, t.ah, t.f[0], t.f[1], t.f[2], t.f[3],
+                                t.b[0], t.b[1], t.b[2], t.fnz, FrameLevel(rec.samples, f));
                 }
         if (tokens) std::printf("frames %zu (segments to %lld) samples %zu (%.1f frames)\n", rec.frames.size(), static_cast<long long>(rec.cursor), rec.samples.size(), rec.samples.size() / frameSamples);
         for (size_t k = 0; k < rec.segments.size(); ++k) {

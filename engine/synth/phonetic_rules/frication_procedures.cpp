@@ -267,9 +267,10 @@ void ReleaseLevelsB(RuleContext& k, int32_t* rel) {
     if (k.n == 'k') rel[1] = 68, rel[2] = 55;
 }
 
+// A D before M, like one before N, releases through the nose: it takes no burst of its own (an
+// oral burst at the end of a word before M was heard as /h/ at the start of the next word).
 void ReleaseLevelsD(RuleContext& k, int32_t* rel) {
     int32_t& releaseMode = k.s.rule.releaseMode;
-    const bool boundaryAfter = IsBoundaryMark(k.AfterC());
     if (SymbolIn(k.n, "RLWY")) {
         if (k.p == 'S' && k.n == 'R' && k.CStressed()) {
             releaseMode = 2;
@@ -291,10 +292,6 @@ void ReleaseLevelsD(RuleContext& k, int32_t* rel) {
         rel[1] = 68;
     } else if (k.n == 'Z' && IsVowelPhoneme(k.p)) {
         rel[1] = 70, rel[2] = 60;
-    } else if (k.n == 'M' && boundaryAfter) {
-        rel[1] = 65;
-        k.R(kTrackA4).steadyTarget = 65;
-        releaseMode = 1;
     } else if (k.n == 'w' && IsVowelPhoneme(k.p)) {
         rel[1] = 60;
     }

@@ -1,7 +1,8 @@
 // The segment-pair cases that end the combined target rules: formant and bandwidth transition
 // lengths next to vowels and nasals, the linear bandwidth bridges between a vowel and its
 // neighbours, the hand-over of the vowel tables' tracks to the next consonant (with the fall of
-// F2 and F3 into a labial closure), the labial burst, and a few fixed spectra.
+// F2 and F3 into a labial closure), the vowel's closing toward a nasal's place and the murmur's
+// F1, the labial burst, and a few fixed spectra.
 #include <cassert>
 
 #include "engine/synth/tracks/parameter_tracks.h"
@@ -131,6 +132,59 @@ void NasaliseVowelBeforeNasal(RuleContext& k) {
     fnz.leftLength = AtMost(AtLeast(k.pDuration * 2 / 3, 3), kNasalisationFrames);
 }
 
+// Where F2 and F3 of a vowel land at the closure of a nasal, from the vowel's values at its end
+// (locus equations of vowel-consonant transitions): the lips lower every formant; the tongue tip
+// pulls F2 toward 1700-1900 Hz and F3 toward 2650 Hz; the tongue back brings F2 and F3 together
+// (the velar pinch).
+struct Landing {
+    int32_t f2, f3;
+};
+Landing NasalLanding(int8_t nasal, int32_t f2, int32_t f3) {
+    switch (nasal) {
+        case 'M': {
+            const int32_t f2m = (4 * f2) / 5 + 150;
+            return {AtMost(f2m, f2), f3 - 150};
+        }
+        case 'N': return {(9 * f2) / 20 + 1050, f3 + (2650 - f3) / 2};
+        default: {
+            const int32_t f2v = f2 >= 1500 ? f2 + 100 : f2;
+            return {f2v, AtMost(f3, AtLeast(f2v + 300, 2000))};
+        }
+    }
+}
+
+// The vowel before a nasal moves its F2 and F3 toward the nasal's place over its last 50 ms; the
+// murmur itself hides most of the place, so these transitions carry it. The left transition's
+// last frame moves (n - 1)^2 / n^2 of the way to its target, so the target lies beyond the
+// landing value.
+constexpr int32_t kNasalClosingFrames = 5;
+void CloseIntoNasal(RuleContext& k) {
+    const int32_t n = AtMost(kNasalClosingFrames, k.pDuration / 2);
+    if (n < 2) return;
+    const Landing land = NasalLanding(k.c, k.s.trackValue[kTrackF2], k.s.trackValue[kTrackF3]);
+    const int32_t values[2] = {land.f2, land.f3};
+    const int32_t limits[2][2] = {{700, 2450}, {1600, 3400}};
+    for (int i = 0; i < 2; ++i) {
+        ParameterRecord& r = k.R(kTrackF2 + i);
+        const int32_t end = k.s.trackValue[kTrackF2 + i];
+        const int32_t target = end + (values[i] - end) * n * n / ((n - 1) * (n - 1));
+        r.mode |= 1;
+        r.leftTarget = AtMost(AtLeast(target, limits[i][0]), limits[i][1]);
+        r.leftLength = n;
+    }
+}
+
+// F1 of a nasal murmur after an open vowel drops at the closure to the nasal zero, which then
+// cancels it: the murmur's low resonance is the nasal pole alone, and the change of spectrum at
+// the closure is abrupt.
+constexpr int32_t kMurmurF1 = 448;
+void LowerMurmurF1(RuleContext& k) {
+    ParameterRecord& f1 = k.R(kTrackF1);
+    if (k.s.trackValue[kTrackF1] <= kMurmurF1) return;
+    f1.mode = 4;
+    f1.steadyTarget = kMurmurF1;
+}
+
 // Step 11: the syllabic consonant after the velar nasal takes a fixed spectrum and a one-frame
 // burst of frication and voicing.
 void SetSyllabicAfterVelarNasal(RuleContext& k) {
@@ -167,7 +221,8 @@ void ApplySegmentPairCases(EngineContext& ctx) {
     const int8_t before = k.SymbolBeforeP();
 
     if (IsLabialStop(k.c) && (IsVowelPhoneme(k.n) || IsBlank(k.n))) SetLabialBurst(k);
-    if (k.c == 'M' && k.p == 'a') {
+    const bool amBeforeLabial = k.c == 'M' && k.p == 'a' && (IsLabialSymbol(k.n) || k.n == 'p');
+    if (amBeforeLabial) {
         if (IsLabialSymbol(k.n)) {
             SetLengths(k, {kTrackF2, kTrackF3, kTrackF4}, 2, 3);
         } else if (k.n == 'p') {
@@ -215,6 +270,10 @@ void ApplySegmentPairCases(EngineContext& ctx) {
             f2.rightLength = k.duration / 2;
             f2.leftLength = k.pDuration / 4;
         }
+    }
+    if (SymbolIn(k.c, "MN~") && IsVowelSymbol(k.p)) {
+        if (k.R(kTrackF2).mode != 20 && !amBeforeLabial) CloseIntoNasal(k);
+        LowerMurmurF1(k);
     }
     if (k.R(kTrackF1).steadyTarget > 700 && IsVowelPhoneme(k.c)) k.R(kTrackAV).steadyTarget -= 3;
     if (k.c == 'p' && k.p == '~') SetSyllabicAfterVelarNasal(k);

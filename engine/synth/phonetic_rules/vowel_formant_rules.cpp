@@ -16,6 +16,7 @@ namespace {
 // Highest F4 of a voiced segment, per voice.
 constexpr int32_t VoiceF4Limit[10] = {4090, 4090, 4090, 4090, 4090, 4090, 4090, 4090, 4090, 4090};
 constexpr int32_t kMaxRecordLength = 60;
+constexpr int32_t kAlveolarMurmurF2 = 1500;  // F2 of an /n/ murmur between vowels
 
 bool IsWordMark(int8_t s) { return s == '%' || s == '&'; }
 bool IsBlankOrWordMark(int8_t s) { return IsBlank(s) || IsWordMark(s); }
@@ -283,11 +284,11 @@ void ApplyNasalCurrent(RuleContext& k) {
         if (IsStopSymbol(k.n) && !IsVoicedSymbol(k.n)) k.R(kTrackF1).mode = 6, k.R(kTrackF1).rightLength = 2;
         if (Is24Vowel(k.p) && Is24Vowel(k.n) && k.duration < 6) HoldFormants(k);
     }
-    // N after a pause or a vowel, before a vowel.
+    // N after a pause or a vowel, before a vowel: the murmur's second resonance of the tongue tip
+    // (Fujimura 1962). The vowel before may still move toward it (segment-pair cases).
     if (k.c == 'N' && (IsBlank(k.p) || IsVowelPhoneme(k.p)) && IsVowelPhoneme(k.n)) {
-        Steady(k, kTrackF2, 876);
+        Steady(k, kTrackF2, kAlveolarMurmurF2);
         k.R(kTrackF2).mode = 4;
-        s.trackSegmentStart[kTrackF2] = s.trackWrite[kTrackF2];
     }
     // F1 of N and ~ falls from the boundary value.
     if ((k.c == 'N' || k.c == '~') &&

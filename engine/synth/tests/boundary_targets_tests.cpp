@@ -482,12 +482,12 @@ TEST_F(BoundaryTargetsTest, BandwidthBridgesEndOnTheVowelTablesFrames) {
 TEST_F(BoundaryTargetsTest, VowelTablesFlagIsConsumedByTheNextConsonant) {
     struct Case {
         char p, c;
-        int32_t f1Mode, f2Right;
+        int32_t f1Mode, f3Mode, f2Right;
     };
     const Case cases[] = {
-        {'a', 'T', 6, 1500},  // formants continue from where the vowel tables left them
-        {'a', 'N', 6, 0},     // a nasal keeps its own targets
-        {'S', 'L', 4, 1500},  // L after a non-vowel holds F1
+        {'a', 'T', 6, 6, 1500},  // formants continue from where the vowel tables left them
+        {'a', 'N', 6, 7, 0},     // a nasal keeps its own targets and closes the vowel toward them
+        {'S', 'L', 4, 6, 1500},  // L after a non-vowel holds F1
     };
     for (const Case& k : cases) {
         Window3(k.p, k.c, 'a');
@@ -500,10 +500,64 @@ TEST_F(BoundaryTargetsTest, VowelTablesFlagIsConsumedByTheNextConsonant) {
         ApplySegmentPairCases(*job.ctx);
         const std::string at = std::string("(") + k.p + "," + k.c + ")";
         EXPECT_EQ(R(kTrackF1).mode, k.f1Mode) << at;
-        EXPECT_EQ(R(kTrackF3).mode, 6) << at;
+        EXPECT_EQ(R(kTrackF3).mode, k.f3Mode) << at;
         EXPECT_EQ(R(kTrackF2).rightTarget, k.f2Right) << at;
         EXPECT_EQ(S().phonetic.vowelTablesUsed, 0) << at;
     }
+}
+
+// The vowel before a nasal carries the nasal's place in its last frames: F2 and F3 as they come
+// out of the ring at the vowel's last frame, for a front vowel and a back one.
+TEST_F(BoundaryTargetsTest, VowelClosesIntoTheNasalsPlace) {
+    struct Land {
+        int32_t f2, f3;
+    };
+    const auto closeInto = [&](char nasal, int32_t f2, int32_t f3) {
+        Window3('e', nasal, '@', 10, 8);
+        const int32_t ends[2] = {f2, f3};
+        for (int i = 0; i < 2; ++i) {
+            const int t = kTrackF2 + i;
+            S().trackValue[t] = ends[i];
+            for (int32_t f = kSegmentStart; f < kWrite; ++f) S().rings[t][f] = static_cast<uint8_t>(EncodeParameter(t, ends[i]));
+        }
+        ApplySegmentPairCases(*job.ctx);
+        WriteParameterTrack(*job.ctx, kTrackF2);
+        WriteParameterTrack(*job.ctx, kTrackF3);
+        return Land{ScaleParameter(kTrackF2, Ring(kTrackF2, kWrite - 1)), ScaleParameter(kTrackF3, Ring(kTrackF3, kWrite - 1))};
+    };
+    for (const Land v : {Land{2000, 2600}, Land{1000, 2400}}) {
+        const std::string at = " after F2 " + std::to_string(v.f2);
+        const Land m = closeInto('M', v.f2, v.f3), n = closeInto('N', v.f2, v.f3), ng = closeInto('~', v.f2, v.f3);
+        EXPECT_LT(m.f2, v.f2) << at;  // the lips lower every formant
+        EXPECT_LT(m.f3, v.f3) << at;
+        EXPECT_GE(n.f2, 1450) << at;  // the tongue tip pulls F2 toward 1700-1900 Hz
+        EXPECT_LE(n.f2, 2000) << at;
+        EXPECT_GT(n.f2, m.f2 + 100) << at;
+        EXPECT_LT(ng.f3 - ng.f2, v.f3 - v.f2 - 200) << at;  // the velar pinch
+    }
+    EXPECT_LE(closeInto('M', 2000, 2600).f2, 1800);  // a clear fall from a front vowel
+    const Land ng = closeInto('~', 2000, 2600);
+    EXPECT_LE(ng.f3 - ng.f2, 400);
+    // A vowel too short for a transition keeps its frames.
+    Window3('e', 'M', '@', 3, 8);
+    S().trackValue[kTrackF2] = 2000;
+    ApplySegmentPairCases(*job.ctx);
+    EXPECT_EQ(R(kTrackF2).leftLength, 0);
+}
+
+// At the closure of a nasal after an open vowel F1 drops to the nasal zero at once.
+TEST_F(BoundaryTargetsTest, MurmurF1DropsAtTheClosure) {
+    for (const char nasal : {'M', 'N', '~'}) {
+        Window3('a', nasal, '@', 10, 8);
+        S().trackValue[kTrackF1] = 700;
+        ApplySegmentPairCases(*job.ctx);
+        EXPECT_EQ(R(kTrackF1).mode, 4) << nasal;
+        EXPECT_EQ(R(kTrackF1).steadyTarget, 448) << nasal;
+    }
+    Window3('i', 'M', '@', 10, 8);  // after a close vowel F1 falls along its line
+    S().trackValue[kTrackF1] = 400;
+    ApplySegmentPairCases(*job.ctx);
+    EXPECT_EQ(R(kTrackF1).mode, 8);
 }
 
 TEST_F(BoundaryTargetsTest, SegmentPairCases) {
@@ -522,16 +576,17 @@ TEST_F(BoundaryTargetsTest, SegmentPairCases) {
     EXPECT_EQ(R(kTrackF3).rightLength, 3);
     EXPECT_EQ(R(kTrackF4).rightLength, 3);
 
-    // M after a vowel lowers F1 along a line over its first half, then holds it.
+    // M after a vowel lowers F1 along a line over its first half, then holds it (from a vowel
+    // whose F1 lies under the nasal zero; from an open one it drops at once).
     Window3('o', 'M', 'o', 10, 8);
-    S().trackValue[kTrackF1] = 600;
+    S().trackValue[kTrackF1] = 440;
     for (int i = 0; i < 8; ++i) S().rings[kTrackF1][kWrite + i] = 0;
     ApplySegmentPairCases(*job.ctx);
     EXPECT_EQ(R(kTrackF1).mode, 8);
     EXPECT_EQ(R(kTrackF1).rightLength, 4);
-    EXPECT_EQ(R(kTrackF1).steadyTarget, 550);
+    EXPECT_EQ(R(kTrackF1).steadyTarget, 390);
     WriteParameterTrack(*job.ctx, kTrackF1);
-    const uint8_t f1[8] = {147, 144, 141, 137, 137, 137, 137, 137};  // 600 Hz to 550 Hz in F1's coding
+    const uint8_t f1[8] = {107, 104, 101, 97, 97, 97, 97, 97};  // 440 Hz to 390 Hz in F1's coding
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Ring(kTrackF1, kWrite + i), f1[i]) << i;
 
     // A vowel before a nasal is nasalised over its last two thirds: the nasal zero leads out

@@ -476,6 +476,31 @@ TEST_F(PhoneticProceduresTest, NeighboursLookPastCommandNodes) {
     EXPECT_EQ(S().releaseParams[1], 42);
 }
 
+// D at the end of a word before M releases through the nose, as before N: no oral burst.
+TEST_F(PhoneticProceduresTest, WordFinalDIntoANasalHasNoBurst) {
+    for (const char nasal : {'M', 'N'}) {
+        job = std::make_unique<SegmentRenderer>();
+        EngineContext& c = *job->ctx;
+        const char list[] = {'a', 'D', '%', nasal, 'a'};
+        PipelineNode* nodes[std::size(list)];
+        for (size_t i = 0; i < std::size(list); ++i) {
+            const NodeKind kind = list[i] == '%' ? NodeKind::Phoneme : NodeKind::Segment;
+            nodes[i] = AllocNode(c, &c.activeEnd, 0, kind, static_cast<int8_t>(list[i]));
+            nodes[i]->value = 10;
+        }
+        PointOutputWindow(c, nodes[0], nodes[0], nodes[1], nodes[3]);
+        for (int t = 0; t < kTrackCount; ++t) {
+            S().trackWrite[t] = kStart;
+            S().trackSegmentStart[t] = kStart - 8;
+        }
+        SetPhonemeTargets(c);
+        S().rule.releaseMode = 127;
+        EditConsonantTrackRings(c);
+        EXPECT_EQ(S().rule.releaseMode, 127) << nasal;
+        for (int f = kStart; f < kStart + 10; ++f) EXPECT_EQ(Ring(kTrackAF, f), 0) << nasal << " frame " << f;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Frication targets.
 

@@ -244,7 +244,7 @@ TEST_F(VowelFormantRulesTest, ConsonantBeforeLiquidTakesTheCourseStart) {
         int32_t f[4];
     };
     const Case cases[] = {
-        {" KRw", {520, 1150, 2000, 2894}},   // the given K row before w; velar low before back rounded
+        {" KRw", {520, 1150, 1800, 2894}},   // the given K row before w; velar low before back rounded
         {" TRa", {400, 1400, 1750, 3350}},   // an open front vowel: F1 higher, F3 and F4 front
         {" zRa", {310, 1750, 2050, 3200}},
         {"JzRa", {300, 1350, 1750, 3350}},   // z after J reads as D
@@ -384,7 +384,7 @@ TEST_F(VowelFormantRulesTest, PairCases) {
         {"aK| ", 1, kTrackF3, &P::steadyTarget, 2240},
         {"aTWa", 2, kTrackF2, &P::leftTarget, 1200},      // W after T
         {"aTWa", 2, kTrackF4, &P::rightLength, 3},
-        {" Na ", 1, kTrackF2, &P::steadyTarget, 876},     // N after a pause before a vowel
+        {" Na ", 1, kTrackF2, &P::steadyTarget, 1500},    // N after a pause before a vowel: the alveolar murmur
         {" Na ", 1, kTrackF2, &P::mode, 4},
         {"aNT ", 1, kTrackF1, &P::steadyTarget, 400},     // N after a vowel: F1 100 Hz under the boundary
         {"aNT ", 1, kTrackF1, &P::rightLength, 5},
