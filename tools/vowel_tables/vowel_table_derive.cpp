@@ -7,7 +7,7 @@
 //
 // The model (README.md beside the measurements):
 // - onset and offset of each formant: where the track lands next to the consonant,
-//   k * (the vowel's value at 20 % or 80 %) + c, with the velar pinch of F3;
+//   k * (the vowel's value at 20 % or 80 %) + c, with the velar pinch of F3 (never under 2150 Hz);
 // - the points at 20 and 80 % move toward the onset and the offset by 0.25 + w, the middle by w
 //   toward their mean (w the vowel's coarticulation weight); the point at 65 % lies half-way;
 //   the middles are measured in /hVd/, so each context's middle moves by its shift less that
@@ -52,6 +52,9 @@ constexpr int kSchwaTime = 7;  // (7 + 3) * 5 = 50 %
 constexpr double kFrontF2 = 1500;
 constexpr int kPinchFront = 250;  // F3 above F2 at most, velars before front vowels
 constexpr int kPinchBack = 700;   // and before back vowels
+// Lowest F3 the pinch leaves: under about 2000 Hz a third formant is heard as /r/ (the r-coloured
+// vowels' F3 is 1700). With F2 low, before back vowels and the schwa, the pinch would pull F3 there.
+constexpr int kPinchFloor = 2150;
 
 [[noreturn]] void Fail(int line, const std::string& what) {
     std::fprintf(stderr, "vowel measurements line %d: %s\n", line, what.c_str());
@@ -84,7 +87,9 @@ Context Derive(const Vowel& v, const Consonant& before, const Consonant& after) 
         out[0] = (onset ? c.f1Onset : c.f1Offset).At(at[0]);
         out[1] = (at[1] >= kFrontF2 ? c.f2Front : c.f2Back).At(at[1]);
         out[2] = c.f3.At(at[2]);
-        if (c.pinch) out[2] = std::min(out[2], out[1] + (at[1] >= kFrontF2 ? kPinchFront : kPinchBack));
+        if (c.pinch)
+            out[2] = std::min(out[2], std::max<double>(out[1] + (at[1] >= kFrontF2 ? kPinchFront : kPinchBack),
+                                                       kPinchFloor));
         out[3] = c.f4.At(at[3]);
     };
     land(before, v20, true, x.onset);

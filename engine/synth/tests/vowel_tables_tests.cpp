@@ -537,6 +537,7 @@ protected:
         return ScaleParameter(kTrackF1 + formant, r.points[formant][r.schwa ? 0 : point]);
     }
     int Onset(const VowelFormantRecord& r, int formant) { return ScaleParameter(kTrackF1 + formant, r.onset[formant]); }
+    int Offset(const VowelFormantRecord& r, int formant) { return ScaleParameter(kTrackF1 + formant, r.offset[formant]); }
 };
 
 TEST_F(ShippedVowelTablesTest, EveryVowelHasARecordInEveryContext) {
@@ -582,6 +583,15 @@ TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
     const VowelFormantRecord gi = Record('E', 'G', 'D');
     EXPECT_LE(Onset(gi, 2) - Onset(gi, 1), 300);
     EXPECT_GT(Onset(gi, 1), 2000);
+    // Where F2 is low (back vowels, the schwas) the pinch leaves F3 above the region of /r/: a
+    // velar beside "go", "caught", "book" or "the" must not sound r-coloured.
+    for (const char vowel : {'O', 'w', 'u', 'b', 'o', 'v', '@', '|'})
+        for (const char velar : {'K', 'G', '~'}) {
+            EXPECT_GE(Onset(Record(vowel, velar, 'D'), 2), 2100) << vowel << velar;
+            EXPECT_GE(Offset(Record(vowel, 'D', velar), 2), 2100) << vowel << velar;
+        }
+    // The r-coloured vowels keep their low F3 up to a velar.
+    EXPECT_LT(Offset(Record('r', 'D', 'K'), 2), 1900);
     // R lowers the third formant where the vowel starts; diphthongs move.
     EXPECT_LT(Onset(Record('E', 'R', 'D'), 2), 2100);
     const VowelFormantRecord ai = Record('I', 'B', 'T');
