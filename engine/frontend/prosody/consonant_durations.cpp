@@ -139,6 +139,7 @@ enum StopContext {
     kNasalOther,      // after N before another vowel
     kAfterS,          // after S before a vowel
     kAcrossWord,      // after a vowel, word-initial before a vowel
+    kWordEndVowel,    // after a vowel, word-final before a vowel-initial word
     kVowelCluster,    // after a vowel before another consonant
     kVowelLiquid,     // after a vowel before a liquid or glide
     kNasalCluster,    // after a nasal, not before a vowel
@@ -158,6 +159,7 @@ constexpr StopRow kStopRows[kStopContextCount] = {
     {{7, 6, 5, 5, 4, 5, 4, 4}, {2, 2, 3}, {4, 4, 4}},         // N, a
     {{9, 6, 6, 8, 6, 6, 5, 5}, {1, 0, 1}, {1, 0, 1}},         // S, vowel
     {{9, 9, 10, 9, 10, 8, 10, 9}, {3, 2, 3}, {4, 4, 5}},      // across a word boundary
+    {{10, 8, 9, 8, 7, 7, 7, 7}, {2, 2, 3}, {3, 4, 4}},        // word end, vowel-initial word
     {{7, 6, 7, 6, 5, 6, 7, 7}, {1, 1, 1}, {1, 1, 1}},         // vowel, consonant
     {{7, 7, 7, 6, 5, 6, 6, 6}, {3, 3, 3}, {4, 4, 4}},         // vowel, liquid
     {{6, 5, 5, 4, 3, 4, 4, 4}, {1, 1, 1}, {1, 1, 1}},         // nasal, consonant
@@ -234,6 +236,7 @@ int32_t ComputeStopDuration(EngineContext& ctx) {
     if (p == ' ') k = kAfterBlank;
     else if (afterVowel && beforeBreak) k = E ? kVowelBlankEnd : kVowelBlank;
     else if (afterVowel && beforeVowel && markerBefore) k = kAcrossWord;
+    else if (afterVowel && beforeVowel && IsWordMarker(s.nextPhoneme)) k = kWordEndVowel;
     else if ((afterVowel || SymbolHas(p, pf::kLiquidGlide)) && beforeVowel) {
         k = beforeHigh ? kVowelsHigh : kVowelsOther;
         betweenVowels = afterVowel;

@@ -52,6 +52,28 @@ TEST(Durations, PhonemeStringsUnderTheRules) {
     }
 }
 
+// A stop at a word's end before a vowel-initial word keeps a full closure (the lips or tongue
+// hold as at any word end), not the short closure of a stop between vowels inside a word.
+TEST(Durations, WordFinalStopBeforeAVowelKeepsAFullClosure) {
+    struct Case {
+        const char* internal;
+        const char* atEnd;
+        int internalFrames, atEndFrames;
+    };
+    const Case cases[] = {{"&KA1PA.", "&KA1P&A.", 7, 10}, {"&KA1TA.", "&KA1T&A.", 8, 8},
+                          {"&KA1KA.", "&KA1K&A.", 7, 9},  {"&KA1BA.", "&KA1B&A.", 7, 8},
+                          {"&KA1DA.", "&KA1D&A.", 6, 7},  {"&KA1GA.", "&KA1G&A.", 7, 7}};
+    for (const Case& c : cases) {
+        ProsodyHarness inside, atEnd;
+        const std::vector<ProsodySegment> a = Timed(inside, c.internal, 13).Segments();
+        const std::vector<ProsodySegment> b = Timed(atEnd, c.atEnd, 13).Segments();
+        ASSERT_GT(a.size(), 2u);
+        ASSERT_GT(b.size(), 2u);
+        EXPECT_EQ(a[2].frames, c.internalFrames) << c.internal;
+        EXPECT_EQ(b[2].frames, c.atEndFrames) << c.atEnd;
+    }
+}
+
 TEST(Durations, StopReleasesAfterABlank) {
     struct Case {
         const char* text;

@@ -94,8 +94,11 @@ void SetVoicedCurrentTransition(RuleContext& k) {
         av.rightLength = k.CStressed() ? k.duration / 4 : k.duration / 2;
         av.leftLength = k.pDuration / 4;
     }
+    // A vowel after B starts at its own level, as after D and G: the lips' release opens the
+    // tract at once. Voicing rising from the voice bar over half the vowel is the onset of a
+    // sonorant ("bake" heard as "lake").
     if (k.p == 'B') {
-        if (k.s.trackValue[kTrackAV] != 0) {
+        if (k.s.trackValue[kTrackAV] != 0 && !IsVowelPhoneme(k.c)) {
             av.mode |= 2;
             av.rightTarget = k.s.trackValue[kTrackAV];
             av.rightLength = k.duration / 2;

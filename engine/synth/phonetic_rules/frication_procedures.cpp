@@ -46,6 +46,9 @@ void SetSteady(RuleContext& k, std::initializer_list<std::pair<int, int32_t>> va
     for (const auto& [track, v] : values) k.R(track).steadyTarget = v;
 }
 
+// The least frication of D's release before a stressed vowel: some 6 dB under T's.
+constexpr int32_t kAlveolarVoicedBurst = 60;
+
 }  // namespace
 
 void SetFricationTargets(EngineContext& ctx) {
@@ -294,6 +297,12 @@ void ReleaseLevelsD(RuleContext& k, int32_t* rel) {
         rel[1] = 70, rel[2] = 60;
     } else if (k.n == 'w' && IsVowelPhoneme(k.p)) {
         rel[1] = 60;
+    }
+    // Out of a closure into a stressed vowel the tongue tip's release is a burst of its own,
+    // rising with frequency and some 15-20 ms long: one faint frame reads as the weak burst of /b/.
+    if (IsVowelPhoneme(k.n) && k.NStressed() && rel[1] != 127) {
+        rel[1] = AtLeast(rel[1], kAlveolarVoicedBurst);
+        releaseMode = AtLeast(releaseMode, 2);
     }
 }
 

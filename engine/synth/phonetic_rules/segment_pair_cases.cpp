@@ -31,12 +31,17 @@ bool IsLabialStop(int8_t s) { return s == 'P' || s == 'B'; }
 // the noise (it gives less there per step); F3 to F5 and the flat bypass path fall away above it.
 constexpr int32_t kLabialBurstA2 = 66;
 constexpr int32_t kLabialBurstMax[4] = {50, 40, 32, 44};  // A3, A4, A5, AB
+// At a word's end the lips open with less pressure behind them than at its start: less of the
+// flat bypass noise, which there reads as the release of /t/.
+constexpr int32_t kWordFinalLabialBurstAB = 34;
 
 void SetLabialBurst(RuleContext& k) {
     k.R(kTrackF2).steadyTarget = AtMost(k.R(kTrackF2).steadyTarget, kLabialBurstF2);
     k.R(kTrackA2).steadyTarget = kLabialBurstA2;
     const int tracks[4] = {kTrackA3, kTrackA4, kTrackA5, kTrackAB};
     for (int i = 0; i < 4; ++i) k.R(tracks[i]).steadyTarget = AtMost(k.R(tracks[i]).steadyTarget, kLabialBurstMax[i]);
+    if (SymbolIn(k.AfterC(), "%&"))
+        k.R(kTrackAB).steadyTarget = AtMost(k.R(kTrackAB).steadyTarget, kWordFinalLabialBurstAB);
 }
 
 // The lips closing lower F2 and F3 over the vowel's last frames, three quarters of the way from

@@ -84,8 +84,9 @@ TEST_F(BoundaryTargetsTest, VoicingTransitionsByVoicingAndManner) {
         {'G', 'O', 'L', 50, 20, 6, 50, 56, 2, 5},  // ... 56 after G before a back vowel
         {'G', 'o', 'L', 50, 20, 6, 50, 60, 2, 5},
         {'D', 'u', 'L', 50, 20, 6, 50, 56, 2, 5},
-        {'B', 'a', 'L', 50, 30, 6, 50, 30, 2, 5},  // after B the voicing continues from its value
-        {'B', 'a', 'L', 50, 0, 4, 50, 60, 2, 5},   // ... or is steady when B ended silent
+        {'B', 'a', 'L', 50, 30, 4, 50, 60, 2, 5},  // a vowel after B is at its level at once,
+        {'B', 'a', 'L', 50, 0, 4, 50, 60, 2, 5},   // ... whether B ended voiced or silent
+        {'B', 'L', 'a', 50, 30, 6, 50, 30, 2, 5},  // a liquid's voicing continues from the voice bar
         {'S', 'K', 'a', 0, 0, 4, 0, 0, 0, 0},      // unvoiced stop after a consonant
         {'a', 'K', 'a', 0, 50, 7, 34, 34, 3, 0},
         {'S', 'x', 'a', 40, 0, 4, 30, 30, 2, 5},   // x after an unvoiced fricative is silent
@@ -558,6 +559,21 @@ TEST_F(BoundaryTargetsTest, MurmurF1DropsAtTheClosure) {
     S().trackValue[kTrackF1] = 400;
     ApplySegmentPairCases(*job.ctx);
     EXPECT_EQ(R(kTrackF1).mode, 8);
+}
+
+// A labial stop's burst before a vowel lies low and weak: F2 at most 1000 Hz and most of the
+// noise in A2; its flat bypass noise is less at a word's end than inside a word.
+TEST_F(BoundaryTargetsTest, LabialBurstLiesLowAndWeakerAtAWordsEnd) {
+    const std::tuple<const char*, int, int32_t> cases[] = {{" aPa ", 3, 44}, {" aP&a ", 4, 34}, {" aB&a ", 4, 34}};
+    for (const auto& [nodes, ni, ab] : cases) {
+        Window(nodes, 1, 2, ni);
+        R(kTrackAB).steadyTarget = 60;
+        R(kTrackF2).steadyTarget = 1700;
+        ApplySegmentPairCases(*job.ctx);
+        EXPECT_EQ(R(kTrackAB).steadyTarget, ab) << nodes;
+        EXPECT_EQ(R(kTrackA2).steadyTarget, 66) << nodes;
+        EXPECT_EQ(R(kTrackF2).steadyTarget, 1000) << nodes;
+    }
 }
 
 TEST_F(BoundaryTargetsTest, SegmentPairCases) {

@@ -322,6 +322,9 @@ TEST_F(PhoneticProceduresTest, ClosureAndRelease) {
         {"_aTa_", ".....", 8, 127, {127, 63, 55}, {0, 0, 0}, 127, {0, 0, 0}, {0, 0, 0}},
         // B after a pause: the voice bar of the last three frames; a release level 62 before a vowel.
         {"__Ba_", ".....", 8, 1, {50, 65, 40}, {50, 0, 0}, 1, {7, 7, 7}, {50, 62, 40}},
+        // D into a stressed vowel: a burst of two frames at least 60; unstressed as the rows give it.
+        {"_aDa_", "...S.", 8, 1, {45, 55, 0}, {0, 0, 0}, 2, {6, 6, 6}, {45, 60, 0}},
+        {"_aDa_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 55, 0}},
         // Unstressed C after a nasal: every release level 6 less, never below 0.
         {"_nCa_", ".....", 8, 1, {4, 70, 51}, {0, 0, 0}, 1, {7, 7, 7}, {0, 64, 45}},
     };
