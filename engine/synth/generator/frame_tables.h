@@ -9,8 +9,11 @@
 
 // Columns: F1, B1, F2, B2, F3, B3, F4 changes (percent), F4 bandwidth, F5 frequency, F5
 // bandwidth (Hz), jitter index, shimmer index, AH addition, glottal shape, glottal parameter.
+// Voice 0 takes glottal shape 14: its pulse closes more gently than the abrupt shapes from 15 up,
+// so its vowels keep weaker harmonics above 2.5 kHz and a stronger first harmonic, as a modal
+// male voice has; its consonants' noise is untouched.
 inline constexpr int32_t VoiceQualityTable[10][15] = {
-    {0, 0, 0, 0, 0, 0, 0, 300, 3970, 200, 0, 0, 0, 17, 8},
+    {0, 0, 0, 0, 0, 0, 0, 300, 3970, 200, 0, 0, 0, 14, 8},
     {20, 9, 7, 10, -4, -4, 0, 400, 5970, 200, 1, 2, 15, 17, 10},
     {24, 12, 25, 13, 15, 14, 7, 290, 4100, 280, 1, 1, 7, 10, 9},
     {-18, -19, -25, -25, -22, -22, -18, 280, 3500, 230, 1, 1, 5, 11, 10},

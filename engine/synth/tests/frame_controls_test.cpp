@@ -94,7 +94,7 @@ TEST_F(FrameControlsTest, PitchPeriodsAndTheRaisedF0s) {
         ASSERT_TRUE(Compute());
         EXPECT_EQ(W(kFcPeriod0), c.period) << int(c.f0Byte);
         EXPECT_EQ(W(kFcPeriod1), c.period) << int(c.f0Byte);  // voice 0: no jitter
-        EXPECT_EQ(W(kFcShape), 17);
+        EXPECT_EQ(W(kFcShape), 14);                            // voice 0's glottal shape
         EXPECT_GT(W(kFcAmplitude0), 0);
         EXPECT_EQ(W(kFcAmplitude0), W(kFcAmplitude1));        // and no shimmer
     }
