@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <unistd.h>
 
 #include "engine/preproc/string_helpers.h"
 #include "engine/preproc/tables/abbreviation_dictionary.h"
@@ -48,8 +49,10 @@ TEST(NormaliseTool, KeepsEveryPlainWordOfA20000WordText) {
         if (k % 15 == 14) text += "\n";
         if (k % 400 == 399) text += "\n";
     }
-    const std::string input = testing::TempDir() + "sv_normalise_input.txt";
-    const std::string result = testing::TempDir() + "sv_normalise_output.txt";
+    // Named by process, so that builds testing side by side do not share the files.
+    const std::string stem = testing::TempDir() + "sv_normalise_" + std::to_string(getpid());
+    const std::string input = stem + "_input.txt";
+    const std::string result = stem + "_output.txt";
     std::ofstream(input, std::ios::binary) << text;
     const std::string command = std::string(SV_NORMALISE_PATH) + " < " + input + " > " + result;
     ASSERT_EQ(std::system(command.c_str()), 0);
