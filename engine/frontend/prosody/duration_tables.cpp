@@ -57,8 +57,6 @@ constexpr int kVowelWordFinalPercent = 87;   // before a word boundary, not phra
 constexpr int kPhraseFinalPercent = 130;     // phrase-final syllable
 constexpr int kWordInternalPercent = 95;     // closed or not word-final
 constexpr int kVowelUnstressedPercent = 45;  // share of (stressed - minimum) kept unstressed
-// The same share in a phrase's last syllables: the final rhyme lengthens whether stressed or not.
-constexpr int kVowelUnstressedFinalPercent = 70;
 // Share of a vowel's excess over its minimum kept after the factors above, which scale the whole
 // value: as in Klatt's rules the context shortens the excess only, so the long vowels of running
 // speech come down to read-speech durations while the short ones stay near their minimum.
@@ -113,8 +111,7 @@ constexpr void FillVowel(std::array<uint8_t, kTotalBytes>& t, int m, char symbol
             int v = RoundPercent(rowBase, end ? kVowelColumnFinal[code] : kVowelColumnNonFinal[code]);
             if (word) v = RoundPercent(v, kWordInternalPercent);
             v = CompressExcess(v, d.minimum, kVowelExcessPercent);
-            if (unstressed)
-                v = Unstressed(v, d.minimum, end ? kVowelUnstressedFinalPercent : kVowelUnstressedPercent);
+            if (unstressed) v = Unstressed(v, d.minimum, kVowelUnstressedPercent);
             t[MatrixOffset(m) + row * 20 + code] = ClampFrames(v);
         }
     }
