@@ -76,6 +76,18 @@ int32_t ContourF0(EngineContext& ctx, int32_t base, int32_t range) {
 
 bool IsSyllabicNode(const PipelineNode* n) { return Has(n, pf::kSyllabic); }
 
+// A vowel of a function word that a reader leaves without an accent (its word class copied from
+// the lexicon): pronouns, modals, prepositions, possessives, conjunctions, articles and forms of BE,
+// HAVE and DO. Content words (0, 6, 15), quantifiers (7), negation (8) and question words (13)
+// keep their accents.
+bool InUnaccentedWord(const PipelineNode* n) {
+    if (!n) return false;
+    switch (n->wordClass) {
+    case 1: case 2: case 3: case 4: case 5: case 9: case 10: case 11: case 12: case 14: return true;
+    default: return false;
+    }
+}
+
 int ConsonantClass(const PipelineNode* n) {
     const uint8_t s = Sym(n);
     if (IsIn(s, "FSXsH")) return 1;
@@ -103,7 +115,7 @@ void FindAccentContext(EngineContext& ctx) {
     }
     if (Has(cur, pf::kPausePunctuation)) {
         in.decayF0 = 0;
-        in.boost = in.nearEnd = in.finalSyllable = in.onAccent = in.stressSeen = 0;
+        in.boost = in.nearEnd = in.finalSyllable = in.onAccent = in.stressSeen = in.carriedRaise = 0;
         in.accentNode = nullptr;
         return;
     }
@@ -177,20 +189,35 @@ void ComputePitchTarget(EngineContext& ctx) {
 
         PipelineNode* const nextReal = NextRealPhoneme(ctx, cur);
         const bool isAccent = cur == in.accentNode;
-        if (nextReal && nextReal->Stress() >= 2 && !isAccent) in.boost = 1;
+        const bool accentCounts = BoundaryValue(rec) != 6;
+        // The rise before a stressed vowel belongs to that vowel's own word: the last sound of the
+        // word before it (the n of "an hour") keeps its level and the raise goes onto the vowel.
+        const bool carried = in.carriedRaise;
+        in.carriedRaise = 0;
+        // A stressed vowel takes a pitch accent unless it belongs to a function word ("his", "in"),
+        // which a reader leaves low; the nuclear accent is always one.
+        const auto accented = [&](const PipelineNode* n) {
+            return n && n->Stress() >= 2 && (n == in.accentNode || !InUnaccentedWord(n));
+        };
+        const bool endsWord = IsWordMarker(NextPhoneme(ctx, cur));
+        if (accented(nextReal) && !isAccent && endsWord) in.carriedRaise = 1;
+        else if (accented(nextReal) && !isAccent) in.boost = 1;
         if (in.position == 1 && Has(cur, pf::kVowel) && cur->StressedSyllable()) in.boost = 1;
         if (p.accentPos17 > 0 && in.position >= p.accentPos17 && in.finalSyllable) in.boost = 1;
 
-        const bool accentCounts = BoundaryValue(rec) != 6;
-        if (nextReal && nextReal == in.accentNode && accentCounts) {
+        if (nextReal && nextReal == in.accentNode && accentCounts && !endsWord) {
             F += S;
             if (nextReal->Stress() == 3) F += 2 * S;
+        }
+        if (carried && isAccent && accentCounts) {
+            F += S;
+            if (cur->Stress() == 3) F += 2 * S;
         }
         if (cur->Stress() == 1) {
             F += S / 2;
         } else if (cur->Stress() >= 2) {
             in.stressSeen = 1;
-            if (!(isAccent && accentCounts)) {
+            if (!(isAccent && accentCounts) && accented(cur)) {
                 F += S;
                 if (cur->Stress() == 3) F += 8 * S;
             }
@@ -199,6 +226,7 @@ void ComputePitchTarget(EngineContext& ctx) {
                 in.boost = 0;
             }
         }
+        if (carried && accented(cur)) in.boost = 1;
         if (in.boost) {
             F += P;
             in.boost = 0;

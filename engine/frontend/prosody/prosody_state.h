@@ -21,6 +21,7 @@ struct IntonationState {
     int32_t nextConsonantClass = 4;  // 1 voiceless fricative, 2 voiceless stop, 3 voiced fricative or affricate, 4 other
     uint8_t raised = 0;          // pending code 12 seen on a marker
     uint8_t flatStart = 0;       // pending code 17 seen on a marker
+    uint8_t carriedRaise = 0;    // the raise before a stressed vowel waits for the vowel's own word
 };
 
 // Features and neighbours of the phoneme being stepped. Absent neighbours read as blanks.

@@ -70,6 +70,48 @@ TEST(Pitch, NuclearAccentIsTheLastStressedVowel) {
     EXPECT_TRUE(stressed[2]->RelativeValues());
 }
 
+// The segments of a phrase built word by word, each word with its class (0: a content word).
+std::vector<ProsodySegment> PitchedWords(std::initializer_list<std::pair<const char*, uint8_t>> words) {
+    ProsodyHarness h;
+    h.record().pitch = 85;
+    for (const auto& [word, cls] : words) {
+        h.Phonemes(word);
+        if (cls) h.LastWordClass(cls);
+    }
+    h.Run();
+    std::vector<ProsodySegment> out;
+    for (const ProsodySegment& s : h.Segments())
+        if (s.symbol != ' ') out.push_back(s);
+    return out;
+}
+
+TEST(Pitch, AStressedVowelRisesInItsOwnWord) {
+    // "wait an hour": the nuclear vowel begins its word, so the rise is on that vowel and not on
+    // the n of "an" before it.
+    const std::vector<ProsodySegment> s = PitchedWords({{"&Wa1T", 0}, {"%aN", 10}, {"&f13.", 0}});
+    ASSERT_EQ(s.size(), 7u);
+    const ProsodySegment &an = s[3], &n = s[4], &hour = s[5];
+    EXPECT_EQ(n.symbol, 'N');
+    EXPECT_LE(n.f0, an.f0 + 4);
+    EXPECT_GE(hour.f0, n.f0 + 20);
+    // A consonant onset inside the word still carries the rise: the W of "wait".
+    EXPECT_GT(s[0].f0, s[1].f0);
+}
+
+TEST(Pitch, FunctionWordsStayBelowTheAccents) {
+    // "got his keys": a stressed function word ("his", a possessive) takes no accent of its own,
+    // so its onset and vowel stay at the level of the phrase's line; as a content word it would rise.
+    const auto his = [](uint8_t cls) {
+        return PitchedWords({{"&Go1T", 0}, {"%di1Z", cls}, {"&KE1Z", 0}, {"&Ta1M.", 0}});
+    };
+    const std::vector<ProsodySegment> function = his(4), content = his(0);
+    ASSERT_EQ(function.size(), 12u);
+    ASSERT_EQ(function[4].symbol, 'i');
+    EXPECT_LE(function[4].f0 + 15, content[4].f0);  // i of "his"
+    EXPECT_LE(function[3].f0 + 15, content[3].f0);  // its onset
+    EXPECT_LE(function[4].f0 + 10, function[7].f0);  // E of "keys"
+}
+
 TEST(Pitch, TargetsStayInTheVoiceRangeForEveryContour) {
     // Word markers carrying accent codes choose the contours; positions 0 and at the phrase's end
     // must not divide by zero.
