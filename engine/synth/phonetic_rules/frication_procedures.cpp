@@ -35,6 +35,8 @@ constexpr int32_t kLabiodentalB3 = 500;
 // The frication of /tS/ (s after C): the rows leave it at the vowel's level, 2 steps over /S/,
 // where sibilants are about 10 dB under the vowel next to them (Jongman, Wayland and Wong 2000).
 constexpr int32_t kAffricateCut = 6;
+// The voice bar of the /dZ/ closure after a voiced sound: as weak as that of /b d g/ there.
+constexpr int32_t kAffricateVoiceBar = 42;
 
 // The rise of a fricative's noise after a vowel: steps under its steady target at its first frame
 // (the segment's level is raised by 7 after the rules, so the rise is 7 steps more), and frames to
@@ -184,6 +186,21 @@ void SetFricationTargets(EngineContext& ctx) {
     if (k.c == 'F' && k.p == 'f' && IsBlank(k.n)) k.R(kTrackAH).steadyTarget = 45;
 }
 
+namespace {
+
+// The noise that runs on into a vowel is still made at the fricative's constriction: it keeps the
+// fricative's parallel levels until it has faded. Through the vowel's own levels (A2..A5 60) it
+// would excite the vowel's formants, which is the aspiration of a stop release (/t/ after /s/,
+// /z/ or /dZ/). The parallel levels sound only with frication, so the vowel's voice is untouched.
+void HoldNoiseSpectrum(RuleContext& k) {
+    for (int t = kTrackA2; t <= kTrackAB; ++t) {
+        k.R(t).steadyTarget = k.s.trackValue[t];
+        k.R(t).mode = 4;
+    }
+}
+
+}  // namespace
+
 // Frication does not stop in one frame where the constriction opens into a vowel: it fades over
 // the vowel's first frames, from a little under the fricative's level. Stopped at once, the end of
 // /s/, /sh/ or /th/ before a vowel sounds like the release of /t/. The noise of F is made at the
@@ -191,7 +208,9 @@ void SetFricationTargets(EngineContext& ctx) {
 // formants would sound like /h/.
 void FadeFricationIntoVowel(EngineContext& ctx) {
     RuleContext k(ctx);
-    if (!IsVowelPhoneme(k.c) || !IsFricativeSymbol(k.p) || IsVoicedSymbol(k.p)) return;
+    if (!IsVowelPhoneme(k.c) || !IsFricativeSymbol(k.p)) return;
+    HoldNoiseSpectrum(k);
+    if (IsVoicedSymbol(k.p)) return;
     ParameterRecord& af = k.R(kTrackAF);
     af.steadyTarget = 0;
     if (k.p == 'F') {
@@ -250,7 +269,7 @@ void ShapeNoiseSegment(EngineContext& ctx) {
     if (IsFricativeSymbol(k.c) && !IsVoicedSymbol(k.c)) k.R(kTrackF1).mode = 4;
     int32_t& af = k.R(kTrackAF).steadyTarget;
     if (k.c == 's' && k.p == 'C') af = AtLeast(af - kAffricateCut, 0);
-    if (SymbolIn(k.c, "SZszXF") && !IsFricativeSymbol(k.p) && !SymbolIn(k.p, "CJ"))
+    if (SymbolIn(k.c, "SZszXxVF") && !IsFricativeSymbol(k.p) && !SymbolIn(k.p, "CJ"))
         RiseFricationInItsOwnSegment(k);
 }
 
@@ -467,6 +486,7 @@ int32_t AdjustEveryStop(RuleContext& k) {
         }
         if (k.p == 'Z' && SymbolIn(k.BeforeP(), "BDG")) av.mode &= 6;
     }
+    if (k.c == 'J' && IsVoicedSymbol(k.p) && !IsBlank(k.p)) av.steadyTarget = kAffricateVoiceBar;
     if (k.c == 'B' && IsVowelPhoneme(k.p) && k.AfterC() == 'p') {
         av.steadyTarget = 41;
         av.mode = 4;

@@ -112,7 +112,9 @@ void WriteAspirationOnset(EngineContext& ctx) {
         skipToFour = true;
     }
     // The noise of F is made at the lips, with no cavity in front of it: no aspiration follows.
-    const int32_t level = !skipToFour && k.p == 'F' ? 0 : w.aspirationLevel;
+    // After /s/, /sh/ and /th/ the noise fades with its own spectrum (FadeFricationIntoVowel);
+    // breath through the vowel's formants there is the aspiration of /t/.
+    const int32_t level = !skipToFour && SymbolIn(k.p, "FSsX") ? 0 : w.aspirationLevel;
     if (!skipToFour) {
         w.aspirationFrames = IsSyllabicSymbol(k.c) ? 1 : k.R(kTrackAH).length / 2;
         if (!(k.p == 'X' && (IsVowelPhoneme(k.c) || k.c == 'R'))) {
@@ -233,6 +235,8 @@ void SetVoicingAmplitudeTargets(EngineContext& ctx) {
         int32_t ext = k.nDuration < 3 ? AtLeast(k.nDuration - 1, 0) : 2;
         // F's noise stops as the lips open (see FadeFricationIntoVowel).
         if (IsStopSymbol(k.c) || k.c == 'S' || k.c == 'F' || (k.c == 'X' && k.n == 'R')) ext = 0;
+        // The frication of an affricate is short and ends where the vowel starts.
+        if (SymbolIn(k.c, "sz") && SymbolIn(k.p, "CJ")) ext = 0;
         s.phonetic.fricationExtension = ext;
         if (k.c != 's') k.R(kTrackAF).length += ext;
     }

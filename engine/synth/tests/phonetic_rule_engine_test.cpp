@@ -179,8 +179,9 @@ GroupProcedures ExpectedProcedures(int g) {
     if (g == 4 || g == 6) return both({16, 3, 5, 10});
     if (g <= 9) return both({16, 3, 5, 8, 10});
     if (g <= 14) return both({16, 1, 6, 8, 9, 10});
-    if (g <= 20) return both({16, 6, 8, 9, 10});
-    if (g <= 22) return both({16, 6, 8, 10}, {9});
+    // J (21) is always followed by the z of its frication, so its last rule closes it (9).
+    if (g <= 21) return both({16, 6, 8, 9, 10});
+    if (g == 22) return both({16, 6, 8, 10}, {9});
     if (g <= 26 || g == 29 || g == 31 || g == 33) return both({16, 1, 6, 7, 10});
     if (g <= 32) return both({16, 1, 2, 6, 7, 10});
     if (g <= 36 || g == 39 || g == 41 || g == 44) return both({16, 6, 7, 10});
@@ -484,6 +485,44 @@ TEST(RuleAcoustics, VoiceStartsAtOnceAfterFAndRisesAfterS) {
     };
     EXPECT_LE(riseFrames('F'), 2u);
     EXPECT_GE(riseFrames('S'), 4u);
+}
+
+TEST(RuleAcoustics, AffricateDzhClosesBeforeItsFrication) {
+    // /dZ/ is a closure with a voice bar, then frication: without the closure it is a /z/-like
+    // noise from the vowel on, and "rage" is heard as "rate".
+    SegmentRenderer r;
+    r.Feed({{' ', 20, 50}, {'A', 15, 50}, {'J', 7, 50}, {'z', 5, 50}, {'a', 20, 50}, {' ', 20, 50}});
+    r.Run();
+    const auto& rings = r.ctx->synth.rings;
+    uint32_t f = 0;
+    while (f < 256 && rings[kTrackAV][f] == 0) ++f;
+    const uint32_t vowel = f;
+    while (f < 256 && rings[kTrackAF][f] == 0) ++f;
+    ASSERT_LT(f, 256u);
+    EXPECT_GE(f, vowel + 15 + 4);  // four closure frames at least
+    for (uint32_t c = vowel + 16; c < f; ++c) EXPECT_GT(rings[kTrackAV][c], 0) << c;
+}
+
+TEST(RuleAcoustics, NoiseOverAVowelKeepsTheSpectrumOfItsFricative) {
+    // Where the frication of a fricative runs into the vowel before or after it, it keeps the
+    // fricative's parallel levels: noise through the vowel's levels (A2..A5 all 60) excites the
+    // vowel's formants, which is the release and aspiration of /t/.
+    for (const int8_t fricative : {'S', 'Z', 's', 'z', 'X', 'x', 'V'}) {
+        SCOPED_TRACE(testing::Message() << "fricative " << fricative);
+        SegmentRenderer r;
+        r.Feed({{' ', 20, 50}, {'a', 25, 50}, {fricative, 10, 50}, {'a', 25, 50}, {' ', 20, 50}});
+        r.Run();
+        const auto& rings = r.ctx->synth.rings;
+        int noisy = 0;
+        for (uint32_t f = 0; f < r.FramesRendered() && f < 256; ++f) {
+            if (rings[kTrackAF][f] == 0) continue;
+            ++noisy;
+            const bool vowelLevels = rings[kTrackA2][f] == 60 && rings[kTrackA3][f] == 60 &&
+                                     rings[kTrackA4][f] == 60 && rings[kTrackA5][f] == 60;
+            EXPECT_FALSE(vowelLevels) << f;
+        }
+        EXPECT_GE(noisy, 8);
+    }
 }
 
 TEST(RuleAcoustics, BreathOfHHasTheFormantsOfItsVowel) {
