@@ -25,8 +25,8 @@ void AdjustSegmentLength(EngineContext& ctx);             // 15
 void ApplyConsonantRule(EngineContext& ctx);              // 16
 
 void ApplySegmentPairCases(EngineContext& ctx);  // last step of procedure 10
-// After the boundary targets: a vowel after a voiceless fricative lets the frication fade (after F
-// it stops at once).
+// After the boundary targets: a vowel after a fricative keeps the fricative's noise spectrum while
+// the noise runs on; after a voiceless one the frication fades (after F it stops at once).
 void FadeFricationIntoVowel(EngineContext& ctx);
 // After the boundary targets: the levels, spectra and rise of fricatives and /h/.
 void ShapeNoiseSegment(EngineContext& ctx);
