@@ -190,8 +190,9 @@ void ComputePitchTarget(EngineContext& ctx) {
         PipelineNode* const nextReal = NextRealPhoneme(ctx, cur);
         const bool isAccent = cur == in.accentNode;
         const bool accentCounts = BoundaryValue(rec) != 6;
-        // The rise before a stressed vowel belongs to that vowel's own word: the last sound of the
-        // word before it (the n of "an hour") keeps its level and the raise goes onto the vowel.
+        // The rise before a stressed vowel belongs to that vowel's own word, and to a voiced sound:
+        // the last sound of the word before it (the n of "an hour") keeps its level, and a voiceless
+        // onset (the t of "ten") has no pitch to carry it, so the raise goes onto the vowel.
         const bool carried = in.carriedRaise;
         in.carriedRaise = 0;
         // A stressed vowel takes a pitch accent unless it belongs to a function word ("his", "in"),
@@ -199,13 +200,13 @@ void ComputePitchTarget(EngineContext& ctx) {
         const auto accented = [&](const PipelineNode* n) {
             return n && n->Stress() >= 2 && (n == in.accentNode || !InUnaccentedWord(n));
         };
-        const bool endsWord = IsWordMarker(NextPhoneme(ctx, cur));
-        if (accented(nextReal) && !isAccent && endsWord) in.carriedRaise = 1;
+        const bool raiseOnVowel = IsWordMarker(NextPhoneme(ctx, cur)) || !Has(cur, pf::kVoiced);
+        if (accented(nextReal) && !isAccent && raiseOnVowel) in.carriedRaise = 1;
         else if (accented(nextReal) && !isAccent) in.boost = 1;
         if (in.position == 1 && Has(cur, pf::kVowel) && cur->StressedSyllable()) in.boost = 1;
         if (p.accentPos17 > 0 && in.position >= p.accentPos17 && in.finalSyllable) in.boost = 1;
 
-        if (nextReal && nextReal == in.accentNode && accentCounts && !endsWord) {
+        if (nextReal && nextReal == in.accentNode && accentCounts && !raiseOnVowel) {
             F += S;
             if (nextReal->Stress() == 3) F += 2 * S;
         }

@@ -96,6 +96,11 @@ TEST(Pitch, AStressedVowelRisesInItsOwnWord) {
     EXPECT_GE(hour.f0, n.f0 + 20);
     // A consonant onset inside the word still carries the rise: the W of "wait".
     EXPECT_GT(s[0].f0, s[1].f0);
+    // A voiceless onset has no pitch to carry it: in "when ten" the rise is on the vowel of "ten".
+    const std::vector<ProsodySegment> t = PitchedWords({{"&Wa1N", 0}, {"&Te1N.", 0}});
+    ASSERT_EQ(t.size(), 6u);
+    ASSERT_EQ(t[3].symbol, 'T');
+    EXPECT_GE(t[4].f0, t[3].f0 + 20);
 }
 
 TEST(Pitch, FunctionWordsStayBelowTheAccents) {
