@@ -30,6 +30,16 @@ int SegmentClassOf(char symbol) {
 
 class PhoneticProceduresTest : public ::testing::Test {
 protected:
+    // Points stage 5's window at p, c, n and starts every track at kStart, 8 frames into the
+    // previous segment.
+    void PointWindowAt(EngineContext& c, PipelineNode* beforeP, PipelineNode* p, PipelineNode* cur, PipelineNode* n) {
+        PointOutputWindow(c, beforeP, p, cur, n);
+        for (int t = 0; t < kTrackCount; ++t) {
+            c.synth.trackWrite[t] = kStart;
+            c.synth.trackSegmentStart[t] = kStart - 8;
+        }
+    }
+
     // Builds the nodes before-p, p, c, n, after-n from `five` ('_' is a blank) and points stage
     // 5's window at p, c, n. `stress` marks the stressed nodes with 'S' in the same positions.
     void Window(const char* five, uint32_t currentFrames = 10, const char* stress = ".....",
@@ -44,13 +54,9 @@ protected:
             nodes[i]->arg = 50;
             nodes[i]->SetStressedSyllable(stress[i] == 'S');
         }
-        PointOutputWindow(c, nodes[0], nodes[1], nodes[2], nodes[3]);
+        PointWindowAt(c, nodes[0], nodes[1], nodes[2], nodes[3]);
         SynthState& s = c.synth;
         s.maxTransition = 30;
-        for (int t = 0; t < kTrackCount; ++t) {
-            s.trackWrite[t] = kStart;
-            s.trackSegmentStart[t] = kStart - 8;
-        }
         s.rule.segmentClass = SegmentClassOf(five[1] == '_' ? ' ' : five[1]);
         SetPhonemeTargets(c);
     }
@@ -457,11 +463,7 @@ TEST_F(PhoneticProceduresTest, NeighboursLookPastCommandNodes) {
         nodes[i] = AllocNode(c, &c.activeEnd, 0, list[i].kind, static_cast<int8_t>(list[i].symbol));
         nodes[i]->value = 10;
     }
-    PointOutputWindow(c, nodes[0], nodes[3], nodes[4], nodes[8]);
-    for (int t = 0; t < kTrackCount; ++t) {
-        S().trackWrite[t] = kStart;
-        S().trackSegmentStart[t] = kStart - 8;
-    }
+    PointWindowAt(c, nodes[0], nodes[3], nodes[4], nodes[8]);
     SetPhonemeTargets(c);
 
     const RuleContext k(c);
@@ -491,11 +493,7 @@ TEST_F(PhoneticProceduresTest, WordFinalDIntoANasalHasNoBurst) {
             nodes[i] = AllocNode(c, &c.activeEnd, 0, kind, static_cast<int8_t>(list[i]));
             nodes[i]->value = 10;
         }
-        PointOutputWindow(c, nodes[0], nodes[0], nodes[1], nodes[3]);
-        for (int t = 0; t < kTrackCount; ++t) {
-            S().trackWrite[t] = kStart;
-            S().trackSegmentStart[t] = kStart - 8;
-        }
+        PointWindowAt(c, nodes[0], nodes[0], nodes[1], nodes[3]);
         SetPhonemeTargets(c);
         S().rule.releaseMode = 127;
         EditConsonantTrackRings(c);
