@@ -105,6 +105,9 @@ void Accumulate(const ChunkTable& t, const LexiconWord& w, bool first, ChunkTabl
         }
 }
 
+// Scores of alignments within this fraction of each other are ties.
+constexpr double kAlignmentTieSlack = 1e-9;
+
 // The most probable alignment: chunk per letter; false when none.
 bool Viterbi(const ChunkTable& t, const LexiconWord& w, std::vector<std::string>& chunks) {
     const int n = static_cast<int>(w.letters.size());
@@ -120,9 +123,14 @@ bool Viterbi(const ChunkTable& t, const LexiconWord& w, std::vector<std::string>
             for (int k = 0; k <= kMaxChunk && j + k <= m; ++k) {
                 const double p = std::log(Prob(t, w.letters[i], w.phonemes.substr(j, k), false));
                 double& dst = s[(i + 1) * (m + 1) + j + k];
-                if (v + p > dst) {
+                int& from = back[(i + 1) * (m + 1) + j + k];
+                // Alignments that differ only in which letter of a pair takes the phonemes (which O
+                // of BOOK is silent) score the same but for rounding: they go to the earlier letter,
+                // so that every such pair is aligned alike.
+                const double slack = kAlignmentTieSlack * std::abs(dst);
+                if (v + p > dst + slack || (v + p > dst - slack && (from < 0 || k < from))) {
                     dst = v + p;
-                    back[(i + 1) * (m + 1) + j + k] = k;
+                    from = k;
                 }
             }
         }
@@ -176,6 +184,11 @@ bool stressWeights = true;
 int stressRounds = 0;
 // Whether the samples know the stress bit yet (not in the first round).
 bool stressKnown = false;
+// How far an inflection family (a stem with its plural, possessive, -ed and -ing forms) counts as
+// one word: each of its n words counts 1 / n^familyExponent (0: every word counts 1; 1: the family
+// counts as one word), so that a split remembering one stem's copies does not outweigh one that
+// holds for new words.
+double familyExponent = 0;
 
 bool SetOrder(std::string order) {
     const std::string names = "rtuasbcdoABCpx";  // by Kind
@@ -200,30 +213,37 @@ struct Sample {
     std::vector<int> accepts;  // every output that gives the letter its phonemes, `output` first
     int word = 0, at = 0;      // where it comes from: the aligned word and the letter
     uint8_t weights = 0;       // the weights (bit w + 3) that leave the word's primary stress right; 0 none
+    double share = 1;          // what the sample counts for: its word's share of its inflection family
 };
 
 struct Node {
     std::map<char, std::unique_ptr<Node>> children;
-    std::map<int, int> counts;  // samples each output gives their phonemes
+    // Samples (by their shares) each output gives their phonemes.
+    std::map<int, double> counts;
     // For a reducible output: the outputs its samples have in the dictionary, by count.
-    std::map<int, std::map<int, int>> realised;
-    int weightVotes[6] = {};  // samples that the weight (index w + 3) leaves right
-    int total = 0;
+    std::map<int, std::map<int, double>> realised;
+    double weightVotes[6] = {};  // samples that the weight (index w + 3) leaves right
+    double total = 0;
     int kind = -1;  // the feature the children are split by
 };
 
 // The outputs that leave their vowel to the walk's reduction: a tie goes to the others.
 std::vector<bool> reducibleOutput;
 
+// Counts are sums of shares: compared with this slack so that equal sums of thirds stay equal.
+constexpr double kSlack = 1e-9;
+
 int Majority(const Node& n) {
-    int best = -1, bestCount = -1;
+    int best = -1;
+    double bestCount = -1;
     for (const auto& [o, c] : n.counts)
-        if (c > bestCount || (c == bestCount && reducibleOutput[best] && !reducibleOutput[o]))
+        if (c > bestCount + kSlack ||
+            (c > bestCount - kSlack && reducibleOutput[best] && !reducibleOutput[o]))
             best = o, bestCount = c;
     return best;
 }
 
-int CountOf(const Node& n, int output) {
+double CountOf(const Node& n, int output) {
     auto it = n.counts.find(output);
     return it == n.counts.end() ? 0 : it->second;
 }
@@ -250,21 +270,21 @@ bool Available(int kind, unsigned used) {
 // Samples a split by `kind` would classify right (each child's majority, and the samples that lack
 // the feature keep the node's majority), and the number of children it makes.
 struct SplitCount {
-    int right = 0;
+    double right = 0;
     int parts = 0;
 };
 SplitCount CountSplit(const std::vector<const Sample*>& samples, int kind, int nodeBest) {
-    std::map<char, std::map<int, int>> parts;
+    std::map<char, std::map<int, double>> parts;
     SplitCount n;
     for (const Sample* s : samples) {
         if (s->f[kind]) {
-            for (int o : s->accepts) parts[s->f[kind]][o]++;
-        } else {
-            n.right += std::find(s->accepts.begin(), s->accepts.end(), nodeBest) != s->accepts.end();
+            for (int o : s->accepts) parts[s->f[kind]][o] += s->share;
+        } else if (std::find(s->accepts.begin(), s->accepts.end(), nodeBest) != s->accepts.end()) {
+            n.right += s->share;
         }
     }
     for (const auto& [v, counts] : parts) {
-        int best = 0;
+        double best = 0;
         for (const auto& [o, c] : counts) best = std::max(best, c);
         n.right += best;
     }
@@ -282,28 +302,29 @@ int ChooseSplit(const Node& node, const std::vector<const Sample*>& samples, int
     int bestKind = -1;
     double bestScore = CountOf(node, nodeBest);
     int fallback = -1;
-    int fallbackRight = -1;
+    double fallbackRight = -1;
     for (int d = 0; d < kFeatures; ++d) {
         const int kind = featureOrder[d];
         if (!Available(kind, used)) continue;
         const SplitCount n = CountSplit(samples, kind, nodeBest);
         const double score = n.right - splitPenalty * n.parts;
-        if (score > bestScore) bestKind = kind, bestScore = score;
-        if (n.right > fallbackRight) fallback = kind, fallbackRight = n.right;
+        if (score > bestScore + kSlack) bestKind = kind, bestScore = score;
+        if (n.right > fallbackRight + kSlack) fallback = kind, fallbackRight = n.right;
     }
     return bestKind >= 0 ? bestKind : fallback;
 }
 
 void Grow(Node& node, std::vector<const Sample*>& samples, int depth, unsigned used) {
     for (const Sample* s : samples)
-        for (int w = 0; w < 6; ++w) node.weightVotes[w] += (s->weights >> w) & 1;
-    for (const Sample* s : samples)
+        for (int w = 0; w < 6; ++w) node.weightVotes[w] += ((s->weights >> w) & 1) * s->share;
+    for (const Sample* s : samples) {
         for (int o : s->accepts) {
-            node.counts[o]++;
-            if (reducibleOutput[o]) node.realised[o][s->output]++;
+            node.counts[o] += s->share;
+            if (reducibleOutput[o]) node.realised[o][s->output] += s->share;
         }
-    node.total = static_cast<int>(samples.size());
-    if (depth >= kFeatures || CountOf(node, Majority(node)) == node.total) return;
+        node.total += s->share;
+    }
+    if (depth >= kFeatures || CountOf(node, Majority(node)) > node.total - kSlack) return;
     node.kind = ChooseSplit(node, samples, depth, used);
     if (node.kind < 0) return;
     std::map<char, std::vector<const Sample*>> parts;
@@ -341,8 +362,14 @@ bool Covers(int kind, char weak, char strong) {
 }
 
 struct Options {
-    int minGain = 1;
+    double minGain = 1;
 };
+
+// Whether a node's majority `best` beats the output its words would get without its rule by the
+// minimum gain.
+bool Gains(const Node& n, int best, int inherited, const Options& opt) {
+    return best != inherited && CountOf(n, best) - CountOf(n, inherited) >= opt.minGain - kSlack;
+}
 
 struct Emitted {
     std::vector<std::string> rules;
@@ -357,7 +384,7 @@ bool HasVowel(const std::string& s);
 int NodeWeight(const Node& n) {
     int best = 3;
     for (int w = 0; w < 6; ++w)
-        if (n.weightVotes[w] > n.weightVotes[best]) best = w;
+        if (n.weightVotes[w] > n.weightVotes[best] + kSlack) best = w;
     return best - 3;
 }
 
@@ -423,14 +450,15 @@ char LetterClass(char letter) {
 // it give).
 bool EmitsOwnRule(const Node& n, int depth, int inherited, const Options& opt) {
     const int best = Majority(n);
-    return depth <= forcedDepth || (best != inherited && CountOf(n, best) - CountOf(n, inherited) >= opt.minGain);
+    return depth <= forcedDepth || Gains(n, best, inherited, opt);
 }
 
 // The phonemes the words of a reducible output at a node mostly have in the dictionary.
 std::string Realised(const Node& n, int output, const std::vector<std::string>& outputs) {
     const auto it = n.realised.find(output);
     if (it == n.realised.end()) return outputs[output].rfind("r:", 0) == 0 ? outputs[output].substr(2) : "";
-    int best = -1, bestCount = -1;
+    int best = -1;
+    double bestCount = -1;
     for (const auto& [o, c] : it->second)
         if (c > bestCount) best = o, bestCount = c;
     return outputs[best];
@@ -440,7 +468,7 @@ std::string Realised(const Node& n, int output, const std::vector<std::string>& 
 void Emit(const Node& node, int depth, Path& path, int inherited, bool root, char letter,
           const std::vector<std::string>& outputs, const Options& opt, std::vector<std::string>& out) {
     const int best = Majority(node);
-    const bool gain = best != inherited && CountOf(node, best) - CountOf(node, inherited) >= opt.minGain;
+    const bool gain = Gains(node, best, inherited, opt);
     const bool self = root || gain || depth <= forcedDepth;
     const int effective = (root || gain) ? best : inherited;
     // Children in match order: the stronger test first (more carried bits; more vowels to the left;
@@ -594,7 +622,30 @@ struct AlignedWord {
     std::vector<std::string> chunks;
     std::vector<std::string> carriedChunks;
     std::vector<char> stressSeen;  // the stress bit each letter sees (kStressed, kUnstressed); empty: not known
+    double share = 1;              // what each of its samples counts for
 };
+
+// Each word's share, 1 / n^exponent for a word of an inflection family of n words: words are of
+// one family when their InflectionKeys share a member, as sv_lts_eval relates them.
+std::vector<double> FamilyShares(const std::vector<LexiconWord>& words, double exponent) {
+    std::vector<int> parent(words.size());
+    for (size_t k = 0; k < words.size(); ++k) parent[k] = static_cast<int>(k);
+    auto root = [&](int k) {
+        while (parent[k] != k) k = parent[k] = parent[parent[k]];
+        return k;
+    };
+    std::unordered_map<std::string, int> firstWithKey;
+    for (size_t k = 0; k < words.size(); ++k)
+        for (const std::string& key : InflectionKeys(words[k].letters)) {
+            const auto [it, inserted] = firstWithKey.emplace(key, static_cast<int>(k));
+            if (!inserted) parent[root(static_cast<int>(k))] = root(it->second);
+        }
+    std::vector<int> size(words.size(), 0);
+    for (size_t k = 0; k < words.size(); ++k) ++size[root(static_cast<int>(k))];
+    std::vector<double> shares(words.size());
+    for (size_t k = 0; k < words.size(); ++k) shares[k] = std::pow(size[root(static_cast<int>(k))], -exponent);
+    return shares;
+}
 
 // The stress bit each letter of an aligned word sees when the rule of letter i carries weights[i].
 std::vector<char> WalkStressBits(const AlignedWord& a, const std::vector<int>& weights) {
@@ -625,6 +676,7 @@ std::vector<std::vector<Sample>> ReplayWords(const std::vector<AlignedWord>& wor
             Sample s{};
             s.word = static_cast<int>(wi);
             s.at = i;
+            s.share = words[wi].share;
             s.f[0] = RightLetterOf(flags1 & ~kFlags1StressedRight);
             s.f[kR2] = s.f[kR1] == '#' ? '*' : SecondRightOf(flags2);
             s.f[kR3] = (s.f[kR2] == '#' || s.f[kR2] == '*') ? '*' : ThirdRightOf(flags2);
@@ -666,6 +718,12 @@ std::vector<std::vector<Sample>> ReplayWords(const std::vector<AlignedWord>& wor
     return samples;
 }
 
+std::string FormatNumber(double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
 std::vector<std::unique_ptr<Node>> GrowTrees(const std::vector<std::vector<Sample>>& samples) {
     std::vector<std::unique_ptr<Node>> roots(kSymbols);
     for (int l = 0; l < kSymbols; ++l) {
@@ -688,7 +746,7 @@ std::pair<int, const Node*> Classify(const Node& root, const Sample& s, const Op
         if (it == node->children.end()) break;
         node = it->second.get();
         const int best = Majority(*node);
-        const bool gain = best != effective && CountOf(*node, best) - CountOf(*node, effective) >= opt.minGain;
+        const bool gain = Gains(*node, best, effective, opt);
         if (gain) effective = best;
         if (gain || depth <= forcedDepth) emitter = node;
     }
@@ -700,11 +758,12 @@ std::pair<int, const Node*> Classify(const Node& root, const Sample& s, const Op
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order [splitPenalty "
-                     "[alignmentIterations [reducibleVowels [stressWeights [stressRounds]]]]]]] > letter_rules.txt\n";
+                     "[alignmentIterations [reducibleVowels [stressWeights [stressRounds [familyExponent]]]]]]]]] "
+                     "> letter_rules.txt\n";
         return 2;
     }
     Options opt;
-    if (argc > 3) opt.minGain = std::atoi(argv[3]);
+    if (argc > 3) opt.minGain = std::atof(argv[3]);
     if (argc > 4 && !SetOrder(argv[4])) {
         std::cerr << "bad feature order " << argv[4] << "\n";
         return 2;
@@ -714,6 +773,7 @@ int main(int argc, char** argv) {
     if (argc > 7) reducibleVowels = std::atoi(argv[7]) != 0;
     if (argc > 8) stressWeights = std::atoi(argv[8]) != 0;
     if (argc > 9) stressRounds = std::max(0, std::atoi(argv[9]));
+    if (argc > 10) familyExponent = std::atof(argv[10]);
     std::vector<LexiconWord> all;
     if (!ReadLexiconWords(argv[1], all)) {
         std::cerr << "cannot read " << argv[1] << "\n";
@@ -740,10 +800,13 @@ int main(int argc, char** argv) {
 
     // Align, then replay the walk on each aligned word.
     std::vector<AlignedWord> words;
-    for (const auto& w : train) {
+    const std::vector<double> shares = FamilyShares(train, familyExponent);
+    for (size_t k = 0; k < train.size(); ++k) {
+        const LexiconWord& w = train[k];
         AlignedWord a;
         if (!Viterbi(table, w, a.chunks)) continue;
         a.word = &w;
+        a.share = shares[k];
         a.carriedChunks = a.chunks;
         words.push_back(std::move(a));
     }
@@ -792,7 +855,9 @@ int main(int argc, char** argv) {
     std::cout << "\n# ---- Derived by sv_letter_rules_derive (minimum gain " << opt.minGain << ", order " << order
               << ", split penalty " << splitPenalty << ", " << alignmentIterations << " alignment rounds"
               << (reducibleVowels ? ", reducible vowels" : "") << (stressWeights ? ", stress weights" : "")
-              << (stressRounds ? ", stress bit (" + std::to_string(stressRounds) + " rounds)" : "") << ") ----\n";
+              << (stressRounds ? ", stress bit (" + std::to_string(stressRounds) + " rounds)" : "")
+              << (familyExponent ? ", inflection families weighted by size^-" + FormatNumber(familyExponent) : "")
+              << ") ----\n";
     size_t total = 0;
     for (int l = 0; l < kSymbols; ++l) {
         const char letter = static_cast<char>('@' + l);
