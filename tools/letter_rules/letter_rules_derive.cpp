@@ -1,12 +1,12 @@
 // sv_letter_rules_derive: derives letter-to-sound rules from the pronouncing dictionary.
 //
 //   sv_letter_rules_derive main_lexicon.tsv header.txt [minGain [order [splitPenalty [iterations
-//       [reducibleVowels [stressWeights [stressRounds]]]]]]] > letter_rules.txt
+//       [reducibleVowels [stressWeights [stressRounds [familyExponent]]]]]]]] > letter_rules.txt
 //
 // 1. Every training word (the held-out sample is skipped) is aligned letter by letter with its
 //    phonemes: each letter takes zero, one or two phonemes; the letter/phoneme-chunk
 //    probabilities are estimated by expectation maximisation over all alignments, then each word
-//    takes its most probable one.
+//    takes its most probable one (on a tie, the earlier letter of a pair takes the phonemes).
 // 2. The walk is replayed right to left on the aligned words, giving each letter the facts a rule
 //    can test: the flag words left by the rule of the letter to its right (which letter that was,
 //    and the carried bits naming the vowel the rules gave nearest beyond it) and the letters to
@@ -26,6 +26,8 @@
 // 5. Optionally the trees are grown again with the walk's stress bit each letter sees (the walk
 //    stressed the nearest syllable to its right), as the weights of the rules grown before place
 //    the walk's stress (WalkStressBits, walk_reduction.h).
+// 6. Optionally each word counts for its share of its inflection family (familyExponent), so that
+//    a stem's inflected copies weigh less in every count of the trees.
 // The header file (hand-written rules and directives) is copied first; its rules precede the
 // derived ones of the same letter.
 #include <algorithm>
