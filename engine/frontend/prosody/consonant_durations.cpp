@@ -107,6 +107,7 @@ int DirectFricative(uint8_t c, const FricativeInputs& in) {
         return in.prev == 'N' ? 3 : 4;
     case 'd':
         if (afterBlank) return 6;
+        if (in.markerBefore) return in.stressed ? 6 : 5;  // word-initial /h/: 50-60 ms of breath
         if (afterVowel) return 4;
         return 3;
     case 'z':
@@ -158,12 +159,12 @@ constexpr StopRow kStopRows[kStopContextCount] = {
     {{6, 5, 4, 4, 3, 4, 3, 3}, {2, 3, 3}, {5, 5, 5}},         // N, E
     {{7, 6, 5, 5, 4, 5, 4, 4}, {2, 2, 3}, {4, 4, 4}},         // N, a
     {{9, 6, 6, 8, 6, 6, 5, 5}, {1, 0, 1}, {1, 0, 1}},         // S, vowel
-    {{9, 9, 10, 9, 10, 8, 10, 9}, {3, 2, 3}, {4, 4, 5}},      // across a word boundary
+    {{9, 9, 10, 9, 10, 8, 10, 9}, {3, 3, 4}, {5, 5, 6}},      // across a word boundary
     {{10, 8, 9, 8, 7, 7, 7, 7}, {2, 2, 3}, {3, 4, 4}},        // word end, vowel-initial word
     {{7, 6, 7, 6, 5, 6, 7, 7}, {1, 1, 1}, {1, 1, 1}},         // vowel, consonant
     {{7, 7, 7, 6, 5, 6, 6, 6}, {3, 3, 3}, {4, 4, 4}},         // vowel, liquid
     {{6, 5, 5, 4, 3, 4, 4, 4}, {1, 1, 1}, {1, 1, 1}},         // nasal, consonant
-    {{7, 7, 7, 6, 6, 6, 6, 6}, {3, 3, 3}, {4, 4, 4}},         // consonant, vowel
+    {{7, 7, 7, 6, 6, 6, 6, 6}, {3, 3, 4}, {5, 5, 6}},         // consonant, vowel
     {{6, 5, 6, 5, 4, 5, 6, 6}, {1, 1, 1}, {1, 1, 1}},         // consonant, consonant
 };
 

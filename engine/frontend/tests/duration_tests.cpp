@@ -33,7 +33,7 @@ TEST(Durations, PhonemeStringsUnderTheRules) {
         // Phrase-final lengthening: the same vowel before a word and before the full stop.
         {"&KA1T&DOG.", "K:11 A:14 T:6 D:6 O:14 G:11", "K:18 A:21 T:9 D:9 O:21 G:18", "K:6 A:7 T:4 D:5 O:8 G:6"},
         // Geminate merge across a word boundary at step 7 and above (T T becomes one long T).
-        {"&KA1T&TO1P.", "K:11 A:14 T:15 O:18 P:12", "K:18 A:21 T:9 T:10 O:28 P:18", "K:6 A:7 T:7 O:8 P:5"},
+        {"&KA1T&TO1P.", "K:11 A:14 T:15 O:19 P:12", "K:18 A:21 T:9 T:10 O:30 P:18", "K:6 A:7 T:7 O:9 P:5"},
         // Vowels before voiced and voiceless consonants, nasals and liquids.
         {"&PI1G.", "P:10 I:31 G:11", "P:16 I:50 G:18", "P:4 I:15 G:6"},
         {"&MA1N.", "M:10 A:18 N:8", "M:16 A:28 N:12", "M:6 A:8 N:4"},
@@ -72,6 +72,30 @@ TEST(Durations, WordFinalStopBeforeAVowelKeepsAFullClosure) {
         EXPECT_EQ(a[2].frames, c.internalFrames) << c.internal;
         EXPECT_EQ(b[2].frames, c.atEndFrames) << c.atEnd;
     }
+}
+
+// A voiceless stop starting a word after a consonant: its release (the voice onset time) grows
+// from the lips to the velum and is longer before a stressed vowel; a word-initial /h/ there is a
+// full breath, not the 30 ms of one between consonants inside a word.
+TEST(Durations, WordInitialReleasesFollowPlaceAndStress) {
+    struct Case {
+        const char* text;
+        int release;
+    };
+    const Case cases[] = {{"&W31D&Pa1T.", 5}, {"&W31D&Ta1T.", 5}, {"&W31D&Ka1T.", 6},
+                          {"&W31D&Pa1T&@Ge1N.", 5}, {"&W31D&Pa.", 3},  {"&W31D&Ta.", 3},
+                          {"&W31D&Ka.", 4}};
+    for (const Case& c : cases) {
+        ProsodyHarness h;
+        const std::vector<ProsodySegment> segs = Timed(h, c.text, 13).Segments();
+        ASSERT_GT(segs.size(), 4u) << c.text;
+        EXPECT_EQ(segs[3].release, c.release) << c.text;
+    }
+    ProsodyHarness h;
+    const std::vector<ProsodySegment> segs = Timed(h, "&W31D&da1T.", 13).Segments();
+    ASSERT_GT(segs.size(), 4u);
+    EXPECT_EQ(segs[3].symbol, 'd');
+    EXPECT_EQ(segs[3].frames, 6);
 }
 
 TEST(Durations, StopReleasesAfterABlank) {

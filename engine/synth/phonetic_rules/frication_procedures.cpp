@@ -44,12 +44,21 @@ constexpr int32_t kAffricateVoiceBar = 42;
 constexpr int32_t kFricationRiseDrop = 11;
 constexpr int32_t kFricationRiseFrames = 4;
 
+// The rise of the breath of /h/ out of a closure or a pause: steps under its steady level at its
+// first frame, and frames to full level.
+constexpr int32_t kBreathRiseDrop = 10;
+constexpr int32_t kBreathRiseFrames = 3;
+
 void SetSteady(RuleContext& k, std::initializer_list<std::pair<int, int32_t>> values) {
     for (const auto& [track, v] : values) k.R(track).steadyTarget = v;
 }
 
 // The least frication of D's release before a stressed vowel: some 6 dB under T's.
 constexpr int32_t kAlveolarVoicedBurst = 60;
+// The frication of a word-final D's release before a vowel-initial word. The word's end keeps a
+// full closure there; out of it a release of 42 was barely audible, and the voiced closure was
+// heard as a nasal (mad, sad, pad as man, sang, pan).
+constexpr int32_t kWordFinalAlveolarVoicedBurst = 52;
 
 }  // namespace
 
@@ -245,6 +254,16 @@ void RiseFricationInItsOwnSegment(RuleContext& k) {
     }
 }
 
+// The breath of /h/ after a closure or a pause swells as the glottis narrows from the open
+// position. At full level from its first frame it starts like a stop's burst, and /h/ before a
+// back vowel, whose breath lies low as a velar burst does there, was heard as /g/ (hot, hold).
+void RiseBreathInItsOwnSegment(RuleContext& k) {
+    ParameterRecord& ah = k.R(kTrackAH);
+    ah.mode = 6;
+    ah.rightTarget = AtLeast(ah.steadyTarget - kBreathRiseDrop, 0);
+    ah.rightLength = kBreathRiseFrames;
+}
+
 }  // namespace
 
 // The finishing touches of a noise segment, after the boundary targets:
@@ -263,6 +282,7 @@ void ShapeNoiseSegment(EngineContext& ctx) {
                       {kTrackB2, kLabiodentalB2}, {kTrackB3, kLabiodentalB3}});
     } else if ((k.c == 'H' || k.c == 'd') && IsVowelPhoneme(k.n)) {
         for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 4;
+        if (!IsVowelPhoneme(k.p)) RiseBreathInItsOwnSegment(k);
     }
     // The parallel gains follow F1 (the frame controls scale them as a cascade would), so an F1
     // moving through a voiceless fricative would swell its noise by 10-15 dB: F1 holds.
@@ -305,7 +325,7 @@ void ReleaseLevelsD(RuleContext& k, int32_t* rel) {
         return;
     }
     if (IsWordMark(k.AfterC()) && (IsVowelPhoneme(k.n) || (k.n == 'x' && k.p == 'N'))) {
-        rel[1] = 42;
+        rel[1] = IsVowelPhoneme(k.n) && IsVowelPhoneme(k.p) ? kWordFinalAlveolarVoicedBurst : 42;
         return;
     }
     if (k.n == '|') {

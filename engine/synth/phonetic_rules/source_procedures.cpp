@@ -31,6 +31,11 @@ constexpr int32_t kVoicedStopOnsetFrication = 60;
 // nearer 20 dB under it.
 constexpr int32_t kStressedAspirationBoost = 6;
 
+// Steps per frame by which K's frication falls over its aspiration. The velar burst is a short
+// compact noise; behind it the tongue leaves the palate and the noise turns to breath through the
+// vowel's formants. Held at the burst's level it ran 40-60 ms as loud as the vowel, heard as /h/.
+constexpr int32_t kVelarAspirationFade = 8;
+
 void SetFormantRightLengths(RuleContext& k, int32_t length) {
     for (int t = kTrackF1; t <= kTrackFNZ; ++t) k.R(t).rightLength = length;
     k.R(kTrackF1).rightLength = length / 2 + 1;
@@ -40,6 +45,15 @@ void SetFormantRightLengths(RuleContext& k, int32_t length) {
 void FillAndAdvance(RuleContext& k, int track, int32_t count, int32_t value) {
     if (count <= 0) return;
     FillRingBytes(k.s.rings[track], k.s.trackWrite[track], count, value);
+    k.s.trackWrite[track] += count;
+    k.R(track).length -= count;
+}
+
+// The same, falling by `step` a frame from one step under `value`, never under 0.
+void FadeAndAdvance(RuleContext& k, int track, int32_t count, int32_t value, int32_t step) {
+    for (int32_t i = 0; i < count; ++i)
+        FillRingBytes(k.s.rings[track], k.s.trackWrite[track] + i, 1, AtLeast(value - step * (i + 1), 0));
+    if (count <= 0) return;
     k.s.trackWrite[track] += count;
     k.R(track).length -= count;
 }
@@ -99,7 +113,9 @@ void WriteAspirationOnset(EngineContext& ctx) {
                 if ((k.p == 'P' || k.p == 'T') && IsVowelPhoneme(k.c) && k.CStressed()) v = 0;
                 if (k.p == 'K' && k.c == 'O') v = 55;
             }
-            FillAndAdvance(k, kTrackAF, AtLeast(AtMost(w.aspirationFrames, k.R(kTrackAF).length), 0), v);
+            const int32_t frames = AtLeast(AtMost(w.aspirationFrames, k.R(kTrackAF).length), 0);
+            if (k.p == 'K' && IsVowelPhoneme(k.c)) FadeAndAdvance(k, kTrackAF, frames, v, kVelarAspirationFade);
+            else FillAndAdvance(k, kTrackAF, frames, v);
             int32_t d = k.p == 'K' ? w.aspirationFrames : w.aspirationFrames - 1;
             if (k.p == 'P' && k.c == 'L') d -= 3;
             d = AtLeast(d, 0);
@@ -179,7 +195,9 @@ void ApplyLiquidGlideCoarticulation(EngineContext& ctx) {
     }
     const int category = PhonemeCategory(k.c);
     bool hold = false;
-    if (k.p == 'K') hold = category == 2 || category == 3 || SymbolIn(k.c, "alWLYp");
+    // K's noise keeps the burst's compact spectrum while it fades: through the front vowels'
+    // own flat levels it was a broad noise, heard as /h/ (kit, kill).
+    if (k.p == 'K') hold = IsVowelPhoneme(k.c) || category == 2 || category == 3 || SymbolIn(k.c, "alWLYp");
     else if (k.p == 'P') hold = k.c == 'i' || (k.c == 'R' && IsVowelPhoneme(k.n) && k.NStressed());
     else if (k.p == 'X') hold = k.c == 'R' || IsVowelPhoneme(k.c);
     if (hold)

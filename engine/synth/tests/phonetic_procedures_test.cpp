@@ -3,6 +3,7 @@
 // reduction and two-leg vowel tracks, and the coarticulation weights by segment class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -163,21 +164,23 @@ TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
         int32_t written;       // frames of onset written into AV and AH
         int32_t level;         // aspirationLevel
         int32_t afFrames;      // frames of AF filled at the start of c
-        int32_t afLevel;
+        int32_t afLevel;       // the level AF starts from
+        int32_t afStep;        // and falls by each frame (from its first frame)
         int32_t f0Frames;      // frames of F0 delay
     };
     // AH and AF boundary values are 51 and 66.
     const Case cases[] = {
-        {"_Pa__", ".SS..", 12, 4, 4, 55, 4, 0, 3},   // P before a stressed vowel: no frication, louder breath, F0 waits
-        {"_Ta__", ".SS..", 12, 4, 4, 55, 4, 0, 3},
-        {"_Ka__", ".SS..", 12, 4, 4, 49, 4, 64, 4},  // after K the F0 waits the full onset
-        {"_KO__", ".SS..", 12, 4, 4, 49, 4, 55, 4},
-        {"_KL__", ".SS..", 12, 4, 4, 49, 4, 66, 4},  // K before L keeps the boundary frication
-        {"_Pa__", "..S..", 12, 4, 4, 49, 0, 0, 0},   // unstressed stop: aspiration only, at the release's level
-        {"_Pa__", ".SS..", 3, 4, 1, 55, 1, 0, 0},    // a 3-frame vowel keeps one frame
-        {"_Pa__", ".SS..", 2, 4, 0, 55, 0, 0, 0},    // a shorter one none
-        {"_Py__", ".....", 12, 4, 4, 51, 0, 0, 0},   // P before y: the boundary level itself
-        {"_Tp__", ".....", 12, 4, 4, 45, 0, 0, 0},   // before the reduced vowel 6 less
+        {"_Pa__", ".SS..", 12, 4, 4, 55, 4, 0, 0, 3},   // P before a stressed vowel: no frication, louder breath, F0 waits
+        {"_Ta__", ".SS..", 12, 4, 4, 55, 4, 0, 0, 3},
+        {"_Ka__", ".SS..", 12, 4, 4, 49, 4, 64, 8, 4},  // after K the F0 waits the full onset; the noise fades
+        {"_KO__", ".SS..", 12, 4, 4, 49, 4, 55, 8, 4},
+        {"_Ki__", ".SS..", 12, 6, 6, 49, 6, 66, 8, 6},  // before i from the boundary level itself
+        {"_KL__", ".SS..", 12, 4, 4, 49, 4, 66, 0, 4},  // K before L keeps the boundary frication
+        {"_Pa__", "..S..", 12, 4, 4, 49, 0, 0, 0, 0},   // unstressed stop: aspiration only, at the release's level
+        {"_Pa__", ".SS..", 3, 4, 1, 55, 1, 0, 0, 0},    // a 3-frame vowel keeps one frame
+        {"_Pa__", ".SS..", 2, 4, 0, 55, 0, 0, 0, 0},    // a shorter one none
+        {"_Py__", ".....", 12, 4, 4, 51, 0, 0, 0, 0},   // P before y: the boundary level itself
+        {"_Tp__", ".....", 12, 4, 4, 45, 0, 0, 0, 0},   // before the reduced vowel 6 less
     };
     for (const Case& k : cases) {
         Window(k.five, k.frames, k.stress);
@@ -196,7 +199,8 @@ TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
             EXPECT_EQ(Ring(kTrackAV, kStart + i), 0) << what << " frame " << i;
         }
         EXPECT_EQ(S().trackWrite[kTrackAF], kStart + k.afFrames) << what;
-        for (int i = 0; i < k.afFrames; ++i) EXPECT_EQ(Ring(kTrackAF, kStart + i), k.afLevel) << what;
+        for (int i = 0; i < k.afFrames; ++i)
+            EXPECT_EQ(Ring(kTrackAF, kStart + i), std::max(k.afLevel - k.afStep * (i + 1), 0)) << what << " frame " << i;
         EXPECT_EQ(S().trackWrite[kTrackF0], kStart + k.f0Frames) << what;
         if (k.f0Frames > 0) {
             EXPECT_EQ(S().trackValue[kTrackF0], 120) << what;
@@ -278,6 +282,8 @@ TEST_F(PhoneticProceduresTest, SourceAndTransitionRules) {
     const Case cases[] = {
         {"_KO__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA4, 105},  // burst held
         {"_KO__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackAB, 108},
+        {"_Ki__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA3, 104},  // and before a front vowel
+        {"_KE__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA5, 106},
         {"_TO__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA4, 60},   // not after T
         {"_Pp__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackAV, 0},
         {"_PR__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackAB, 0},
@@ -475,10 +481,11 @@ TEST_F(PhoneticProceduresTest, NeighboursLookPastCommandNodes) {
     EXPECT_EQ(GetContextSymbol(c, 4), 'N');  // the node after the next segment
     EXPECT_EQ(GetContextSymbol(c, 6), '&');  // the node before the previous one
 
-    // D at the end of a word before a vowel-initial word gets its weak release.
+    // D at the end of a word after a vowel, before a vowel-initial word: a release of its own
+    // out of the full closure.
     S().rule.releaseMode = 127;
     EditConsonantTrackRings(c);
-    EXPECT_EQ(S().releaseParams[1], 42);
+    EXPECT_EQ(S().releaseParams[1], 52);
 }
 
 // D at the end of a word before M releases through the nose, as before N: no oral burst.

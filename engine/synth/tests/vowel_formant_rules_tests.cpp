@@ -281,6 +281,27 @@ TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsA
     }
 }
 
+// The breath of /h/ swells out of a closure or a pause; after a vowel it goes on from the voice.
+TEST_F(VowelFormantRulesTest, BreathOfHRisesOutOfAClosure) {
+    struct Case {
+        const char* text;
+        bool rises;
+    };
+    const Case cases[] = {{"Dda", true}, {" da", true}, {"Tdo", true}, {"ada", false}, {"DdT", false}};
+    for (const Case& k : cases) {
+        Window(k.text, 1);
+        R(kTrackAH).mode = 4;
+        R(kTrackAH).steadyTarget = 54;
+        ShapeNoiseSegment(*job->ctx);
+        const ParameterRecord& ah = R(kTrackAH);
+        EXPECT_EQ(ah.mode, k.rises ? 6 : 4) << k.text;
+        if (k.rises) {
+            EXPECT_EQ(ah.rightTarget, 44) << k.text;
+            EXPECT_EQ(ah.rightLength, 3) << k.text;
+        }
+    }
+}
+
 TEST_F(VowelFormantRulesTest, RAfterAVowel) {
     struct Case {
         char vowel;
