@@ -51,11 +51,7 @@ void FillAndAdvance(RuleContext& k, int track, int32_t count, int32_t value) {
 
 // The same, falling by `step` a frame from one step under `value`, never under 0.
 void FadeAndAdvance(RuleContext& k, int track, int32_t count, int32_t value, int32_t step) {
-    for (int32_t i = 0; i < count; ++i)
-        FillRingBytes(k.s.rings[track], k.s.trackWrite[track] + i, 1, AtLeast(value - step * (i + 1), 0));
-    if (count <= 0) return;
-    k.s.trackWrite[track] += count;
-    k.R(track).length -= count;
+    for (int32_t i = 0; i < count; ++i) FillAndAdvance(k, track, 1, AtLeast(value - step * (i + 1), 0));
 }
 
 }  // namespace
