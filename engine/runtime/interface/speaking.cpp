@@ -83,7 +83,7 @@ TtsStatus QueueAndStart(const std::shared_ptr<EngineInstance>& shared, PreparedT
         if (instance.speaking.load()) {
             waitForPullWorker = pull;
         } else {
-            instance.stopRequested.store(0);
+            instance.stopRequested.store(kStopNone);
             instance.speedChangePending.store(0);
             instance.volumeChangePending.store(0);
             instance.pitchChangePending.store(0);
@@ -119,16 +119,16 @@ TtsStatus QueueAndStart(const std::shared_ptr<EngineInstance>& shared, PreparedT
 }
 
 // Asks the worker to end and wakes it from every wait. False when nothing runs on a wave device.
-bool RequestStop(EngineInstance& instance) {
+bool RequestStop(EngineInstance& instance, uint8_t asked) {
     if (instance.device == TTS_DEVICE_PULL) {
-        instance.stopRequested.store(1);
+        instance.stopRequested.store(asked);
         instance.bufferSuppliedEvent->Set();
         return true;
     }
     CriticalSectionGuard lock(instance.waveLock);
     if (!instance.waveOpen && !instance.speaking.load()) return false;
     if (instance.waveOpen && instance.waveOut) instance.waveOut->Pause();
-    instance.stopRequested.store(1);
+    instance.stopRequested.store(asked);
     instance.paused.store(0);
     instance.runEvent->Set();
     for (auto& event : instance.bufferFreeEvent) event->Set();
@@ -217,17 +217,35 @@ bool WorkerThreadMark::StopAskedFromCallback() const { return t_stopAskedFromCal
 
 void FinishStopAskedFromCallback(EngineInstance& instance) { CloseAndEmpty(instance); }
 
+bool GoesOnAfterStopFromCallback(EngineInstance& instance) {
+    TextQueue& queue = *instance.textQueue;
+    if (queue.Count() == 0) return false;
+    // A stop from another thread (tts_Stop, tts_Close) stays asked: it waits for this worker and
+    // empties the queue itself.
+    uint8_t asked = kStopFromCallback;
+    if (!instance.stopRequested.compare_exchange_strong(asked, kStopNone)) return false;
+    instance.speedChangePending.store(0);
+    instance.volumeChangePending.store(0);
+    instance.pitchChangePending.store(0);
+    if (instance.device != TTS_DEVICE_PULL && OpenWaveDevice(instance) != TTS_OK) {
+        while (queue.RemoveAt(0)) {
+        }
+        return false;
+    }
+    return true;
+}
+
 void StopSpeech(EngineInstance& instance) {
     if (OnOwnWorkerThread(instance)) {
         // From the worker's own callback: the worker cannot wait for itself.
-        RequestStop(instance);
+        RequestStop(instance, kStopFromCallback);
         t_stopAskedFromCallback = true;
         return;
     }
     // No worker starts until this stop is complete, so the worker joined below is the one asked to
     // end, and no new one finds the device paused or reads the texts emptied here.
     CriticalSectionGuard stopping(instance.stopLock);
-    if (!RequestStop(instance)) return;
+    if (!RequestStop(instance, kStopAwaited)) return;
     // The worker hands speaking back under queueLock as its last act on the instance; it needs
     // that lock to end, so it is not held while waiting.
     while (instance.speaking.load() != 0) platform::Sleep(1);

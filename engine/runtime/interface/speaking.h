@@ -17,6 +17,12 @@ inline constexpr uint8_t kSpeakingNone = 0;
 inline constexpr uint8_t kSpeakingWorker = 1;
 inline constexpr uint8_t kSpeakingTranscription = 2;
 
+// Values of EngineInstance::stopRequested: none, asked from the worker's own callback (nobody
+// waits for the worker), or asked by a thread that waits for the worker to end.
+inline constexpr uint8_t kStopNone = 0;
+inline constexpr uint8_t kStopFromCallback = 1;
+inline constexpr uint8_t kStopAwaited = 2;
+
 // The bytes every byte of 128 or more becomes in intelligent preprocessing, except 146, 163,
 // 165, 169 and 174.
 void MaskHighCharacters(char* text);
@@ -57,3 +63,11 @@ public:
 // What a worker that was stopped from its own callback does as it ends: closes the wave device
 // (with the end-of-speech callback) and empties the queue, as tts_Stop would have.
 void FinishStopAskedFromCallback(EngineInstance& instance);
+
+// Called under queueLock by a worker stopped from its own callback, after
+// FinishStopAskedFromCallback, where it would hand speaking back. Nobody held stopLock meanwhile,
+// so a text may have been queued since (by a caller, or by the end-of-speech callback): true when
+// one was and no stop from another thread has come, and the worker speaks it from a fresh start on
+// a wave device opened again; false when the worker ends (the texts are dropped when the device
+// fails to open, and left to a waiting stop, which empties the queue).
+bool GoesOnAfterStopFromCallback(EngineInstance& instance);

@@ -288,13 +288,16 @@ void SignalWorkerGone(EngineInstance& instance) {
 
 // Hands speaking back; afterwards the worker only sets its events and returns. `last` (if any)
 // and the callback of every buffer the worker holds unfilled are called with (0 bytes, isLast 1)
-// first, while the worker still counts as speaking.
-void EndPullWorker(EngineInstance& instance, bool dropQueue, PullCallback last = nullptr) {
+// first, while the worker still counts as speaking. After a stop asked from the worker's own
+// callback (`fromCallback`) a text queued meanwhile keeps it speaking instead: true.
+bool EndPullWorker(EngineInstance& instance, bool dropQueue, PullCallback last = nullptr,
+                   bool fromCallback = false) {
     for (;;) {
         if (last != nullptr) last(instance.handle, 0, 1);
         CriticalSectionGuard lock(instance.queueLock);
         last = ReleaseHeldBuffer(instance);
         if (last != nullptr) continue;
+        if (fromCallback && GoesOnAfterStopFromCallback(instance)) return true;
         if (dropQueue) {
             while (instance.textQueue->RemoveAt(0)) {
             }
@@ -303,6 +306,15 @@ void EndPullWorker(EngineInstance& instance, bool dropQueue, PullCallback last =
         break;
     }
     SignalWorkerGone(instance);
+    return false;
+}
+
+// The end of a stopped run: tts_Stop empties the queue, unless the stop was asked from this
+// worker's own callback, when the worker does it and goes on (true) with a text queued meanwhile.
+bool EndStoppedPullRun(EngineInstance& instance, const WorkerThreadMark& mark, PullCallback last = nullptr) {
+    const bool fromCallback = mark.StopAskedFromCallback();
+    if (fromCallback) FinishStopAskedFromCallback(instance);
+    return EndPullWorker(instance, false, last, fromCallback);
 }
 
 // Waits for the next buffer or a stop. A stop that came before the worker reset
@@ -433,24 +445,17 @@ NextText EndOfRun(EngineInstance& instance, EngineContext& ctx, CurrentText& inp
     return NextText::Taken;
 }
 
-}  // namespace
-
-void DataPullThreadProc(EngineInstance& instance) {
+// One run of the worker on a fresh context, from the first buffer given; true when the worker goes
+// on with a text queued after a stop asked from its own callback.
+bool RunPull(EngineInstance& instance) {
     WorkerThreadMark mark(instance);
     std::unique_ptr<EngineContext> job = NewJobContext();
-    if (!job) {
-        EndPullWorker(instance, true);
-        return;
-    }
+    if (!job) return EndPullWorker(instance, true);
     EngineContext& ctx = *job;
     instance.bufferSuppliedEvent->Reset();
     instance.dataReadyEvent->Set();
     WaitForBuffer(instance);
-    if (instance.stopRequested.load()) {
-        if (mark.StopAskedFromCallback()) FinishStopAskedFromCallback(instance);
-        EndPullWorker(instance, false);
-        return;
-    }
+    if (instance.stopRequested.load()) return EndStoppedPullRun(instance, mark);
     instance.dataReadyEvent->Reset();
     ctx.owner = &instance;
     ctx.indexMarkerSink = ReportIndexMarkerToOwner;
@@ -468,8 +473,7 @@ void DataPullThreadProc(EngineInstance& instance) {
         if (!TakeFirstText(instance, input)) {
             lock.Leave();
             HandBackLast(instance, 0);
-            EndPullWorker(instance, false);
-            return;
+            return EndPullWorker(instance, false);
         }
     }
     ResetVoiceDefaults(ctx);
@@ -492,19 +496,23 @@ void DataPullThreadProc(EngineInstance& instance) {
                 // back, unless a new buffer came, whose own callback hears it.
                 last = waitingCallback;
             }
-            if (mark.StopAskedFromCallback()) FinishStopAskedFromCallback(instance);
-            EndPullWorker(instance, false, last);
-            return;
+            return EndStoppedPullRun(instance, mark, last);
         }
         const NextText next = EndOfRun(instance, ctx, input);
         if (next != NextText::Taken) {
             DeleteNormaliserReader(ctx);
-            if (mark.StopAskedFromCallback()) FinishStopAskedFromCallback(instance);
-            if (next == NextText::Stopped) EndPullWorker(instance, false);
-            else SignalWorkerGone(instance);
-            return;
+            if (next == NextText::Stopped) return EndStoppedPullRun(instance, mark);
+            SignalWorkerGone(instance);
+            return false;
         }
         StartText(ctx, input);
+    }
+}
+
+}  // namespace
+
+void DataPullThreadProc(EngineInstance& instance) {
+    while (RunPull(instance)) {
     }
 }
 

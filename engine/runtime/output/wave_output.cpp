@@ -238,15 +238,27 @@ void EndWorker(EngineInstance& instance, bool dropQueue) {
     instance.speaking.store(0);
 }
 
-}  // namespace
+// The end of a stopped run. tts_Stop closes the device and empties the queue, unless the stop was
+// asked from this worker's own callback: then nobody waits for it and the worker does it, and goes
+// on (true) with a text queued meanwhile. Otherwise speaking is handed back in the same lock.
+bool EndStoppedRun(EngineInstance& instance, const WorkerThreadMark& mark) {
+    const bool fromCallback = mark.StopAskedFromCallback();
+    if (fromCallback) FinishStopAskedFromCallback(instance);
+    CriticalSectionGuard lock(instance.queueLock);
+    if (fromCallback && GoesOnAfterStopFromCallback(instance)) return true;
+    instance.speaking.store(0);
+    return false;
+}
 
-void PlaybackThreadProc(EngineInstance& instance) {
+// One run of the worker on a fresh context, until the queue is empty or a stop; true when the
+// worker goes on with a text queued after a stop asked from its own callback.
+bool RunPlayback(EngineInstance& instance) {
     WorkerThreadMark mark(instance);
     std::unique_ptr<EngineContext> job = NewJobContext();
     if (!job) {
         ReleaseWaveDevice(instance, true);
         EndWorker(instance, true);
-        return;
+        return false;
     }
     EngineContext& ctx = *job;
     SetUpPlaybackContext(instance, ctx);
@@ -256,11 +268,7 @@ void PlaybackThreadProc(EngineInstance& instance) {
         if (PlayQueuedTexts(instance, ctx, current) == RunEnd::Stopped) {
             FlushNormaliser(ctx);
             DeleteNormaliserReader(ctx);
-            // tts_Stop closes the device and empties the queue, unless the stop was asked from
-            // this worker's own callback: then nobody waits for it and the worker does it.
-            if (mark.StopAskedFromCallback()) FinishStopAskedFromCallback(instance);
-            EndWorker(instance, false);
-            return;
+            return EndStoppedRun(instance, mark);
         }
         // End of the run: the last index markers, then the device goes back (and with the last
         // user the end-of-speech callback), all while this worker still counts as speaking.
@@ -271,15 +279,13 @@ void PlaybackThreadProc(EngineInstance& instance) {
         if (instance.stopRequested.load()) {
             lock.Leave();
             DeleteNormaliserReader(ctx);
-            if (mark.StopAskedFromCallback()) FinishStopAskedFromCallback(instance);
-            EndWorker(instance, false);
-            return;
+            return EndStoppedRun(instance, mark);
         }
         if (instance.textQueue->Count() == 0) {
             instance.speaking.store(0);
             lock.Leave();
             DeleteNormaliserReader(ctx);
-            return;
+            return false;
         }
         // A text came while the run was ending: the same worker speaks it on a device opened again.
         if (OpenWaveDevice(instance) != TTS_OK) {
@@ -288,7 +294,14 @@ void PlaybackThreadProc(EngineInstance& instance) {
             instance.speaking.store(0);
             lock.Leave();
             DeleteNormaliserReader(ctx);
-            return;
+            return false;
         }
+    }
+}
+
+}  // namespace
+
+void PlaybackThreadProc(EngineInstance& instance) {
+    while (RunPlayback(instance)) {
     }
 }

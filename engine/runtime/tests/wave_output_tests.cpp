@@ -195,24 +195,52 @@ TEST_F(WaveOutputTest, DeviceFailuresLeaveNothingQueued) {
 // asks, and the worker closes the device and empties the queue as it ends.
 std::atomic<TtsHandle> g_stopFromMarker{0};
 std::atomic<int> g_markers{0};
+std::atomic<bool> g_secondQueued{false};
 void StopOnMarker(uintptr_t, uint32_t marker) {
     EXPECT_EQ(marker, 5u);
     g_markers.fetch_add(1);
+    // The stop comes once both texts are queued.
+    while (!g_secondQueued.load()) platform::Sleep(1);
     EXPECT_EQ(tts_Stop(g_stopFromMarker.load()), TTS_OK);
+}
+
+// The end-of-speech callback of that stop speaks a text: the worker goes on with it.
+std::atomic<int> g_endSpeaks{0};
+void SpeakOnFirstEnd(uintptr_t) {
+    if (g_endSpeaks.fetch_add(1) == 0) {
+        EXPECT_EQ(tts_Speak(g_stopFromMarker.load(), "Again xyz."), TTS_OK);
+    }
 }
 
 TEST_F(WaveOutputTest, StopFromTheWorkersOwnCallbackOnlyAsks) {
     g_stopFromMarker.store(handle_);
     g_markers.store(0);
+    g_secondQueued.store(false);
     ASSERT_EQ(tts_IndexMarkerCallBack(handle_, StopOnMarker, 0), TTS_OK);
     ASSERT_EQ(tts_Speak(handle_, "Abc \x1B[5i def ghi."), TTS_OK);
     ASSERT_EQ(tts_Speak(handle_, "Never heard."), TTS_OK);
+    g_secondQueued.store(true);
     WaitUntilIdle();
     EXPECT_EQ(g_markers.load(), 1);
     EXPECT_FALSE(DeviceOpen());
     EXPECT_EQ(QueuedTexts(), 0u);
     EXPECT_EQ(g_endCalls.load(), 1);
     EXPECT_EQ(DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).find("never"), std::string::npos);
+}
+
+TEST_F(WaveOutputTest, ATextQueuedAsAStopFromTheCallbackEndsIsSpoken) {
+    g_stopFromMarker.store(handle_);
+    g_markers.store(0);
+    g_secondQueued.store(true);
+    g_endSpeaks.store(0);
+    ASSERT_EQ(tts_IndexMarkerCallBack(handle_, StopOnMarker, 0), TTS_OK);
+    ASSERT_EQ(tts_CallBack(handle_, TTS_CALLBACK_END_OF_SPEECH, SpeakOnFirstEnd, 0), TTS_OK);
+    ASSERT_EQ(tts_Speak(handle_, "Abc \x1B[5i def ghi."), TTS_OK);
+    WaitUntilIdle();
+    EXPECT_EQ(g_endSpeaks.load(), 2);
+    EXPECT_FALSE(DeviceOpen());
+    EXPECT_EQ(QueuedTexts(), 0u);
+    EXPECT_NE(DecodeSymbols(soft::Captured(), TTS_FORMAT_LINEAR16).find("xyz"), std::string::npos);
 }
 
 TEST(WaveOutputWithoutDevice, InterfaceRefusesDeviceFunctions) {
