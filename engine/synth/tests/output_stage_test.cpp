@@ -26,7 +26,7 @@ std::vector<TimedSegment> SustainedVowel(char vowel, uint32_t frames, uint8_t ar
 
 TEST(OutputStage, SustainedVowelHasItsPitchAndFormants) {
     SegmentRenderer job;
-    job.Feed(SustainedVowel('a', 100, 50));
+    job.Feed(SustainedVowel('e', 100, 50));
     job.Run();
     const std::vector<int16_t> s = job.Samples();
     // The steady middle of the vowel: frames 25..55 of the utterance.
@@ -46,9 +46,9 @@ TEST(OutputStage, SustainedVowelHasItsPitchAndFormants) {
         }
         return at;
     };
-    // The vowel tables write a between pauses: F1 and F2 of its record's middle point.
+    // The vowel tables write e between pauses: F1 and F2 of its record's middle point.
     VowelLookupContext context;
-    context.vowelIndex = FindVowelIndex('a');
+    context.vowelIndex = FindVowelIndex('e');
     VowelFormantRecord a;
     ASSERT_TRUE(FindVowelRecord(ShippedVowelTables(), context, a));
     // (F1 lies near the sixth harmonic, where the source's fall still favours the lower ones.)

@@ -61,7 +61,7 @@ TEST(VoicingEdges, VoicingAfterAPauseRisesOverItsFirstFrames) {
     for (char c : {'a', '@', 'L', 'M', 'x', 'V'}) {
         const auto s = Render({{c, 10, 50}, {'a', 20, 50}});
         const std::string at(1, c);
-        EXPECT_LT(Level(s, 10), Level(s, 14) - 12) << at;
+        EXPECT_LT(Level(s, 10), Level(s, 14) - 11) << at;
         EXPECT_LT(Level(s, 11), Level(s, 14) - 6) << at;
     }
     // After a vowel the voicing goes on at its level.

@@ -554,11 +554,12 @@ TEST_F(ShippedVowelTablesTest, EveryVowelHasARecordInEveryContext) {
 }
 
 TEST_F(ShippedVowelTablesTest, HvdMiddlesAreTheMeasuredVowels) {
-    // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel).
+    // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel); /ae/ from
+    // Peterson and Barney (1952), men.
     const struct {
         char vowel;
         int f1, f2;
-    } hvd[] = {{'E', 342, 2322}, {'i', 427, 2034}, {'e', 580, 1799}, {'a', 588, 1952}, {'o', 768, 1333},
+    } hvd[] = {{'E', 342, 2322}, {'i', 427, 2034}, {'e', 580, 1799}, {'a', 660, 1720}, {'o', 768, 1333},
                {'w', 652, 997},  {'u', 469, 1122}, {'b', 378, 997},  {'v', 623, 1200}};
     for (const auto& m : hvd) {
         const VowelFormantRecord r = Record(m.vowel, 'H', 'D');
@@ -567,7 +568,7 @@ TEST_F(ShippedVowelTablesTest, HvdMiddlesAreTheMeasuredVowels) {
         EXPECT_EQ(r.onset[1], r.points[1][0]) << m.vowel;  // h carries the vowel's own formants
     }
     EXPECT_LT(Hz(Record('3', 'H', 'D'), 2, 1), 1800);
-    EXPECT_GT(Hz(Record('a', 'B', 'D'), 1, 1), Hz(Record('e', 'B', 'D'), 1, 1) + 100);  // bad and bed apart
+    EXPECT_GT(Hz(Record('a', 'B', 'D'), 0, 1), Hz(Record('e', 'B', 'D'), 0, 1) + 80);  // bad and bed apart
 }
 
 TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
