@@ -49,12 +49,12 @@ TEST(OutputStage, SustainedVowelHasItsPitchAndFormants) {
     // The vowel tables write e between pauses: F1 and F2 of its record's middle point.
     VowelLookupContext context;
     context.vowelIndex = FindVowelIndex('e');
-    VowelFormantRecord a;
-    ASSERT_TRUE(FindVowelRecord(ShippedVowelTables(), context, a));
+    VowelFormantRecord e;
+    ASSERT_TRUE(FindVowelRecord(ShippedVowelTables(), context, e));
     // (F1 lies near the sixth harmonic, where the source's fall still favours the lower ones.)
-    const int f1 = ScaleParameter(kTrackF1, a.points[0][1]);
+    const int f1 = ScaleParameter(kTrackF1, e.points[0][1]);
     EXPECT_NEAR(strongest(f1 - 200, 1150), f1, 100);
-    EXPECT_NEAR(strongest(1250, 2100), ScaleParameter(kTrackF2, a.points[1][1]), 100);
+    EXPECT_NEAR(strongest(1250, 2100), ScaleParameter(kTrackF2, e.points[1][1]), 100);
 }
 
 // Sibilants before stops put the most energy near the top of the band (most, best, ask, sister).
