@@ -9,7 +9,7 @@
 //   sv_vowel_formants --raw FILE.raw...
 //
 // --tokens also prints one line per vowel: sentence, its neighbours, duration, both measures;
-// --frames prints every frame's segment, AV, AF, AH, F1..F4, B1..B3 and the nasal zero from the
+// --frames prints every frame's segment, AV, AF, AH, F0, F1..F4, B1..B3 and the nasal zero from the
 // tracks, and the frame's rendered level.
 // --raw measures any speech (raw 16-bit mono at 11025 Hz, e.g. from `sox f.wav -r 11025 -t raw
 // -e signed -b 16 -c 1 f.raw`): the median LPC bandwidth of the formants of its loud voiced
@@ -64,6 +64,7 @@ struct FrameTracks {
     int b[3];
     int fnz;
     int av, af, ah;
+    int f0;
 };
 
 // What the wrapped stage table records while one text is spoken.
@@ -110,6 +111,7 @@ void RecordFrameControls(EngineContext& ctx) {
     t.av = s.rings[kTrackAV][f];
     t.af = s.rings[kTrackAF][f];
     t.ah = s.rings[kTrackAH][f];
+    t.f0 = ScaleParameter(kTrackF0, s.rings[kTrackF0][f]);
     // The frame about to be rendered starts after the samples already out.
     const size_t at = (recording->samples.size() + ctx.outLength / 2) / kFrameSamples;
     if (recording->frames.size() <= at) recording->frames.resize(at + 1);
@@ -346,8 +348,8 @@ int main(int argc, char** argv) {
             for (const Segment& seg : rec.segments)
                 for (int64_t f = seg.first; f < seg.end && f < static_cast<int64_t>(rec.frames.size()); ++f) {
                     const FrameTracks& t = rec.frames[f];
-                    std::printf("%4lld %c av %2d af %2d ah %2d  F %4d %4d %4d %4d  B %3d %3d %3d  NZ %4d  %5.1f dB\n",
-                                static_cast<long long>(f), seg.symbol, t.av, t.af, t.ah, t.f[0], t.f[1], t.f[2], t.f[3],
+                    std::printf("%4lld %c av %2d af %2d ah %2d  F0 %3d  F %4d %4d %4d %4d  B %3d %3d %3d  NZ %4d  %5.1f dB\n",
+                                static_cast<long long>(f), seg.symbol, t.av, t.af, t.ah, t.f0, t.f[0], t.f[1], t.f[2], t.f[3],
                                 t.b[0], t.b[1], t.b[2], t.fnz, FrameLevel(rec.samples, f));
                 }
         if (tokens) std::printf("frames %zu (segments to %lld) samples %zu (%.1f frames)\n", rec.frames.size(), static_cast<long long>(rec.cursor), rec.samples.size(), rec.samples.size() / frameSamples);

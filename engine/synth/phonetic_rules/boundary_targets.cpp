@@ -116,6 +116,15 @@ void SetVoicedCurrentTransition(RuleContext& k) {
     else if (k.p == 'G' && IsUnvoicedConsonant(before)) av.mode = 6;
 }
 
+// The release of a voiced stop at the end of a phrase: the glottis opens with the release, so
+// it is the stop's short burst and no vowel. Voiced at a vowel's level, the release segment is
+// heard as a syllable of its own ("kind" heard as "kind of", "read" as "read it").
+void ReleaseFinalVoicedStop(RuleContext& k) {
+    ParameterRecord& av = k.R(kTrackAV);
+    av.leftTarget = av.rightTarget = av.steadyTarget = 0;
+    av.mode = 4;
+}
+
 // Step 4: the cases by the current phoneme.
 void ApplyCurrentPhonemeCases(RuleContext& k) {
     SynthState& s = k.s;
@@ -223,6 +232,7 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
                 av.rightTarget = 50;
                 av.mode = 6;
             }
+            if (SymbolIn(k.p, "BDG") && IsBlank(k.n)) ReleaseFinalVoicedStop(k);
             break;
         case 'q':
             av.mode = 4;

@@ -60,6 +60,9 @@ constexpr int32_t kAlveolarVoicedBurst = 60;
 // heard as a nasal (mad, sad, pad as man, sang, pan).
 constexpr int32_t kWordFinalAlveolarVoicedBurst = 52;
 
+// Steps by which the burst of a voiced stop before a pause is weaker than before a vowel.
+constexpr int32_t kFinalReleaseCut = 6;
+
 }  // namespace
 
 void SetFricationTargets(EngineContext& ctx) {
@@ -476,6 +479,14 @@ void ReleaseLevelsT(RuleContext& k, int32_t* rel) {
         k.s.rule.releaseMode = 127;
 }
 
+// A voiced stop at the end of a phrase releases into silence: a short, weak burst with the
+// voicing gone (the glottis opens for the breath). Voiced through a burst at a vowel's onset
+// level it was heard as a syllable after the word ("kind" as "kind of").
+void WeakenFinalRelease(int32_t* rel) {
+    rel[0] = 0;
+    if (rel[1] != 127) rel[1] = AtLeast(rel[1] - kFinalReleaseCut, 0);
+}
+
 // The release levels of a stop by its neighbours.
 void ChooseReleaseLevels(RuleContext& k) {
     int32_t* rel = k.s.releaseParams;
@@ -588,6 +599,7 @@ void EditConsonantTrackRings(EngineContext& ctx) {
     int32_t* rel = s.releaseParams;
     ChooseReleaseLevels(k);
     const int32_t d = AdjustEveryStop(k);
+    if (SymbolIn(k.c, "BDG") && k.n == 'p' && IsBlank(k.AfterN())) WeakenFinalRelease(rel);
 
     // The closure: the AF length less the release frames.
     const int32_t L = AtLeast(k.R(kTrackAF).length, 0);

@@ -437,8 +437,12 @@ TEST_F(PhoneticProceduresTest, ReleaseLevelsByNeighbours) {
         {"_aPT_", ".....", 1, 70},  // before an unvoiced stop
         {"_aTr_", ".....", 1, 65},  // T before an r-coloured vowel
         {"_aTn_", ".....", 2, 48},
-        {"_SBp_", ".....", 1, 60},  // B before the reduced vowel after S
-        {"_aBp_", ".....", 0, 43},  // and after a vowel
+        // Before the release segment at a phrase's end: the burst 6 under its level elsewhere
+        // (60 after S), with no voicing.
+        {"_SBp_", ".....", 1, 54},
+        {"_aBp_", ".....", 0, 0},
+        {"_aDp_", ".....", 0, 0},
+        {"_aGp_", ".....", 0, 0},
         {"_SBa_", ".....", 1, 60},
         {"_aGN_", ".....", 2, 40},  // G after a vowel before a nasal
     };

@@ -95,4 +95,15 @@ TEST(VoicingEdges, VoicingFadesIntoAFinalPauseInsteadOfStopping) {
     }
 }
 
+TEST(VoicingEdges, VoicedStopReleasesIntoAFinalPauseWithoutAVowel) {
+    // The vowel to frame 30, the stop to 36, its release to 40, then the final pause. After the
+    // stop's burst no voicing follows: the release lies far under the vowel and is not periodic.
+    for (char stop : {'B', 'D', 'G'}) {
+        const auto s = Render({{'a', 20, 50}, {stop, 6, 50}, {'p', 4, 50}});
+        const std::string at(1, stop);
+        EXPECT_LT(Level(s, 37, 3), Level(s, 24, 4) - 30) << at;
+        EXPECT_LT(FindPeriod(s, 37 * kSamplesPerFrame, 40 * kSamplesPerFrame, 60, 200).strength, 0.5) << at;
+    }
+}
+
 }  // namespace
