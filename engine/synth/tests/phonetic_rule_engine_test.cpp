@@ -525,6 +525,27 @@ TEST(RuleAcoustics, NoiseOverAVowelKeepsTheSpectrumOfItsFricative) {
     }
 }
 
+TEST(RuleAcoustics, StopBeforeALabialStopHasNoBurstOfItsOwn) {
+    // The lips close for /p/ or /b/ before the tongue leaves the ridge: /d/ there opens behind
+    // them, with no burst of its own. A burst through the stop's levels (A4, A5 strong) just before
+    // the labial's low, weak burst is heard as /d/ or /k/.
+    for (const char labial : {'P', 'B'}) {
+        SCOPED_TRACE(labial);
+        SegmentRenderer r;
+        r.Feed({{' ', 20, 50}, {'a', 20, 50}, {'D', 8, 50}, {labial, 12, 50}, {'a', 25, 50}, {' ', 20, 50}});
+        r.Run();
+        const auto& rings = r.ctx->synth.rings;
+        int noisy = 0;
+        for (uint32_t f = 0; f < r.FramesRendered() && f < 256; ++f) {
+            if (rings[kTrackAF][f] == 0) continue;
+            ++noisy;
+            EXPECT_LE(rings[kTrackA4][f], 50) << f;
+            EXPECT_LE(rings[kTrackA5][f], 50) << f;
+        }
+        EXPECT_GE(noisy, 1);  // the labial's own burst is still there
+    }
+}
+
 TEST(RuleAcoustics, BreathOfHHasTheFormantsOfItsVowel) {
     // /h/ after a stop: no F1 rise from the stop's low F1 (the cue of a voiced release).
     SegmentRenderer r;
