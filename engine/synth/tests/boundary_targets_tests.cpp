@@ -561,10 +561,9 @@ TEST_F(BoundaryTargetsTest, MurmurF1DropsAtTheClosure) {
     EXPECT_EQ(R(kTrackF1).mode, 8);
 }
 
-// A labial stop's burst before a vowel lies low and weak: F2 at most 1000 Hz and most of the
-// noise in A2; its flat bypass noise is less at a word's end than inside a word.
-// Before a vowel the burst falls from the low parallel F2 down through F3, F4 and F5, with the flat
-// bypass weak; at a word's end its levels are capped lower still.
+// A labial stop's burst before a vowel lies low: F2 at most 1000 Hz and most of the noise in A2,
+// falling through F3, F4 and F5, with the flat bypass weak; at a word's end its levels are capped
+// lower still.
 TEST_F(BoundaryTargetsTest, LabialBurstLiesLowAndFallsAndIsWeakerAtAWordsEnd) {
     const std::tuple<const char*, int, int32_t> cases[] = {{" aPa ", 3, 54}, {" aBa ", 3, 54}, {" aP&a ", 4, 50}, {" aB&a ", 4, 50}};
     for (const auto& [nodes, ni, a3] : cases) {
