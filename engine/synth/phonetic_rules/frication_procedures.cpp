@@ -598,6 +598,10 @@ void EditConsonantTrackRings(EngineContext& ctx) {
     SynthState& s = k.s;
     int32_t* rel = s.releaseParams;
     ChooseReleaseLevels(k);
+    // Before P or B the lips close before the stop opens: its release has no burst of its own. An
+    // alveolar or velar burst just before the labial's own low, weak one is heard as that place
+    // (word bat, word pat as word dat, word cat).
+    if (SymbolIn(k.n, "PB")) rel[1] = 0;
     const int32_t d = AdjustEveryStop(k);
     if (SymbolIn(k.c, "BDG") && k.n == 'p' && IsBlank(k.AfterN())) WeakenFinalRelease(rel);
 

@@ -27,21 +27,25 @@ constexpr int32_t kLabialClosingFrames = 6;
 
 bool IsLabialStop(int8_t s) { return s == 'P' || s == 'B'; }
 
-// The burst levels of a labial stop: the parallel F2 resonator, low in frequency, carries most of
-// the noise (it gives less there per step); F3 to F5 and the flat bypass path fall away above it.
-constexpr int32_t kLabialBurstA2 = 66;
-constexpr int32_t kLabialBurstMax[4] = {50, 40, 32, 44};  // A3, A4, A5, AB
-// At a word's end the lips open with less pressure behind them than at its start: less of the
-// flat bypass noise, which there reads as the release of /t/.
-constexpr int32_t kWordFinalLabialBurstAB = 34;
+// The burst of a labial stop before a vowel is diffuse and falling (Blumstein and Stevens 1979):
+// the parallel F2 resonator, low in frequency, carries most of the noise (it gives less there per
+// step), F3 fills the middle of the band a little under it, and F4, F5 and the flat bypass path
+// fall away above. With the bypass strong the top of the band rose again, the shape of an
+// alveolar burst. Levels for A2, A3, A4, A5 and AB.
+constexpr int32_t kLabialBurst[5] = {66, 54, 40, 28, 34};
+// At a word's end the lips open with less pressure behind them than at its start: weaker levels,
+// the highest each may take.
+constexpr int32_t kWordFinalLabialBurstMax[4] = {50, 40, 32, 34};  // A3, A4, A5, AB
 
 void SetLabialBurst(RuleContext& k) {
     k.R(kTrackF2).steadyTarget = AtMost(k.R(kTrackF2).steadyTarget, kLabialBurstF2);
-    k.R(kTrackA2).steadyTarget = kLabialBurstA2;
+    k.R(kTrackA2).steadyTarget = kLabialBurst[0];
     const int tracks[4] = {kTrackA3, kTrackA4, kTrackA5, kTrackAB};
-    for (int i = 0; i < 4; ++i) k.R(tracks[i]).steadyTarget = AtMost(k.R(tracks[i]).steadyTarget, kLabialBurstMax[i]);
-    if (SymbolIn(k.AfterC(), "%&"))
-        k.R(kTrackAB).steadyTarget = AtMost(k.R(kTrackAB).steadyTarget, kWordFinalLabialBurstAB);
+    const bool wordFinal = SymbolIn(k.AfterC(), "%&");
+    for (int i = 0; i < 4; ++i) {
+        int32_t& level = k.R(tracks[i]).steadyTarget;
+        level = wordFinal ? AtMost(level, kWordFinalLabialBurstMax[i]) : kLabialBurst[i + 1];
+    }
 }
 
 // The lips closing lower F2 and F3 over the vowel's last frames, three quarters of the way from

@@ -561,18 +561,22 @@ TEST_F(BoundaryTargetsTest, MurmurF1DropsAtTheClosure) {
     EXPECT_EQ(R(kTrackF1).mode, 8);
 }
 
-// A labial stop's burst before a vowel lies low and weak: F2 at most 1000 Hz and most of the
-// noise in A2; its flat bypass noise is less at a word's end than inside a word.
-TEST_F(BoundaryTargetsTest, LabialBurstLiesLowAndWeakerAtAWordsEnd) {
-    const std::tuple<const char*, int, int32_t> cases[] = {{" aPa ", 3, 44}, {" aP&a ", 4, 34}, {" aB&a ", 4, 34}};
-    for (const auto& [nodes, ni, ab] : cases) {
+// A labial stop's burst before a vowel lies low: F2 at most 1000 Hz and most of the noise in A2,
+// falling through F3, F4 and F5, with the flat bypass weak; at a word's end its levels are capped
+// lower still.
+TEST_F(BoundaryTargetsTest, LabialBurstLiesLowAndFallsAndIsWeakerAtAWordsEnd) {
+    const std::tuple<const char*, int, int32_t> cases[] = {{" aPa ", 3, 54}, {" aBa ", 3, 54}, {" aP&a ", 4, 50}, {" aB&a ", 4, 50}};
+    for (const auto& [nodes, ni, a3] : cases) {
         Window(nodes, 1, 2, ni);
-        R(kTrackAB).steadyTarget = 60;
+        for (int t : {kTrackA3, kTrackA4, kTrackA5, kTrackAB}) R(t).steadyTarget = 60;
         R(kTrackF2).steadyTarget = 1700;
         ApplySegmentPairCases(*job.ctx);
-        EXPECT_EQ(R(kTrackAB).steadyTarget, ab) << nodes;
-        EXPECT_EQ(R(kTrackA2).steadyTarget, 66) << nodes;
         EXPECT_EQ(R(kTrackF2).steadyTarget, 1000) << nodes;
+        EXPECT_EQ(R(kTrackA2).steadyTarget, 66) << nodes;
+        EXPECT_EQ(R(kTrackA3).steadyTarget, a3) << nodes;
+        EXPECT_LT(R(kTrackA4).steadyTarget, R(kTrackA3).steadyTarget) << nodes;
+        EXPECT_LT(R(kTrackA5).steadyTarget, R(kTrackA3).steadyTarget) << nodes;
+        EXPECT_LE(R(kTrackAB).steadyTarget, 34) << nodes;
     }
 }
 

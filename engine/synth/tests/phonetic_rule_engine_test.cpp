@@ -19,6 +19,14 @@
 
 namespace {
 
+// The rendered frames (within the rings) that carry frication.
+std::vector<uint32_t> FramesWithFrication(SegmentRenderer& r) {
+    std::vector<uint32_t> frames;
+    for (uint32_t f = 0; f < r.FramesRendered() && f < 256; ++f)
+        if (r.ctx->synth.rings[kTrackAF][f] != 0) frames.push_back(f);
+    return frames;
+}
+
 class RuleEngineTest : public ::testing::Test {
 protected:
     // Builds prev2 p c n next2 as consecutive segments and points stage 5's window at p, c, n.
@@ -513,15 +521,32 @@ TEST(RuleAcoustics, NoiseOverAVowelKeepsTheSpectrumOfItsFricative) {
         r.Feed({{' ', 20, 50}, {'a', 25, 50}, {fricative, 10, 50}, {'a', 25, 50}, {' ', 20, 50}});
         r.Run();
         const auto& rings = r.ctx->synth.rings;
-        int noisy = 0;
-        for (uint32_t f = 0; f < r.FramesRendered() && f < 256; ++f) {
-            if (rings[kTrackAF][f] == 0) continue;
-            ++noisy;
+        const std::vector<uint32_t> noisy = FramesWithFrication(r);
+        for (const uint32_t f : noisy) {
             const bool vowelLevels = rings[kTrackA2][f] == 60 && rings[kTrackA3][f] == 60 &&
                                      rings[kTrackA4][f] == 60 && rings[kTrackA5][f] == 60;
             EXPECT_FALSE(vowelLevels) << f;
         }
-        EXPECT_GE(noisy, 8);
+        EXPECT_GE(noisy.size(), 8u);
+    }
+}
+
+TEST(RuleAcoustics, StopBeforeALabialStopHasNoBurstOfItsOwn) {
+    // The lips close for /p/ or /b/ before the tongue leaves the ridge: /d/ there opens behind
+    // them, with no burst of its own. A burst through the stop's levels (A4, A5 strong) just before
+    // the labial's low, weak burst is heard as /d/ or /k/.
+    for (const char labial : {'P', 'B'}) {
+        SCOPED_TRACE(labial);
+        SegmentRenderer r;
+        r.Feed({{' ', 20, 50}, {'a', 20, 50}, {'D', 8, 50}, {labial, 12, 50}, {'a', 25, 50}, {' ', 20, 50}});
+        r.Run();
+        const auto& rings = r.ctx->synth.rings;
+        const std::vector<uint32_t> noisy = FramesWithFrication(r);
+        for (const uint32_t f : noisy) {
+            EXPECT_LE(rings[kTrackA4][f], 50) << f;
+            EXPECT_LE(rings[kTrackA5][f], 50) << f;
+        }
+        EXPECT_FALSE(noisy.empty());  // the labial's own burst is still there
     }
 }
 
