@@ -74,6 +74,15 @@ int FricativeContextCode(const FricativeInputs& in) {
     return 3;
 }
 
+// A voiced fricative at a word's end between vowels (Z or V before a vowel-initial word) keeps
+// 60-70 ms of noise, about two thirds of its voiceless partner's; at the 50 ms of the
+// intervocalic row, with the voicing running through it, it is heard as a flapped /t/.
+constexpr int kWordFinalVoicedFricativeFrames = 7;
+
+bool WordFinalBetweenVowels(const FricativeInputs& in) {
+    return !in.W && !in.markerBefore && Vowelish(in.prev) && Vowelish(in.next);
+}
+
 // The frames of H, V, d, x and z (0: no rule, the matrix fallback decides).
 int DirectFricative(uint8_t c, const FricativeInputs& in) {
     const bool afterBlank = in.prev == ' ';
@@ -200,6 +209,8 @@ int32_t ComputeFricativeDuration(EngineContext& ctx) {
             else if (in.W) d = in.stressed ? 9 : (in.E ? 8 : 7);
         }
     }
+    if ((c == 'Z' || c == 'V') && WordFinalBetweenVowels(in) && d < kWordFinalVoicedFricativeFrames)
+        d = kWordFinalVoicedFricativeFrames;
     if (c == 'V' && in.next == 'X') d += 4;
     if (c == 'V' && IsIn(in.next, "VZxz")) d -= 2;
     if (c == 'F' && in.markerBefore && !in.W && in.E) d += 2;

@@ -74,6 +74,26 @@ TEST(Durations, WordFinalStopBeforeAVowelKeepsAFullClosure) {
     }
 }
 
+// Z or V at a word's end between vowels keeps 70 ms of noise, not the 50 ms of one inside a
+// word or before a consonant, and stays shorter than S there.
+TEST(Durations, WordFinalVoicedFricativeBeforeAVowelKeepsItsNoise) {
+    struct Case {
+        const char* text;
+        int index, frames;
+    };
+    const Case cases[] = {
+        {"&PE1Z&@Ge1N.", 2, 7},  {"&dE1V&@Ge1N.", 2, 7}, {"&PE1S&@Ge1N.", 2, 9},  // word end, vowel next
+        {"&E1ZE.", 1, 6},         {"&E1VE.", 1, 5},                                 // inside a word
+        {"&DA1&I1Z&GU1D.", 3, 5},                                                   // before a consonant
+    };
+    for (const Case& c : cases) {
+        ProsodyHarness h;
+        const std::vector<ProsodySegment> seg = Timed(h, c.text, 13).Segments();
+        ASSERT_GT(seg.size(), static_cast<size_t>(c.index)) << c.text;
+        EXPECT_EQ(seg[c.index].frames, c.frames) << c.text;
+    }
+}
+
 // A voiceless stop starting a word after a consonant: its release (the voice onset time) grows
 // from the lips to the velum and is longer before a stressed vowel; a word-initial /h/ there is a
 // full breath, not the 30 ms of one between consonants inside a word.

@@ -24,6 +24,8 @@ constexpr int32_t kOnsetBandwidth2 = 320;  // Hz, B2 and B3 at the first frame
 constexpr int32_t kOnsetBandwidth3 = 480;
 constexpr int32_t kOnsetBandwidthFrames = 4;
 constexpr int32_t kOnsetRiseAfterFricative = 14;  // a vowel after a voiceless fricative rises less
+// The voicing of Z between vowels, about 14 steps under a vowel's 60.
+constexpr int32_t kVoicingBetweenVowelsZ = 46;
 
 // A value written straight into an amplitude ring takes the record's attenuation, as the track
 // writer gives the targets of the records.
@@ -208,7 +210,15 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
                 }
             }
             if (!IsBlank(k.n)) {
-                both(av, 42);
+                // Between vowels the voicing runs on, steady and well under the vowel's: the
+                // narrow constriction lowers the pressure across the glottis. Dipping to a voice
+                // bar at the edges, or as loud as the vowel, it is heard as a flapped /t/.
+                if (IsVowelPhoneme(k.p) && IsVowelPhoneme(k.n)) {
+                    av.steadyTarget = kVoicingBetweenVowelsZ;
+                    both(av, kVoicingBetweenVowelsZ);
+                } else {
+                    both(av, 42);
+                }
                 both(af, 10);
                 if (!IsVowelPhoneme(k.p) && !IsVowelPhoneme(k.n)) {
                     k.R(kTrackF0).leftLength = 4;

@@ -13,6 +13,7 @@ namespace {
 constexpr int32_t kPalatalA3 = 70;
 constexpr int32_t kPalatalA4 = 58;
 constexpr int32_t kPalatalA5 = 46;
+constexpr int32_t kNoiseBetweenVowelsZ = 58;  // frication of Z between vowels (S's is 66)
 
 constexpr uint32_t kAOption1 = 1u << 0;  // full frication (set by default)
 
@@ -101,7 +102,8 @@ void SetFricationTargets(EngineContext& ctx) {
             k.R(kTrackGlottalShape).leftLength = AtMost(k.pDuration, 5);
         }
         if (IsVowelPhoneme(k.p)) {
-            k.R(kTrackAF).steadyTarget = 64;
+            // Between vowels Z's noise lies well under S's, as its voicing lies under the vowel's.
+            k.R(kTrackAF).steadyTarget = IsVowelPhoneme(k.n) ? kNoiseBetweenVowelsZ : 64;
             k.R(kTrackAF).rightLength = 2;
             k.R(kTrackA2).steadyTarget = k.R(kTrackA3).steadyTarget = 45;
             k.R(kTrackA4).steadyTarget = k.R(kTrackA5).steadyTarget = 72;

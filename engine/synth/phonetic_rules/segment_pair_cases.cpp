@@ -142,7 +142,8 @@ void NasaliseVowelBeforeNasal(RuleContext& k) {
 }
 
 // Where F2 and F3 of a vowel land at the closure of a nasal, from the vowel's values at its end
-// (locus equations of vowel-consonant transitions): the lips lower every formant; the tongue tip
+// (locus equations of vowel-consonant transitions): the lips lower every formant, F2 to
+// 0.7 F2 + 270 Hz (some 300 Hz under a front vowel's, where the tip leaves it); the tongue tip
 // pulls F2 toward 1700-1900 Hz and F3 toward 2650 Hz; the tongue back brings F2 and F3 together
 // (the velar pinch).
 struct Landing {
@@ -151,7 +152,7 @@ struct Landing {
 Landing NasalLanding(int8_t nasal, int32_t f2, int32_t f3) {
     switch (nasal) {
         case 'M': {
-            const int32_t f2m = (4 * f2) / 5 + 150;
+            const int32_t f2m = (7 * f2) / 10 + 270;
             return {AtMost(f2m, f2), f3 - 150};
         }
         case 'N': return {(9 * f2) / 20 + 1050, f3 + (2650 - f3) / 2};

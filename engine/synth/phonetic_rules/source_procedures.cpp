@@ -251,6 +251,8 @@ void SetVoicingAmplitudeTargets(EngineContext& ctx) {
         if (IsStopSymbol(k.c) || k.c == 'S' || k.c == 'F' || (k.c == 'X' && k.n == 'R')) ext = 0;
         // The frication of an affricate is short and ends where the vowel starts.
         if (SymbolIn(k.c, "sz") && SymbolIn(k.p, "CJ")) ext = 0;
+        // The voiced fricatives' noise ends where the vowel opens out, as S's does.
+        if ((k.c == 'Z' || k.c == 'V') && IsVowelPhoneme(k.n)) ext = 0;
         s.phonetic.fricationExtension = ext;
         if (k.c != 's') k.R(kTrackAF).length += ext;
     }

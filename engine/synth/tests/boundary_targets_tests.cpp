@@ -74,8 +74,10 @@ TEST_F(BoundaryTargetsTest, VoicingTransitionsByVoicingAndManner) {
     const AvCase cases[] = {
         // voiced sonorant after a vowel: no drop; left length from c's onset rule
         {'a', 'L', 'a', 50, 50, 7, 50, 50, 2, 5},
-        // voiced obstruent after a vowel: 6 below the steady value, then Z's own targets
-        {'a', 'Z', 'a', 50, 50, 7, 42, 42, 2, 6},
+        // Z between vowels: its voicing steady at 46 from edge to edge, no dip like a closure
+        {'a', 'Z', 'a', 50, 50, 7, 46, 46, 2, 6},
+        // Z before a consonant: its voicing dips to 42 at its edges
+        {'a', 'Z', 'L', 50, 50, 7, 42, 42, 2, 6},
         {'a', 'S', 'a', 0, 50, 7, 34, 34, 3, 0},   // steady 0: voicing leads out from 40, less 6
         {'a', 'V', 'a', 40, 50, 7, 34, 45, 2, 5},  // V before a vowel keeps its right target
         {' ', 'a', 'T', 50, 0, 7, 40, 30, 0, 5},   // blank p: the left drop at most 10, the onset rises from 20 under
@@ -107,6 +109,9 @@ TEST_F(BoundaryTargetsTest, VoicingTransitionsByVoicingAndManner) {
         EXPECT_EQ(av.leftLength, k.leftLength) << at;
         EXPECT_EQ(av.rightLength, k.rightLength) << at;
     }
+    Window3('a', 'Z', 'a');
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackAV).steadyTarget, 46);
     // B before a close back vowel also opens F1 and F2 wide.
     Window3('B', 'u', 'L');
     SetBoundaryTargets(*job.ctx);
@@ -536,7 +541,9 @@ TEST_F(BoundaryTargetsTest, VowelClosesIntoTheNasalsPlace) {
         EXPECT_GT(n.f2, m.f2 + 100) << at;
         EXPECT_LT(ng.f3 - ng.f2, v.f3 - v.f2 - 200) << at;  // the velar pinch
     }
-    EXPECT_LE(closeInto('M', 2000, 2600).f2, 1800);  // a clear fall from a front vowel
+    // A clear fall from a front vowel: some 300 Hz, where N stays near the vowel's F2.
+    EXPECT_LE(closeInto('M', 2000, 2600).f2, 1700);
+    EXPECT_GE(closeInto('N', 2000, 2600).f2 - closeInto('M', 2000, 2600).f2, 250);
     const Land ng = closeInto('~', 2000, 2600);
     EXPECT_LE(ng.f3 - ng.f2, 400);
     // A vowel too short for a transition keeps its frames.

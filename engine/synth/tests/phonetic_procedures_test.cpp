@@ -226,12 +226,19 @@ TEST_F(PhoneticProceduresTest, FricationExtensionIsTakenOffOnceByTheNextSegment)
     SetVoicingAmplitudeTargets(*job->ctx);
     EXPECT_EQ(S().phonetic.fricationExtension, 2);
     EXPECT_EQ(R(kTrackAF).length, 12);
-    // The noise of F stops as the lips open: none is carried.
-    Window("_aFa_", 10, ".....", 8);
+    // The noise of F stops as the lips open, that of Z and V where the vowel opens out: none is
+    // carried. Before a liquid Z's noise runs on.
+    for (const char* five : {"_aFa_", "_aZa_", "_aVa_"}) {
+        Window(five, 10, ".....", 8);
+        S().records[kTrackAF].length = 10;
+        SetVoicingAmplitudeTargets(*job->ctx);
+        EXPECT_EQ(S().phonetic.fricationExtension, 0) << five;
+        EXPECT_EQ(R(kTrackAF).length, 10) << five;
+    }
+    Window("_aZL_", 10, ".....", 8);
     S().records[kTrackAF].length = 10;
     SetVoicingAmplitudeTargets(*job->ctx);
-    EXPECT_EQ(S().phonetic.fricationExtension, 0);
-    EXPECT_EQ(R(kTrackAF).length, 10);
+    EXPECT_EQ(S().phonetic.fricationExtension, 2);
     // Before an obstruent nothing is carried.
     Window("_aXT_");
     S().phonetic.fricationExtension = 2;
@@ -523,7 +530,8 @@ TEST_F(PhoneticProceduresTest, FricationTargets) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"_aZa_", kTrackAF, 64},
+        {"_aZa_", kTrackAF, 58},   // between vowels Z's noise lies well under S's
+        {"_aZL_", kTrackAF, 64},
         {"_aZa_", kTrackA4, 72},
         {"_aZa_", kTrackA5, 72},
         {"_aZX_", kTrackAH, 50},
