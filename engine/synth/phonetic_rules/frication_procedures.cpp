@@ -219,15 +219,16 @@ void HoldNoiseSpectrum(RuleContext& k) {
 // the vowel's first frames, from a little under the fricative's level. Stopped at once, the end of
 // /s/, /sh/ or /th/ before a vowel sounds like the release of /t/. The noise of F is made at the
 // lips, in front of every cavity: it stops as they open, and noise that ran on through the vowel's
-// formants would sound like /h/.
+// formants would sound like /h/. The weak noise of the voiced dental stops there too, and the
+// short vowel of "the" is voiced and clean; noise running on through it is a /t/'s aspiration.
 void FadeFricationIntoVowel(EngineContext& ctx) {
     RuleContext k(ctx);
     if (!IsVowelPhoneme(k.c) || !IsFricativeSymbol(k.p)) return;
     HoldNoiseSpectrum(k);
-    if (IsVoicedSymbol(k.p)) return;
+    if (IsVoicedSymbol(k.p) && k.p != 'x') return;
     ParameterRecord& af = k.R(kTrackAF);
     af.steadyTarget = 0;
-    if (k.p == 'F') {
+    if (k.p == 'F' || k.p == 'x') {
         af.mode = 4;
         return;
     }

@@ -9,6 +9,11 @@
 
 namespace {
 
+// A fricative's noise starts two frames before it after a sonorant; after a vowel of at most this
+// many frames (the reduced vowel of "the", "a", "to") it starts with the fricative, so that the
+// short vowel stays voiced and clean.
+constexpr int32_t kShortVowelFrames = 6;
+
 using Procedure = void (*)(EngineContext&);
 constexpr Procedure kProcedures[17] = {
     nullptr,
@@ -120,7 +125,8 @@ void AdjustOnsetAfterStop(EngineContext& ctx) {
     SynthState& s = k.s;
     if (IsSonorantSymbol(k.p) && !IsStopOrNasal(k.c)) {
         s.rule.segmentShift = 1;
-        if (IsFricativeSymbol(k.c) && s.trackWrite[kTrackAF] >= 2) {
+        const bool shortVowel = IsVowelPhoneme(k.p) && k.pDuration <= kShortVowelFrames;
+        if (IsFricativeSymbol(k.c) && s.trackWrite[kTrackAF] >= 2 && !shortVowel) {
             k.R(kTrackAF).length += 2;
             s.trackWrite[kTrackAF] -= 2;
         }

@@ -252,7 +252,7 @@ void SetVoicingAmplitudeTargets(EngineContext& ctx) {
         // The frication of an affricate is short and ends where the vowel starts.
         if (SymbolIn(k.c, "sz") && SymbolIn(k.p, "CJ")) ext = 0;
         // The voiced fricatives' noise ends where the vowel opens out, as S's does.
-        if ((k.c == 'Z' || k.c == 'V') && IsVowelPhoneme(k.n)) ext = 0;
+        if (SymbolIn(k.c, "ZVx") && IsVowelPhoneme(k.n)) ext = 0;
         s.phonetic.fricationExtension = ext;
         if (k.c != 's') k.R(kTrackAF).length += ext;
     }

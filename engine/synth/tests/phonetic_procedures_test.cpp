@@ -155,6 +155,17 @@ TEST_F(PhoneticProceduresTest, ZAfterJCopiesTheBoundaryValuesBeforeK) {
 // ---------------------------------------------------------------------------------------------
 // Voice onset after stops.
 
+// A fricative's noise starts two frames early after a vowel, but not after the short reduced
+// vowel of "the", which stays voiced and clean.
+TEST_F(PhoneticProceduresTest, FricationLeadsIntoALongVowelOnly) {
+    for (const auto& [previousFrames, lead] : {std::pair{5u, 0}, std::pair{6u, 0}, std::pair{9u, 2}}) {
+        Window("x@Sa_", 10, ".....", previousFrames);
+        AdjustOnsetAfterStop(*job->ctx);
+        EXPECT_EQ(S().trackWrite[kTrackAF], kStart - lead) << previousFrames;
+        EXPECT_EQ(R(kTrackAF).length, SegmentFrames(*OutputWindow(*job->ctx).current) + lead) << previousFrames;
+    }
+}
+
 TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
     struct Case {
         const char* five;

@@ -264,9 +264,10 @@ TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsA
         const char* text;
         Ending ending;
     };
-    // After F the noise stops at once; a voiced fricative or a following consonant keeps its own.
-    const Case cases[] = {{"aSa", kFades}, {"asa", kFades}, {"aXa", kFades},
-                          {"aFa", kStops}, {"aZa", kKept},  {"aSL", kKept}};
+    // After F and the voiced dental the noise stops at once; another voiced fricative or a
+    // following consonant keeps its own.
+    const Case cases[] = {{"aSa", kFades}, {"asa", kFades}, {"aXa", kFades}, {"aFa", kStops},
+                          {"axa", kStops}, {"aZa", kKept},  {"aSL", kKept}};
     for (const Case& k : cases) {
         Window(k.text, 2);
         S().trackValue[kTrackAF] = 73;
