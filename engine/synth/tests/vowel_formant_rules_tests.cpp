@@ -74,11 +74,11 @@ TEST(LiquidTrajectoryRows, RowChoiceBySymbolPair) {
         {&RTrajectoryTable, 'K', 'a', 0, {0, 0, 1, 0, 400, 0, -20}},   // open vowel: F1 higher
         {&RTrajectoryTable, 'K', 'E', 0, {0, 0, 1, 0, 350, 0, -20}},
         {&RTrajectoryTable, 'P', 'a', 1, {0, 0, 1, 0, 1071, 0, -100}},
-        {&RTrajectoryTable, 'P', 'i', 2, {0, 0, 1, 0, 2010, 0, -30}},
+        {&RTrajectoryTable, 'P', 'i', 2, {0, 0, 1, 40, 2010, 1550, -30}},
         {&RTrajectoryTable, 'Q', 'a', 0, {0, 0, 1, 0, 290, 0, -20}},   // no row lists Q: the default
         {&RTrajectoryTable, 'W', 'a', 3, {0, 0, 1, 0, 2894, 0, -100}},
         {&LTrajectoryTable, 'G', 'c', 0, {0, 0, 0, 50, 276, 271, 301}},
-        {&LTrajectoryTable, 'T', 'a', 2, {0, 0, 0, 0, 2547, 0, 2606}},
+        {&LTrajectoryTable, 'T', 'a', 2, {0, 0, 0, 30, 2547, 2606, 2606}},
         {&YTrajectoryTable, 'E', 'E', 0, {1, 1, 1, 50, -16, -32, -10}},
         {&YTrajectoryTable, 'A', 'a', 1, {1, 1, 1, 75, 28, 136, 61}},   // A lists no Y row
     };
@@ -351,6 +351,27 @@ TEST_F(VowelFormantRulesTest, RKeepsALowThirdFormant) {
         for (int i = 0; i < 10; ++i) low = std::min(low, Frame(kTrackF3, i));
         EXPECT_LE(low, k.highest) << k.text;
         EXPECT_GT(low, k.lowest) << k.text;
+    }
+}
+
+TEST_F(VowelFormantRulesTest, LAfterAStopHoldsItsOwnFormants) {
+    // The course leaves the stop's locus over the first third of the L and holds the L's own F1,
+    // F2 and F3 up to the vowel: a ramp over the whole L never reached them.
+    struct Case {
+        const char* text;
+        int32_t f1, f2, f3;
+    };
+    const Case cases[] = {{" KLa", 360, 1250, 2700}, {" PLa", 360, 1250, 2750}, {" KLo", 360, 950, 2600},
+                          {" BLE", 290, 1350, 2750}};
+    for (const Case& k : cases) {
+        Window(k.text, 2, 12);
+        ApplyVowelFormantRules(*job->ctx);
+        EXPECT_NE(Frame(kTrackF2, 0), Frame(kTrackF2, 4)) << k.text;
+        for (int i = 4; i < 12; ++i) {
+            EXPECT_NEAR(Frame(kTrackF1, i), k.f1, 4) << k.text << " frame " << i;
+            EXPECT_NEAR(Frame(kTrackF2, i), k.f2, 8) << k.text << " frame " << i;
+            EXPECT_NEAR(Frame(kTrackF3, i), k.f3, 16) << k.text << " frame " << i;
+        }
     }
 }
 

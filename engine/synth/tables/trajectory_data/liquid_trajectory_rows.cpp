@@ -71,7 +71,7 @@ constexpr TrajectoryEntry kRF3[] = {
     {{{'F', kBackRounded}, {'V', kBackRounded}}, {0, 0, 1, 40, 1900, 1450, -30}},
     {{{'F', kAnyVowel}, {'V', kAnyVowel}}, {0, 0, 1, 40, 1950, 1500, -30}},
     {{{'M', kAnyVowel}, {'m', kAnyVowel}}, {0, 0, 1, 40, 2000, 1500, -30}},
-    {{{'P', kAnyVowel}}, {0, 0, 1, 0, 2010, 0, -30}},
+    {{{'P', kAnyVowel}}, {0, 0, 1, 40, 2010, 1550, -30}},
     {{{'T', kFrontVowel}}, {0, 0, 1, 40, 1750, 1550, -30}},
     {{{'T', kBackRounded}}, {0, 0, 1, 40, 1650, 1450, -30}},
     {{{'T', kAnyVowel}}, {0, 0, 1, 40, 1700, 1500, -30}},
@@ -108,33 +108,35 @@ constexpr TrajectoryEntry kRF4[] = {
 
 // L after a stop, and the stop before L: lookup (stop, vowel after L). F1 about 300-360 Hz, a
 // little higher before open vowels; F2 from the stop's locus to 950 Hz (back) or 1250-1350 Hz
-// (front); F3 from the locus to 2600-2750 Hz.
+// (front); F3 from the locus to 2600-2750 Hz. The L leaves the locus over its first 30 % and then
+// holds its own formants (Lehiste 1964: a steady lateral, then the transition into the vowel);
+// the vowel's own transition starts at its boundary.
 constexpr TrajectoryEntry kLF1[] = {
-    {{{'P', kOpenVowel}, {'B', kOpenVowel}, {'K', kOpenVowel}, {'G', kOpenVowel}}, {0, 0, 1, 0, 360, 0, -20}},
-    {{{'T', kAnyVowel}, {'D', kAnyVowel}}, {0, 0, 1, 0, 330, 0, -20}},
+    {{{'P', kOpenVowel}, {'B', kOpenVowel}, {'K', kOpenVowel}, {'G', kOpenVowel}}, {0, 0, 0, 30, 360, 360, 360}},
+    {{{'T', kAnyVowel}, {'D', kAnyVowel}}, {0, 0, 0, 30, 330, 330, 330}},
     {{{'P', kHighBackRounded}, {'B', kHighBackRounded}, {'G', kHighBackRounded}, {'K', kHighBackRounded}},
      {0, 0, 0, 50, 276, 271, 301}},
-    {{{'P', kHighFront}, {'B', kHighFront}, {'G', kHighFront}, {'K', kHighFront}}, {0, 0, 1, 0, 290, 0, -20}},
-    {{{'P', kFrontVowel}, {'B', kFrontVowel}, {'G', kFrontVowel}, {'K', kFrontVowel}}, {0, 0, 1, 0, 300, 0, -20}},
-    {{{'P', kBackRounded}, {'B', kBackRounded}, {'G', kBackRounded}, {'K', kBackRounded}}, {0, 0, 1, 0, 310, 0, -20}},
-    {{{'C', kAnyVowel}, {'J', kAnyVowel}}, {0, 0, 1, 0, 320, 0, -20}},
-    {{}, {0, 0, 1, 0, 320, 0, -20}},
+    {{{'P', kHighFront}, {'B', kHighFront}, {'G', kHighFront}, {'K', kHighFront}}, {0, 0, 0, 30, 290, 290, 290}},
+    {{{'P', kFrontVowel}, {'B', kFrontVowel}, {'G', kFrontVowel}, {'K', kFrontVowel}}, {0, 0, 0, 30, 300, 300, 300}},
+    {{{'P', kBackRounded}, {'B', kBackRounded}, {'G', kBackRounded}, {'K', kBackRounded}}, {0, 0, 0, 30, 310, 310, 310}},
+    {{{'C', kAnyVowel}, {'J', kAnyVowel}}, {0, 0, 0, 30, 320, 320, 320}},
+    {{}, {0, 0, 0, 30, 320, 320, 320}},
 };
 constexpr TrajectoryEntry kLF2[] = {
-    {{{'P', kHighFront}, {'B', kHighFront}}, {0, 0, 0, 0, 1050, 0, 1350}},
-    {{{'P', kFrontVowel}, {'B', kFrontVowel}}, {0, 0, 0, 0, 1000, 0, 1250}},
-    {{{'P', kAnyVowel}, {'B', kAnyVowel}}, {0, 0, 0, 0, 900, 0, 950}},
-    {{{'K', kHighFront}, {'G', kHighFront}}, {0, 0, 0, 0, 1600, 0, 1350}},
-    {{{'K', kFrontVowel}, {'G', kFrontVowel}}, {0, 0, 0, 0, 1500, 0, 1250}},
-    {{{'K', kAnyVowel}, {'G', kAnyVowel}}, {0, 0, 0, 0, 1200, 0, 950}},
+    {{{'P', kHighFront}, {'B', kHighFront}}, {0, 0, 0, 30, 1050, 1350, 1350}},
+    {{{'P', kFrontVowel}, {'B', kFrontVowel}}, {0, 0, 0, 30, 1000, 1250, 1250}},
+    {{{'P', kAnyVowel}, {'B', kAnyVowel}}, {0, 0, 0, 30, 900, 950, 950}},
+    {{{'K', kHighFront}, {'G', kHighFront}}, {0, 0, 0, 30, 1600, 1350, 1350}},
+    {{{'K', kFrontVowel}, {'G', kFrontVowel}}, {0, 0, 0, 30, 1500, 1250, 1250}},
+    {{{'K', kAnyVowel}, {'G', kAnyVowel}}, {0, 0, 0, 30, 1200, 950, 950}},
     {{}, {0, 0, 1, 0, 1100, 0, 0}},
 };
 constexpr TrajectoryEntry kLF3[] = {
-    {{{'K', kFrontVowel}, {'G', kFrontVowel}}, {0, 0, 0, 0, 2400, 0, 2700}},
-    {{{'K', kAnyVowel}, {'G', kAnyVowel}}, {0, 0, 0, 0, 2300, 0, 2600}},
-    {{{'P', kFrontVowel}, {'B', kFrontVowel}}, {0, 0, 0, 0, 2450, 0, 2750}},
-    {{{'P', kAnyVowel}, {'B', kAnyVowel}}, {0, 0, 0, 0, 2400, 0, 2650}},
-    {{}, {0, 0, 0, 0, 2547, 0, 2606}},
+    {{{'K', kFrontVowel}, {'G', kFrontVowel}}, {0, 0, 0, 30, 2400, 2700, 2700}},
+    {{{'K', kAnyVowel}, {'G', kAnyVowel}}, {0, 0, 0, 30, 2300, 2600, 2600}},
+    {{{'P', kFrontVowel}, {'B', kFrontVowel}}, {0, 0, 0, 30, 2450, 2750, 2750}},
+    {{{'P', kAnyVowel}, {'B', kAnyVowel}}, {0, 0, 0, 30, 2400, 2650, 2650}},
+    {{}, {0, 0, 0, 30, 2547, 2606, 2606}},
 };
 constexpr TrajectoryEntry kLF4[] = {
     {{{'K', kAnyVowel}, {'G', kAnyVowel}}, {0, 0, 1, 0, 3300, 0, -200}},
