@@ -15,6 +15,12 @@ constexpr int32_t kPalatalA4 = 58;
 constexpr int32_t kPalatalA5 = 46;
 constexpr int32_t kNoiseBetweenVowelsZ = 58;  // frication of Z between vowels (S's is 66)
 
+// TH at a word's end after a vowel. TH is the weakest English fricative, its noise flat and low
+// (Jongman, Wayland and Wong 2000). At the level it has before a vowel, with the bypass at 55,
+// the noise after the vowel was heard as the aspirated release of /t/ (heath as heat).
+constexpr int32_t kWordFinalDentalCut = 6;      // steps under the rows' frication
+constexpr int32_t kWordFinalDentalBypass = 48;  // the flat bypass path
+
 constexpr uint32_t kAOption1 = 1u << 0;  // full frication (set by default)
 
 // The fade of a voiceless fricative's noise into the next vowel: steps under the fricative's last
@@ -136,6 +142,10 @@ void SetFricationTargets(EngineContext& ctx) {
     if (k.c == 'X') {
         if (k.p == 'Z' || k.p == 'V') k.R(kTrackAF).mode = 6;
         k.R(kTrackAB).steadyTarget = 55;
+        if (IsVowelPhoneme(k.p) && SymbolIn(k.AfterC(), "%&")) {
+            k.R(kTrackAF).steadyTarget = AtLeast(k.R(kTrackAF).steadyTarget - kWordFinalDentalCut, 0);
+            k.R(kTrackAB).steadyTarget = kWordFinalDentalBypass;
+        }
         if (k.BeforeC() == 'S') {
             if (k.n == 'R') k.R(kTrackAH).steadyTarget = 73;
             if (k.n == 'W' || k.n == 'L')

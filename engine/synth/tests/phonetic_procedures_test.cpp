@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "engine/runtime/pipeline/node_pool.h"
 #include "engine/synth/fixed_point.h"
@@ -568,6 +570,31 @@ TEST_F(PhoneticProceduresTest, FricationTargets) {
     Window("_aZa_");
     SetFricationTargets(*job->ctx);
     EXPECT_EQ(R(kTrackAF).rightLength, 2);
+}
+
+// TH after a vowel at a word's end is weaker and flatter than TH inside a word.
+TEST_F(PhoneticProceduresTest, WordFinalDentalIsWeakAndFlat) {
+    const auto targets = [&](bool wordEnd) {
+        job = std::make_unique<SegmentRenderer>();
+        EngineContext& c = *job->ctx;
+        std::vector<char> list = {'a', 'X', 'a', ' '};
+        if (wordEnd) list.insert(list.begin() + 2, '%');
+        std::vector<PipelineNode*> nodes;
+        for (const char symbol : list) {
+            const NodeKind kind = symbol == '%' ? NodeKind::Phoneme : NodeKind::Segment;
+            nodes.push_back(AllocNode(c, &c.activeEnd, 0, kind, static_cast<int8_t>(symbol)));
+            nodes.back()->value = 10;
+        }
+        PointWindowAt(c, nodes[0], nodes[0], nodes[1], nodes[wordEnd ? 3 : 2]);
+        SetPhonemeTargets(c);
+        SetFricationTargets(c);
+        return std::pair{R(kTrackAF).steadyTarget, R(kTrackAB).steadyTarget};
+    };
+    const auto [insideAF, insideAB] = targets(false);
+    const auto [finalAF, finalAB] = targets(true);
+    EXPECT_EQ(insideAB, 55);
+    EXPECT_EQ(finalAB, 48);
+    EXPECT_EQ(finalAF, insideAF - 6);
 }
 
 TEST_F(PhoneticProceduresTest, FullFricationUnlessTheOptionIsCleared) {
