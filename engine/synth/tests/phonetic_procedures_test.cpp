@@ -154,9 +154,6 @@ TEST_F(PhoneticProceduresTest, ZAfterJCopiesTheBoundaryValuesBeforeK) {
     EXPECT_EQ(R(kTrackAH).steadyTarget, 102);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Voice onset after stops.
-
 // A fricative's noise starts two frames early after a vowel, but not after the short reduced
 // vowel of "the", which stays voiced and clean.
 TEST_F(PhoneticProceduresTest, FricationLeadsIntoALongVowelOnly) {
@@ -167,6 +164,9 @@ TEST_F(PhoneticProceduresTest, FricationLeadsIntoALongVowelOnly) {
         EXPECT_EQ(R(kTrackAF).length, SegmentFrames(*OutputWindow(*job->ctx).current) + lead) << previousFrames;
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Voice onset after stops.
 
 TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
     struct Case {
