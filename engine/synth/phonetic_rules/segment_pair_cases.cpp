@@ -48,9 +48,10 @@ void SetLabialBurst(RuleContext& k) {
     }
 }
 
-// The lips closing lower F2 and F3 over the vowel's last frames, three quarters of the way from
-// where the vowel tables' offsets end toward the closure's own formants. The closure starts from
-// there. A shallower fall leaves a final P with the flat offset of a T.
+// The lips closing (onto each other for P and B, onto the teeth for F and V) lower F2 and F3 over
+// the vowel's last frames, three quarters of the way from where the vowel tables' offsets end
+// toward the consonant's own formants. The consonant starts from there. A shallower fall leaves a
+// final P with the flat offset of a T.
 void CloseIntoLabial(RuleContext& k) {
     for (int t : {kTrackF2, kTrackF3}) {
         ParameterRecord& r = k.R(t);
@@ -247,7 +248,7 @@ void ApplySegmentPairCases(EngineContext& ctx) {
             if (!IsNasalSymbol(k.c)) k.R(t).rightTarget = s.trackValue[t];
         }
         if (k.c == 'L' && !IsVowelSymbol(k.p)) k.R(kTrackF1).mode = 4;
-        if (IsLabialStop(k.c)) CloseIntoLabial(k);
+        if (IsLabialStop(k.c) || k.c == 'F' || k.c == 'V') CloseIntoLabial(k);
         s.phonetic.vowelTablesUsed = 0;
     }
     if (IsVowelSymbol(before) && !(k.p == 'Y' && IsFrontGlideVowel(before))) {

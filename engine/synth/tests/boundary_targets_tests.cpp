@@ -512,6 +512,20 @@ TEST_F(BoundaryTargetsTest, VowelTablesFlagIsConsumedByTheNextConsonant) {
     }
 }
 
+// F2 and F3 of a vowel fall into a labial or labiodental consonant (the lips close), not into S.
+TEST_F(BoundaryTargetsTest, VowelFallsIntoTheLipsClosing) {
+    for (const char c : {'P', 'B', 'F', 'V', 'S'}) {
+        Window3('E', c, '@', 10, 8);
+        S().trackValue[kTrackF2] = 2300;
+        S().trackValue[kTrackF3] = 3000;
+        S().phonetic.vowelTablesUsed = 1;
+        ApplySegmentPairCases(*job.ctx);
+        const bool lips = c != 'S';
+        EXPECT_EQ((R(kTrackF2).mode & 1) != 0, lips) << c;
+        if (lips) EXPECT_LT(R(kTrackF2).leftTarget, 2300 - 100) << c;
+    }
+}
+
 // The vowel before a nasal carries the nasal's place in its last frames: F2 and F3 as they come
 // out of the ring at the vowel's last frame, for a front vowel and a back one.
 TEST_F(BoundaryTargetsTest, VowelClosesIntoTheNasalsPlace) {
