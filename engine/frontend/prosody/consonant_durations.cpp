@@ -177,6 +177,12 @@ constexpr StopRow kStopRows[kStopContextCount] = {
     {{6, 5, 6, 5, 4, 5, 6, 6}, {1, 1, 1}, {1, 1, 1}},         // consonant, consonant
 };
 
+// Frication frames of /tS/ inside a word, before its release into what follows. The frication of
+// an affricate is half as long as that of /S/ (about 60-80 ms against 120-140 ms with the burst;
+// Howell and Rosen 1983); at 90 ms it was longer than the engine's own /S/, heard as shin, shoe.
+constexpr int32_t kAffricateFricationStressed = 6;
+constexpr int32_t kAffricateFricationUnstressed = 5;
+
 }  // namespace
 
 int32_t ComputeFricativeDuration(EngineContext& ctx) {
@@ -206,7 +212,7 @@ int32_t ComputeFricativeDuration(EngineContext& ctx) {
         if (c == 'S' && !in.W && IsIn(in.prev, "CKPT") && !in.stressed && !in.E && IsIn(in.next, "CFHKPSTXs")) d = 6;
         if (c == 's' && in.prev == 'C') {
             if (in.E && (!in.W || IsIn(s.next1Symbol, "p "))) d = 16;
-            else if (in.W) d = in.stressed ? 9 : (in.E ? 8 : 7);
+            else if (in.W) d = in.E ? 8 : (in.stressed ? kAffricateFricationStressed : kAffricateFricationUnstressed);
         }
     }
     if ((c == 'Z' || c == 'V') && WordFinalBetweenVowels(in) && d < kWordFinalVoicedFricativeFrames)

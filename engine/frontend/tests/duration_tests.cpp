@@ -194,3 +194,23 @@ TEST(Durations, EverySegmentStaysWithinTwoToFiftyFiveFrames) {
 }
 
 }  // namespace
+
+TEST(Durations, AffricateFricationIsShorterThanSh) {
+    // The frication of /tS/ in a word is about half that of /S/ in the same place; at a phrase end
+    // it keeps its longer row.
+    struct Case {
+        const char* text;
+        int segment;
+        char symbol;
+        int frames;
+    };
+    const Case cases[] = {{"&W31D&Csi1N&@Ge1N.", 4, 's', 6}, {"&W31D&si1N&@Ge1N.", 3, 's', 8},
+                          {"&TE1Cs3&@Ge1N.", 3, 's', 5}, {"&W31D&Ci1Cs.", 6, 's', 16}};
+    for (const Case& c : cases) {
+        ProsodyHarness h;
+        const std::vector<ProsodySegment> segs = Timed(h, c.text, 13).Segments();
+        ASSERT_GT(segs.size(), static_cast<size_t>(c.segment)) << c.text;
+        EXPECT_EQ(segs[c.segment].symbol, c.symbol) << c.text;
+        EXPECT_EQ(segs[c.segment].frames, c.frames) << c.text;
+    }
+}

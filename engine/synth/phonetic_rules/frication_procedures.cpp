@@ -611,10 +611,12 @@ void EditConsonantTrackRings(EngineContext& ctx) {
     SynthState& s = k.s;
     int32_t* rel = s.releaseParams;
     ChooseReleaseLevels(k);
-    // Before P or B the lips close before the stop opens: its release has no burst of its own. An
-    // alveolar or velar burst just before the labial's own low, weak one is heard as that place
-    // (word bat, word pat as word dat, word cat).
-    if (SymbolIn(k.n, "PB")) rel[1] = 0;
+    // Before another stop or an affricate the next closure is made before this one opens: the
+    // release has no burst of its own, and the two closures join into one silence or voice bar.
+    // A burst just before the labial's own low, weak one is heard as its place (word bat, word pat
+    // as word dat, word cat); one before T, K or CH cuts their closure to a 30 ms gap, and their
+    // burst after it is heard as a new onset of breath (word ten, word kill as word hen, word hill).
+    if (SymbolIn(k.c, "PBTDKG") && SymbolIn(k.n, "PBTDCJ")) rel[1] = 0;
     const int32_t d = AdjustEveryStop(k);
     if (SymbolIn(k.c, "BDG") && k.n == 'p' && IsBlank(k.AfterN())) WeakenFinalRelease(rel);
 

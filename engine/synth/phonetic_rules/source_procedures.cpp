@@ -35,6 +35,10 @@ constexpr int32_t kStressedAspirationBoost = 6;
 // compact noise; behind it the tongue leaves the palate and the noise turns to breath through the
 // vowel's formants. Held at the burst's level it ran 40-60 ms as loud as the vowel, heard as /h/.
 constexpr int32_t kVelarAspirationFade = 8;
+// Steps the first frame of K's aspiration lies under the burst. Through the vowel's formants the
+// noise came out louder than the burst itself, so the onset was a rise of breath (kit, kill heard
+// as hit, hill); the velar burst stands 3-5 dB over the aspiration behind it.
+constexpr int32_t kVelarAspirationDrop = 16;
 
 void SetFormantRightLengths(RuleContext& k, int32_t length) {
     for (int t = kTrackF1; t <= kTrackFNZ; ++t) k.R(t).rightLength = length;
@@ -49,9 +53,9 @@ void FillAndAdvance(RuleContext& k, int track, int32_t count, int32_t value) {
     k.R(track).length -= count;
 }
 
-// The same, falling by `step` a frame from one step under `value`, never under 0.
-void FadeAndAdvance(RuleContext& k, int track, int32_t count, int32_t value, int32_t step) {
-    for (int32_t i = 0; i < count; ++i) FillAndAdvance(k, track, 1, AtLeast(value - step * (i + 1), 0));
+// The same, starting at `first` and falling by `step` a frame, never under 0.
+void FadeAndAdvance(RuleContext& k, int track, int32_t count, int32_t first, int32_t step) {
+    for (int32_t i = 0; i < count; ++i) FillAndAdvance(k, track, 1, AtLeast(first - step * i, 0));
 }
 
 }  // namespace
@@ -110,7 +114,8 @@ void WriteAspirationOnset(EngineContext& ctx) {
                 if (k.p == 'K' && k.c == 'O') v = 55;
             }
             const int32_t frames = AtLeast(AtMost(w.aspirationFrames, k.R(kTrackAF).length), 0);
-            if (k.p == 'K' && IsVowelPhoneme(k.c)) FadeAndAdvance(k, kTrackAF, frames, v, kVelarAspirationFade);
+            if (k.p == 'K' && IsVowelPhoneme(k.c))
+                FadeAndAdvance(k, kTrackAF, frames, v - kVelarAspirationDrop, kVelarAspirationFade);
             else FillAndAdvance(k, kTrackAF, frames, v);
             int32_t d = k.p == 'K' ? w.aspirationFrames : w.aspirationFrames - 1;
             if (k.p == 'P' && k.c == 'L') d -= 3;

@@ -177,17 +177,17 @@ TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
         int32_t written;       // frames of onset written into AV and AH
         int32_t level;         // aspirationLevel
         int32_t afFrames;      // frames of AF filled at the start of c
-        int32_t afLevel;       // the level AF starts from
-        int32_t afStep;        // and falls by each frame (from its first frame)
+        int32_t afLevel;       // AF in the first frame
+        int32_t afStep;        // and the fall in each frame after it
         int32_t f0Frames;      // frames of F0 delay
     };
     // AH and AF boundary values are 51 and 66.
     const Case cases[] = {
         {"_Pa__", ".SS..", 12, 4, 4, 55, 4, 0, 0, 3},   // P before a stressed vowel: no frication, louder breath, F0 waits
         {"_Ta__", ".SS..", 12, 4, 4, 55, 4, 0, 0, 3},
-        {"_Ka__", ".SS..", 12, 4, 4, 49, 4, 64, 8, 4},  // after K the F0 waits the full onset; the noise fades
-        {"_KO__", ".SS..", 12, 4, 4, 49, 4, 55, 8, 4},
-        {"_Ki__", ".SS..", 12, 6, 6, 49, 6, 66, 8, 6},  // before i from the boundary level itself
+        {"_Ka__", ".SS..", 12, 4, 4, 49, 4, 48, 8, 4},  // after K the F0 waits the full onset; the noise starts under the burst and fades
+        {"_KO__", ".SS..", 12, 4, 4, 49, 4, 39, 8, 4},
+        {"_Ki__", ".SS..", 12, 6, 6, 49, 6, 50, 8, 6},  // before i from under the boundary level itself
         {"_KL__", ".SS..", 12, 4, 4, 49, 4, 66, 0, 4},  // K before L keeps the boundary frication
         {"_Pa__", "..S..", 12, 4, 4, 49, 0, 0, 0, 0},   // unstressed stop: aspiration only, at the release's level
         {"_Pa__", ".SS..", 3, 4, 1, 55, 1, 0, 0, 0},    // a 3-frame vowel keeps one frame
@@ -213,7 +213,7 @@ TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
         }
         EXPECT_EQ(S().trackWrite[kTrackAF], kStart + k.afFrames) << what;
         for (int i = 0; i < k.afFrames; ++i)
-            EXPECT_EQ(Ring(kTrackAF, kStart + i), std::max(k.afLevel - k.afStep * (i + 1), 0)) << what << " frame " << i;
+            EXPECT_EQ(Ring(kTrackAF, kStart + i), std::max(k.afLevel - k.afStep * i, 0)) << what << " frame " << i;
         EXPECT_EQ(S().trackWrite[kTrackF0], kStart + k.f0Frames) << what;
         if (k.f0Frames > 0) {
             EXPECT_EQ(S().trackValue[kTrackF0], 120) << what;
@@ -357,6 +357,12 @@ TEST_F(PhoneticProceduresTest, ClosureAndRelease) {
         // D into a stressed vowel: a burst of two frames at least 60; unstressed as the rows give it.
         {"_aDa_", "...S.", 8, 1, {45, 55, 0}, {0, 0, 0}, 2, {6, 6, 6}, {45, 60, 0}},
         {"_aDa_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 55, 0}},
+        // D before T, D, C or J opens into the next closure: no burst of its own. Before K it keeps it.
+        {"_aDT_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
+        {"_aDD_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
+        {"_aDC_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
+        {"_aDJ_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
+        {"_aDK_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 55, 0}},
         // Unstressed C after a nasal: every release level 6 less, never below 0.
         {"_nCa_", ".....", 8, 1, {4, 70, 51}, {0, 0, 0}, 1, {7, 7, 7}, {0, 64, 45}},
     };
@@ -454,7 +460,7 @@ TEST_F(PhoneticProceduresTest, ReleaseLevelsByNeighbours) {
         {"_aKi_", ".....", 1, 64},  // before i: 7 more than the table's 57
         {"_aKM_", ".....", 1, 127},
         {"_aPy_", ".....", 2, 51},  // P before y: 3 more aspiration
-        {"_aPT_", ".....", 1, 70},  // before an unvoiced stop
+        {"_aPT_", ".....", 1, 0},   // before T the next closure is made first: no burst of its own
         {"_aTr_", ".....", 1, 65},  // T before an r-coloured vowel
         {"_aTn_", ".....", 2, 48},
         // Before the release segment at a phrase's end: the burst 6 under its level elsewhere
