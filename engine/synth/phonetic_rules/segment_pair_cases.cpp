@@ -115,8 +115,11 @@ void BridgeBandwidths(RuleContext& k) {
             for (int i = 0; i < 3; ++i) k.R(kTrackB1 + i).leftTarget = k.R(kTrackB1 + i).rightTarget = pauseBandwidths[i];
         }
     } else if (vowelC && k.c != 'p') {
-        for (int t = kTrackB1; t <= kTrackB3; ++t)
-            SetBandwidthBridge(k, t, AtLeast(k.pDuration / 3, 2), k.duration / 3 <= 1 ? 2 : 3);
+        // After B the vowel's widths are its own from its first frame: the lips open the whole
+        // tract at once. Widths narrowing over three frames are the onset of a tongue stop
+        // leaving the palate (bun, boat heard as gun, goat).
+        const int32_t right = k.p == 'B' ? 1 : (k.duration / 3 <= 1 ? 2 : 3);
+        for (int t = kTrackB1; t <= kTrackB3; ++t) SetBandwidthBridge(k, t, AtLeast(k.pDuration / 3, 2), right);
     }
 }
 

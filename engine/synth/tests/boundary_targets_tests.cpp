@@ -409,6 +409,8 @@ TEST_F(BoundaryTargetsTest, BandwidthBridges) {
         {'a', 'S', 3, 3, 20, 2, 2},
         {'S', 'a', 9, 12, 20, 3, 3},  // consonant to vowel
         {'S', 'a', 9, 3, 20, 3, 2},
+        {'B', 'a', 9, 12, 20, 3, 1},  // after B the vowel's own widths from its first frame
+        {'G', 'a', 9, 12, 20, 3, 3},
         {'S', 'T', 9, 12, 7, 0, 11},  // neither: a stop's bandwidths end a frame early
     };
     for (const BridgeCase& k : cases) {
