@@ -611,12 +611,13 @@ void EditConsonantTrackRings(EngineContext& ctx) {
     SynthState& s = k.s;
     int32_t* rel = s.releaseParams;
     ChooseReleaseLevels(k);
-    // Before another stop or an affricate the next closure is made before this one opens: the
-    // release has no burst of its own, and the two closures join into one silence or voice bar.
-    // A burst just before the labial's own low, weak one is heard as its place (word bat, word pat
-    // as word dat, word cat); one before T, K or CH cuts their closure to a 30 ms gap, and their
-    // burst after it is heard as a new onset of breath (word ten, word kill as word hen, word hill).
-    if (SymbolIn(k.c, "PBTDKG") && SymbolIn(k.n, "PBTDCJ")) rel[1] = 0;
+    // Before P or B, and a tongue stop before T, D, CH or JH, the next closure is made before this
+    // one opens: the release has no burst of its own, and the two closures join into one silence
+    // or voice bar. A burst just before the labial's own low, weak one is heard as its place (word
+    // bat, word pat as word dat, word cat); one before T or CH cut their closure to a 30 ms gap,
+    // and their burst after it was heard as a new onset of breath (word ten as word hen). Before K
+    // and G the burst stays: the velar's own burst alone was heard as a labial (cold as bold).
+    if (SymbolIn(k.n, "PB") || (SymbolIn(k.c, "TDKG") && SymbolIn(k.n, "TDCJ"))) rel[1] = 0;
     const int32_t d = AdjustEveryStop(k);
     if (SymbolIn(k.c, "BDG") && k.n == 'p' && IsBlank(k.AfterN())) WeakenFinalRelease(rel);
 

@@ -357,7 +357,8 @@ TEST_F(PhoneticProceduresTest, ClosureAndRelease) {
         // D into a stressed vowel: a burst of two frames at least 60; unstressed as the rows give it.
         {"_aDa_", "...S.", 8, 1, {45, 55, 0}, {0, 0, 0}, 2, {6, 6, 6}, {45, 60, 0}},
         {"_aDa_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 55, 0}},
-        // D before T, D, C or J opens into the next closure: no burst of its own. Before K it keeps it.
+        // D before T, D, C or J opens into the next closure: no burst of its own. Before K it keeps it;
+        // P before T keeps its burst (below).
         {"_aDT_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
         {"_aDD_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
         {"_aDC_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
@@ -460,7 +461,7 @@ TEST_F(PhoneticProceduresTest, ReleaseLevelsByNeighbours) {
         {"_aKi_", ".....", 1, 64},  // before i: 7 more than the table's 57
         {"_aKM_", ".....", 1, 127},
         {"_aPy_", ".....", 2, 51},  // P before y: 3 more aspiration
-        {"_aPT_", ".....", 1, 0},   // before T the next closure is made first: no burst of its own
+        {"_aPT_", ".....", 1, 70},  // before an unvoiced stop
         {"_aTr_", ".....", 1, 65},  // T before an r-coloured vowel
         {"_aTn_", ".....", 2, 48},
         // Before the release segment at a phrase's end: the burst 6 under its level elsewhere
