@@ -178,7 +178,7 @@ constexpr StopRow kStopRows[kStopContextCount] = {
 };
 
 // Frication frames of /tS/ inside a word, before its release into what follows. The frication of
-// an affricate is half as long as that of /S/ (about 60-80 ms against 120-140 ms with the burst;
+// an affricate is about half as long as that of /S/ (60-80 ms against 120-140 ms with the burst;
 // Howell and Rosen 1983); at 90 ms it was longer than the engine's own /S/, heard as shin, shoe.
 constexpr int32_t kAffricateFricationStressed = 6;
 constexpr int32_t kAffricateFricationUnstressed = 5;

@@ -193,10 +193,8 @@ TEST(Durations, EverySegmentStaysWithinTwoToFiftyFiveFrames) {
     }
 }
 
-}  // namespace
-
 TEST(Durations, AffricateFricationIsShorterThanSh) {
-    // The frication of /tS/ in a word is about half that of /S/ in the same place; at a phrase end
+    // The frication of /tS/ in a word is shorter than that of /S/ in the same place; at a phrase end
     // it keeps its longer row.
     struct Case {
         const char* text;
@@ -214,3 +212,5 @@ TEST(Durations, AffricateFricationIsShorterThanSh) {
         EXPECT_EQ(segs[c.segment].frames, c.frames) << c.text;
     }
 }
+
+}  // namespace

@@ -185,7 +185,7 @@ TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
     const Case cases[] = {
         {"_Pa__", ".SS..", 12, 4, 4, 55, 4, 0, 0, 3},   // P before a stressed vowel: no frication, louder breath, F0 waits
         {"_Ta__", ".SS..", 12, 4, 4, 55, 4, 0, 0, 3},
-        {"_Ka__", ".SS..", 12, 4, 4, 49, 4, 48, 8, 4},  // after K the F0 waits the full onset; the noise starts under the burst and fades
+        {"_Ka__", ".SS..", 12, 4, 4, 49, 4, 48, 8, 4},  // after K the F0 waits the full onset; the noise starts 16 under, fades
         {"_KO__", ".SS..", 12, 4, 4, 49, 4, 39, 8, 4},
         {"_Ki__", ".SS..", 12, 6, 6, 49, 6, 50, 8, 6},  // before i from under the boundary level itself
         {"_KL__", ".SS..", 12, 4, 4, 49, 4, 66, 0, 4},  // K before L keeps the boundary frication
@@ -357,8 +357,7 @@ TEST_F(PhoneticProceduresTest, ClosureAndRelease) {
         // D into a stressed vowel: a burst of two frames at least 60; unstressed as the rows give it.
         {"_aDa_", "...S.", 8, 1, {45, 55, 0}, {0, 0, 0}, 2, {6, 6, 6}, {45, 60, 0}},
         {"_aDa_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 55, 0}},
-        // D before T, D, C or J opens into the next closure: no burst of its own. Before K it keeps it;
-        // P before T keeps its burst (below).
+        // D before T, D, C or J opens into the next closure: no burst of its own. Before K it keeps it.
         {"_aDT_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
         {"_aDD_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
         {"_aDC_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
