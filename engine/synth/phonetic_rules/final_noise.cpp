@@ -10,7 +10,7 @@
 namespace {
 
 // Steps under the level the rules give a consonant's noise (frication and aspiration): a final
-// /s/ some 9 dB under the vowel before it, the burst of a final /t/ some 15 dB.
+// /s/ some 8 dB under the vowel before it, the burst of a final /t/ some 15 dB.
 constexpr int32_t kFinalNoiseCut = 14;
 
 // A sound made with noise at a constriction or a release: the stops, fricatives and affricates,
