@@ -1,8 +1,8 @@
 // The noise of the consonants that end a phrase: the fricatives, affricates and voiceless stop
 // releases after the last vowel before a pause. The pressure under the glottis falls towards the
 // end of a breath group, so these are weaker than the same consonants inside the phrase, some
-// 10-20 dB under the vowel before them; at the level they have before a vowel, a final /s/ or the
-// release of a final /t/ is as loud as the vowel and is heard as a syllable of its own.
+// 10-20 dB under the vowel before them. At the level they have before a vowel, a final /s/ or the
+// release of a final /t/ is as loud as the vowel before it.
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/rule_context.h"
