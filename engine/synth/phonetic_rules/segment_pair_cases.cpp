@@ -114,9 +114,9 @@ void OpenOutOfLabiodental(RuleContext& k) {
     }
 }
 
-// The voicing after a stressed onset F starts near its full level (see also the first frame in
-// WriteAspirationOnset): the lips open at once, and a slow rise behind the weak noise is the
-// breathy onset of a vowel after /h/.
+// The voicing after a stressed onset F rises to near its full level from its first frame of weak
+// voice: the lips open at once, and a slow rise behind the weak noise is the breathy onset of a
+// vowel after /h/.
 constexpr int32_t kVoiceOnsetAfterF = 2;  // steps under the steady level
 
 void SetLengths(RuleContext& k, std::initializer_list<int> tracks, int32_t left, int32_t right) {

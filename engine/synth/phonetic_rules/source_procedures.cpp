@@ -36,10 +36,6 @@ constexpr int32_t kStressedAspirationBoost = 6;
 // vowel's formants. Held at the burst's level it ran 40-60 ms as loud as the vowel, heard as /h/.
 constexpr int32_t kVelarAspirationFade = 8;
 
-// Steps under the vowel's steady voicing at its first frame after a stressed onset F (other
-// voiceless fricatives start it at 48, some 12 steps under).
-constexpr int32_t kVoiceOnsetAfterOnsetF = 3;
-
 void SetFormantRightLengths(RuleContext& k, int32_t length) {
     for (int t = kTrackF1; t <= kTrackFNZ; ++t) k.R(t).rightLength = length;
     k.R(kTrackF1).rightLength = length / 2 + 1;
@@ -151,10 +147,8 @@ void WriteAspirationOnset(EngineContext& ctx) {
         FillRingBytes(av, avPos + frames - 1, 1, 57);
         s.trackValue[kTrackAV] = 57;
     } else if (IsVowelPhoneme(k.c) && frames == 1 && !IsStopSymbol(k.p)) {
-        // Out of a stressed onset F the voicing starts near its full level (the lips open at once).
-        const int32_t onset = k.PIsStressedOnsetF() ? AtLeast(48, k.R(kTrackAV).steadyTarget - kVoiceOnsetAfterOnsetF) : 48;
-        FillRingBytes(av, avPos, frames, onset);
-        s.trackValue[kTrackAV] = onset;
+        FillRingBytes(av, avPos, frames, 48);
+        s.trackValue[kTrackAV] = 48;
     } else {
         FillRingBytes(av, avPos, frames, 0);
         s.trackValue[kTrackAV] = 0;

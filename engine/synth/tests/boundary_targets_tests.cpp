@@ -680,8 +680,9 @@ TEST_F(BoundaryTargetsTest, VowelRisesOutOfAStressedOnsetF) {
                                Unchanged{" Sa ", 1, true}, Unchanged{" Ba ", 1, true}}) {
         open(k.nodes, k.pi, k.pi + (k.nodes[k.pi + 1] == '&' ? 2 : 1), k.stressed);
         EXPECT_EQ(track(kTrackF2)[0], f2v) << k.nodes << k.stressed;
-        if (k.pi + 1 < static_cast<int>(node.size()) && node[k.pi + 1]->symbol != '&')
+        if (k.nodes[k.pi + 1] != '&') {
             EXPECT_LT(R(kTrackAV).rightTarget, 58) << k.nodes << k.stressed;
+        }
     }
 }
 

@@ -224,31 +224,6 @@ TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
     }
 }
 
-// A vowel after a voiceless fricative starts on one frame of weak voice (48), except out of a
-// stressed onset F, where the lips open at once and the voice starts near its full level.
-TEST_F(PhoneticProceduresTest, VoiceOnsetAfterFricatives) {
-    struct Case {
-        const char* five;
-        const char* stress;
-        int32_t firstFrame;
-    };
-    const Case cases[] = {
-        {"_Fa__", ".SS..", 57},
-        {"_Fa__", "..S..", 48},  // F outside the stressed syllable (an unstressed or function word)
-        {"_Fa__", ".....", 48},
-        {"_Sa__", ".SS..", 48},
-    };
-    for (const Case& k : cases) {
-        Window(k.five, 12, k.stress);
-        R(kTrackAV).steadyTarget = 60;
-        WriteAspirationOnset(*job->ctx);
-        const std::string what = std::string(k.five) + " " + k.stress;
-        ASSERT_EQ(S().trackWrite[kTrackAV], kStart + 1) << what;
-        EXPECT_EQ(Ring(kTrackAV, kStart), k.firstFrame) << what;
-        EXPECT_EQ(S().trackValue[kTrackAV], k.firstFrame) << what;
-    }
-}
-
 TEST_F(PhoneticProceduresTest, ShortAspirationOptionGivesTwoFrames) {
     Window("_Pa__", 12, ".SS..");
     job->ctx->stageRecords[kOutputRecord].optionsA |= 1u << 4;
