@@ -67,9 +67,9 @@ void CloseIntoLabial(RuleContext& k) {
 // An F that opens a stressed syllable (see RuleContext::CIsStressedOnsetF). The lower lip against
 // the teeth lowers F2 and F3 as a labial closure does (Stevens 1998), F2 toward a locus near
 // 1000 Hz: through the parallel resonators its noise then has no peak at the vowel's F2, where a
-// velar burst lies. The vowel after it rises out of the constriction, starts at full voice on its
-// own bandwidths and formants, and F is heard as F, not as the release of K or as /h/. Unstressed
-// F and V (of, for, from, over) keep the plain, shorter form: the cue cost them words.
+// velar burst lies. The vowel after it rises out of the constriction, its voice quickly at full
+// level on its own bandwidths, and F is heard as F, not as the release of K or as /h/. Unstressed
+// F and V (of, for, from, over) keep the plain, shorter form.
 constexpr int32_t kLabiodentalLocusF2 = 1000;
 constexpr int32_t kLabiodentalLocusF3 = 2100;
 
