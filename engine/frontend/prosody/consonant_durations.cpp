@@ -11,6 +11,9 @@ namespace {
 StageRecord& Rec(EngineContext& ctx) { return ctx.stageRecords[kProsodyRecord]; }
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
+// Frames added to a stressed word-initial F (see ComputeFricativeDuration).
+constexpr int32_t kInitialLabiodentalFrames = 3;
+
 bool Vowelish(uint8_t s) { return s == 'p' || SymbolHas(s, pf::kVowel); }
 
 // Word-internal: no word end, break or release follows the consonant.
@@ -220,6 +223,9 @@ int32_t ComputeFricativeDuration(EngineContext& ctx) {
     if (c == 'V' && in.next == 'X') d += 4;
     if (c == 'V' && IsIn(in.next, "VZxz")) d -= 2;
     if (c == 'F' && in.markerBefore && !in.W && in.E) d += 2;
+    // A stressed word-initial /f/ lasts nearly as long as /s/ (Jongman, Wayland and Wong 2000:
+    // 166 against 178 ms); its weak noise needs that length to be heard as a fricative.
+    if (c == 'F' && in.markerBefore && in.stressed) d += kInitialLabiodentalFrames;
     if (d <= 0) {
         d = m >= 0 ? DurationMatrixByte(m, in.stressed ? 3 : 83) : 0;
         if (d == 0) {

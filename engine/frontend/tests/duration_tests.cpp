@@ -118,6 +118,24 @@ TEST(Durations, WordInitialReleasesFollowPlaceAndStress) {
     EXPECT_EQ(segs[3].frames, 6);
 }
 
+// A stressed word-initial /f/ lasts about as long as /s/ in the same place: its noise is weak,
+// and a short one is heard as the release of a stop or as /h/.
+TEST(Durations, StressedInitialFLastsAboutAsLongAsS) {
+    const auto framesOf = [](const std::string& text, char fricative) {
+        ProsodyHarness h;
+        int frames = 0;
+        for (const ProsodySegment& seg : Timed(h, text.c_str(), 13).Segments())
+            if (seg.symbol == fricative) frames = seg.frames;
+        return frames;
+    };
+    for (const std::string before : {"&", "&KA1T&"}) {
+        SCOPED_TRACE(before);
+        const int s = framesOf(before + "SA1T.", 'S');
+        ASSERT_GT(s, 0);
+        EXPECT_GE(framesOf(before + "FA1T.", 'F') + 1, s);
+    }
+}
+
 TEST(Durations, StopReleasesAfterABlank) {
     struct Case {
         const char* text;

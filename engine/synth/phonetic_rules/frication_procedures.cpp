@@ -35,6 +35,12 @@ constexpr int32_t kLabiodentalA3 = 52;
 constexpr int32_t kLabiodentalA4 = 40;
 constexpr int32_t kLabiodentalA5 = 42;
 constexpr int32_t kLabiodentalAB = 42;
+// A stressed onset F (see RuleContext::CIsStressedOnsetF), whose F2 and F3 lie at their labial
+// values (about 1200 and 2300 Hz): levels that give a noise flat within 3 dB from 0.2 to 5.4 kHz,
+// and the steps off its frication that leave it about as loud as before, some 28 dB under the
+// vowel after it. Louder, a flat noise before a vowel was heard as /h/.
+constexpr int32_t kOnsetLabiodentalLevels[5] = {60, 66, 48, 50, 44};  // A2, A3, A4, A5, AB
+constexpr int32_t kOnsetLabiodentalFricationCut = 3;
 // Wide, so that the parallel F2 and F3 fill the band without peaks of their own.
 constexpr int32_t kLabiodentalB2 = 400;
 constexpr int32_t kLabiodentalB3 = 500;
@@ -283,8 +289,9 @@ void RiseBreathInItsOwnSegment(RuleContext& k) {
 }  // namespace
 
 // The finishing touches of a noise segment, after the boundary targets:
-// - The noise of F is flat from 1 to 5 kHz, with no aspiration. The bypass alone rises with
-//   frequency (the output stage radiates it), so the parallel F2 and F3 fill in the lower half.
+// - The noise of F is flat from 1 to 5 kHz, with no aspiration (from 0.2 kHz for a stressed onset
+//   F). The bypass alone rises with frequency (the output stage radiates it), so the parallel F2
+//   and F3 fill in the lower half.
 // - /h/ is the following vowel breathed: its formants are the vowel's from the start, with no
 //   transition from the sound before (a rising F1 there is heard as the release of /b/ or /d/).
 // - The level of a voiceless fricative holds through it; the frication of /tS/ is under the vowel.
@@ -296,6 +303,12 @@ void ShapeNoiseSegment(EngineContext& ctx) {
         SetSteady(k, {{kTrackAH, 0}, {kTrackA2, kLabiodentalA2}, {kTrackA3, kLabiodentalA3},
                       {kTrackA4, kLabiodentalA4}, {kTrackA5, kLabiodentalA5}, {kTrackAB, kLabiodentalAB},
                       {kTrackB2, kLabiodentalB2}, {kTrackB3, kLabiodentalB3}});
+        if (k.CIsStressedOnsetF()) {
+            const int tracks[5] = {kTrackA2, kTrackA3, kTrackA4, kTrackA5, kTrackAB};
+            for (int i = 0; i < 5; ++i) k.R(tracks[i]).steadyTarget = kOnsetLabiodentalLevels[i];
+            int32_t& af = k.R(kTrackAF).steadyTarget;
+            af = AtLeast(af - kOnsetLabiodentalFricationCut, 0);
+        }
     } else if ((k.c == 'H' || k.c == 'd') && IsVowelPhoneme(k.n)) {
         for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 4;
         if (!IsVowelPhoneme(k.p)) RiseBreathInItsOwnSegment(k);
@@ -611,13 +624,14 @@ void EditConsonantTrackRings(EngineContext& ctx) {
     SynthState& s = k.s;
     int32_t* rel = s.releaseParams;
     ChooseReleaseLevels(k);
-    // Before P or B, and a tongue stop before T, D, CH or JH, the next closure is made before this
-    // one opens: the release has no burst of its own, and the two closures join into one silence
-    // or voice bar. A burst just before the labial's own low, weak one is heard as its place (word
-    // bat, word pat as word dat, word cat); one before T or CH cut their closure to a 30 ms gap,
-    // and their burst after it was heard as a new onset of breath (word ten as word hen). Before K
-    // and G the burst stays: the velar's own burst alone was heard as a labial (cold as bold).
-    if (SymbolIn(k.n, "PB") || (SymbolIn(k.c, "TDKG") && SymbolIn(k.n, "TDCJ"))) rel[1] = 0;
+    // Before P, B or F, and a tongue stop before T, D, CH or JH, the next closure is made before
+    // this one opens: the release has no burst of its own, and the two closures join into one
+    // silence or voice bar. A burst just before the labial's own low, weak one is heard as its
+    // place (word bat, word pat as word dat, word cat); before the weak noise of F, as an
+    // aspirated stop. One before T or CH cut their closure to a 30 ms gap, and their burst after
+    // it was heard as a new onset of breath (word ten as word hen). Before K and G the burst
+    // stays: the velar's own burst alone was heard as a labial (cold as bold).
+    if (SymbolIn(k.n, "PBF") || (SymbolIn(k.c, "TDKG") && SymbolIn(k.n, "TDCJ"))) rel[1] = 0;
     const int32_t d = AdjustEveryStop(k);
     if (SymbolIn(k.c, "BDG") && k.n == 'p' && IsBlank(k.AfterN())) WeakenFinalRelease(rel);
 

@@ -70,6 +70,10 @@ struct RuleContext {
     bool CStressed() const { return cn && cn->StressedSyllable(); }
     bool PStressed() const { return pn && pn->StressedSyllable(); }
     bool NStressed() const { return nn && nn->StressedSyllable(); }
+    // An F that opens a stressed syllable, right before its vowel: as c (the vowel is n) or as p
+    // (the vowel is c). Function words and unstressed syllables are never marked stressed.
+    bool CIsStressedOnsetF() const { return c == 'F' && CStressed() && IsVowelPhoneme(n); }
+    bool PIsStressedOnsetF() const { return p == 'F' && PStressed() && IsVowelPhoneme(c); }
     ParameterRecord& R(int track) { return r[track]; }
 
     EngineContext& ctx;

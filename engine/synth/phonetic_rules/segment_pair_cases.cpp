@@ -1,8 +1,9 @@
 // The segment-pair cases that end the combined target rules: formant and bandwidth transition
 // lengths next to vowels and nasals, the linear bandwidth bridges between a vowel and its
 // neighbours, the hand-over of the vowel tables' tracks to the next consonant (with the fall of
-// F2 and F3 into a labial closure), the vowel's closing toward a nasal's place and the murmur's
-// F1, the labial burst, and a few fixed spectra.
+// F2 and F3 into a labial closure), the low F2 and F3 of a stressed onset F and the vowel's rise
+// out of it, the vowel's closing toward a nasal's place and the murmur's F1, the labial burst, and
+// a few fixed spectra.
 #include <cassert>
 
 #include "engine/synth/tracks/parameter_tracks.h"
@@ -63,6 +64,61 @@ void CloseIntoLabial(RuleContext& k) {
     }
 }
 
+// An F that opens a stressed syllable (see RuleContext::CIsStressedOnsetF). The lower lip against
+// the teeth lowers F2 and F3 as a labial closure does (Stevens 1998), F2 toward a locus near
+// 1000 Hz: through the parallel resonators its noise then has no peak at the vowel's F2, where a
+// velar burst lies. The vowel after it rises out of the constriction, its voice quickly at full
+// level on its own bandwidths, and F is heard as F, not as the release of K or as /h/. Unstressed
+// F and V (of, for, from, over) keep the plain, shorter form.
+constexpr int32_t kLabiodentalLocusF2 = 1000;
+constexpr int32_t kLabiodentalLocusF3 = 2100;
+
+void SetLabiodentalLocus(RuleContext& k) {
+    int32_t& f2 = k.R(kTrackF2).steadyTarget;
+    int32_t& f3 = k.R(kTrackF3).steadyTarget;
+    if (f2 > kLabiodentalLocusF2) f2 = kLabiodentalLocusF2 + (f2 - kLabiodentalLocusF2) / 4;
+    if (f3 > kLabiodentalLocusF3) f3 = kLabiodentalLocusF3 + (f3 - kLabiodentalLocusF3) / 2;
+}
+
+// Frames of voicing over which F2 and F3 of the vowel rise out of F (some 50 ms), and F1.
+constexpr int32_t kLabiodentalOpeningFrames = 5;
+constexpr int32_t kLabiodentalF1OpeningFrames = 2;
+
+// Where F2 and F3 of the vowel start out of F, from where the vowel tables' track is a few frames
+// in: the labial locus equation puts the F2 onset near 0.85 of the vowel's F2 plus 200 Hz
+// (Sussman, McCaffrey and Matthews 1991), a small rise; F3 starts some 150 Hz under.
+int32_t LabiodentalOnset(int track, int32_t hz) { return track == kTrackF2 ? hz * 17 / 20 + 200 : hz - 150; }
+
+// F1 rises from the consonant's over kLabiodentalF1OpeningFrames, F2 and F3 from their labial
+// onsets over kLabiodentalOpeningFrames, fast at first and slowing toward the tables' track. None
+// of them joins back into the noise, which keeps its own low F2 and F3 to its end.
+void OpenOutOfLabiodental(RuleContext& k) {
+    SynthState& s = k.s;
+    const int32_t aspiration = AtLeast(k.duration - s.phonetic.vowelFrames, 0);
+    const int32_t n = aspiration + AtMost(kLabiodentalOpeningFrames, s.phonetic.vowelFrames / 2);
+    if (n < 2) return;
+    for (int t : {kTrackF1, kTrackF2, kTrackF3}) {
+        k.R(t).mode &= ~1;
+        const int32_t frames = t == kTrackF1 ? AtMost(n, kLabiodentalF1OpeningFrames) : n;
+        TrackRing& ring = s.rings[t];
+        const int32_t start = s.trackWrite[t];
+        const int32_t to = ring[(start + frames) & 255];
+        int32_t from = ring[(start - 1) & 255];
+        if (t != kTrackF1) from = AtLeast(from, EncodeParameter(t, LabiodentalOnset(t, ScaleParameter(t, to))));
+        if (from >= to) continue;
+        for (int32_t i = 0; i < frames; ++i) {
+            const int32_t left = frames - i;
+            ring[(start + i) & 255] =
+                static_cast<uint8_t>(to - (to - from) * left * left / ((frames + 1) * (frames + 1)));
+        }
+    }
+}
+
+// The voicing after a stressed onset F rises to near its full level from its first frame of weak
+// voice: the lips open at once, and a slow rise behind the weak noise is the breathy onset of a
+// vowel after /h/.
+constexpr int32_t kVoiceOnsetAfterF = 2;  // steps under the steady level
+
 void SetLengths(RuleContext& k, std::initializer_list<int> tracks, int32_t left, int32_t right) {
     for (int t : tracks) {
         if (left >= 0) k.R(t).leftLength = left;
@@ -117,8 +173,10 @@ void BridgeBandwidths(RuleContext& k) {
     } else if (vowelC && k.c != 'p') {
         // After B the vowel's widths are its own from its first frame: the lips open the whole
         // tract at once. Widths narrowing over three frames are the onset of a tongue stop
-        // leaving the palate (bun, boat heard as gun, goat).
-        const int32_t right = k.p == 'B' ? 1 : (k.duration / 3 <= 1 ? 2 : 3);
+        // leaving the palate (bun, boat heard as gun, goat). The wide bandwidths of a stressed
+        // onset F are its noise's own: the voicing after it starts on the vowel's (wide ones
+        // there are the breathy onset of a vowel after /h/).
+        const int32_t right = k.PIsStressedOnsetF() ? 0 : k.p == 'B' ? 1 : (k.duration / 3 <= 1 ? 2 : 3);
         for (int t = kTrackB1; t <= kTrackB3; ++t) SetBandwidthBridge(k, t, AtLeast(k.pDuration / 3, 2), right);
     }
 }
@@ -253,7 +311,14 @@ void ApplySegmentPairCases(EngineContext& ctx) {
         if (k.c == 'L' && !IsVowelSymbol(k.p)) k.R(kTrackF1).mode = 4;
         if (IsLabialStop(k.c) || k.c == 'F' || k.c == 'V') CloseIntoLabial(k);
         s.phonetic.vowelTablesUsed = 0;
+    } else if (s.phonetic.vowelTablesUsed && k.PIsStressedOnsetF() && !SymbolIn(k.BeforeC(), "%&")) {
+        OpenOutOfLabiodental(k);
     }
+    if (k.PIsStressedOnsetF()) {
+        ParameterRecord& av = k.R(kTrackAV);
+        av.rightTarget = AtLeast(av.rightTarget, av.steadyTarget - kVoiceOnsetAfterF);
+    }
+    if (k.CIsStressedOnsetF()) SetLabiodentalLocus(k);
     if (IsVowelSymbol(before) && !(k.p == 'Y' && IsFrontGlideVowel(before))) {
         for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).leftLength = AtMost(k.R(t).leftLength, k.pDuration);
     }

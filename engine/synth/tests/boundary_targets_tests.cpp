@@ -603,6 +603,91 @@ TEST_F(BoundaryTargetsTest, LabialBurstLiesLowAndFallsAndIsWeakerAtAWordsEnd) {
     }
 }
 
+// An F that opens a stressed syllable holds F2 and F3 near the labial locus, well under the
+// vowel's, so its noise has no peak where the vowel's F2 lies. Unstressed F, V, and F before a
+// consonant keep the rows' values.
+TEST_F(BoundaryTargetsTest, StressedOnsetFLiesLow) {
+    struct Case {
+        const char* nodes;
+        bool stressed, low;
+    };
+    for (const Case& k : {Case{" Fa ", true, true}, Case{" Fa ", false, false}, Case{" Va ", true, false},
+                          Case{" FR ", true, false}}) {
+        Window(k.nodes, 0, 1, 2);
+        node[1]->SetStressedSyllable(k.stressed);
+        node[2]->SetStressedSyllable(k.stressed);
+        R(kTrackF2).steadyTarget = 1900;
+        R(kTrackF3).steadyTarget = 2600;
+        ApplySegmentPairCases(*job.ctx);
+        EXPECT_EQ(R(kTrackF2).steadyTarget < 1300, k.low) << k.nodes << k.stressed;
+        EXPECT_EQ(R(kTrackF3).steadyTarget < 2400, k.low) << k.nodes << k.stressed;
+    }
+}
+
+// Out of a stressed onset F the voicing starts a little under the vowel's F2 and F3 (the labial
+// locus equation: a small rise), rises fast at first and is on the tables' track five frames in;
+// F1 rises from the consonant's over two frames; voice and bandwidths start at the vowel's own.
+// None joins back into the noise. The formants keep the tables' track after an unstressed F,
+// across a word's boundary, and after V, S or B; the voice onset keeps its rise but across the
+// boundary.
+TEST_F(BoundaryTargetsTest, VowelRisesOutOfAStressedOnsetF) {
+    const std::pair<int, int32_t> spans[] = {{kTrackF1, 1}, {kTrackF2, 1200}, {kTrackF3, 2200}};
+    const int32_t vowel[3] = {600, 1900, 2600};
+    const auto open = [&](const std::string& nodes, int pi, int ci, bool stressed) {
+        Window(nodes, pi, ci, ci + 1, 10, 12);
+        node[pi]->SetStressedSyllable(stressed);
+        node[ci]->SetStressedSyllable(stressed);
+        SynthState& s = S();
+        s.phonetic.vowelTablesUsed = 1;
+        s.phonetic.vowelFrames = 12;
+        for (int t = kTrackB1; t <= kTrackB3; ++t) R(t).length = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int t = spans[i].first;
+            const int32_t from = EncodeParameter(t, t == kTrackF1 ? 290 : spans[i].second);
+            s.rings[t][(kWrite - 1) & 255] = static_cast<uint8_t>(from);
+            for (int32_t f = 0; f < 12; ++f) s.rings[t][(kWrite + f) & 255] = static_cast<uint8_t>(EncodeParameter(t, vowel[i]));
+            R(t).mode = 1;  // the tables' left join
+        }
+        R(kTrackAV).steadyTarget = 60;
+        R(kTrackAV).rightTarget = 45;
+        ApplySegmentPairCases(*job.ctx);
+    };
+    const auto track = [&](int t) {
+        std::vector<int32_t> v;
+        for (int32_t f = 0; f < 12; ++f) v.push_back(ScaleParameter(t, Ring(t, kWrite + f)));
+        return v;
+    };
+    const int32_t f2v = ScaleParameter(kTrackF2, EncodeParameter(kTrackF2, 1900));
+    open(" Fa ", 1, 2, true);
+    const std::vector<int32_t> f1 = track(kTrackF1), f2 = track(kTrackF2), f3 = track(kTrackF3);
+    EXPECT_GT(f2[0], 1700);  // near the vowel, not at the consonant's 1200
+    EXPECT_LT(f2[0], f2v - 50);
+    EXPECT_EQ(f2[5], f2v);
+    EXPECT_GT(f2[1] - f2[0], f2[4] - f2[3]);  // fast at first
+    for (int f = 1; f <= 5; ++f) EXPECT_GE(f2[f], f2[f - 1]) << f;
+    EXPECT_LT(f3[0], ScaleParameter(kTrackF3, EncodeParameter(kTrackF3, 2600)));
+    EXPECT_GT(f1[0], 290);
+    EXPECT_LT(f1[0], f1[2]);
+    EXPECT_EQ(f1[2], ScaleParameter(kTrackF1, EncodeParameter(kTrackF1, 600)));
+    for (int t : {kTrackF1, kTrackF2, kTrackF3}) EXPECT_EQ(R(t).mode & 1, 0) << t;
+    EXPECT_GE(R(kTrackAV).rightTarget, 58);
+    for (int t = kTrackB1; t <= kTrackB3; ++t) EXPECT_EQ(R(t).rightLength, 0) << t;
+
+    struct Unchanged {
+        const char* nodes;
+        int pi;
+        bool stressed;
+    };
+    for (const Unchanged& k : {Unchanged{" Fa ", 1, false}, Unchanged{" F&a ", 1, true}, Unchanged{" Va ", 1, true},
+                               Unchanged{" Sa ", 1, true}, Unchanged{" Ba ", 1, true}}) {
+        open(k.nodes, k.pi, k.pi + (k.nodes[k.pi + 1] == '&' ? 2 : 1), k.stressed);
+        EXPECT_EQ(track(kTrackF2)[0], f2v) << k.nodes << k.stressed;
+        if (k.nodes[k.pi + 1] != '&') {
+            EXPECT_LT(R(kTrackAV).rightTarget, 58) << k.nodes << k.stressed;
+        }
+    }
+}
+
 TEST_F(BoundaryTargetsTest, SegmentPairCases) {
     // M after a before a labial, and before p.
     Window3('a', 'M', 'B');

@@ -531,11 +531,11 @@ TEST(RuleAcoustics, NoiseOverAVowelKeepsTheSpectrumOfItsFricative) {
     }
 }
 
-TEST(RuleAcoustics, StopBeforeALabialStopHasNoBurstOfItsOwn) {
-    // The lips close for /p/ or /b/ before the tongue leaves the ridge: /d/ there opens behind
-    // them, with no burst of its own. A burst through the stop's levels (A4, A5 strong) just before
-    // the labial's low, weak burst is heard as /d/ or /k/.
-    for (const char labial : {'P', 'B'}) {
+TEST(RuleAcoustics, StopBeforeALabialHasNoBurstOfItsOwn) {
+    // The lips close for /p/, /b/ or /f/ before the tongue leaves the ridge: /d/ there opens
+    // behind them, with no burst of its own. A burst through the stop's levels (A4, A5 strong) just
+    // before the labial's low, weak burst or noise is heard as /d/, /t/ or /k/.
+    for (const char labial : {'P', 'B', 'F'}) {
         SCOPED_TRACE(labial);
         SegmentRenderer r;
         r.Feed({{' ', 20, 50}, {'a', 20, 50}, {'D', 8, 50}, {labial, 12, 50}, {'a', 25, 50}, {' ', 20, 50}});
@@ -546,7 +546,7 @@ TEST(RuleAcoustics, StopBeforeALabialStopHasNoBurstOfItsOwn) {
             EXPECT_LE(rings[kTrackA4][f], 50) << f;
             EXPECT_LE(rings[kTrackA5][f], 50) << f;
         }
-        EXPECT_FALSE(noisy.empty());  // the labial's own burst is still there
+        EXPECT_FALSE(noisy.empty());  // the labial's own burst or noise is still there
     }
 }
 
