@@ -97,3 +97,8 @@ inline bool IsFullVowel(int8_t s) { return HasFeatureByte(s, 3, 0x10); }
 inline bool IsRColoured(int8_t s) { return HasFeatureByte(s, 4, 0x02); }
 inline bool IsBoundaryMark(int8_t s) { return PhonemeHasFeature(s, PhonemeFeature::boundaryMark); }
 inline bool IsVoicedStop(int8_t s) { return SymbolIn(s, "BDGJq"); }
+// Whether a sound opens a phrase: it follows a pause, or the voiced dental that follows one (the
+// short murmur of an initial "the", "this").
+inline bool OpensPhrase(int8_t previous, int8_t beforePrevious) {
+    return IsBlank(previous) || (previous == 'x' && IsBlank(beforePrevious));
+}
