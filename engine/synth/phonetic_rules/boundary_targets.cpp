@@ -26,7 +26,9 @@ constexpr int32_t kOnsetBandwidthFrames = 4;
 constexpr int32_t kOnsetRiseAfterFricative = 14;  // a vowel after a voiceless fricative rises less
 // The voiced dental after a pause is already a murmur about 10 dB under the vowel. Rising from
 // 20 steps under it over its whole length, with the vowel rising again after it, the voice swells
-// for about 100 ms: the onset of a glide ("the" heard as "what", "why", "you").
+// for about 100 ms: the onset of a glide ("the" heard as "what", "why", "you"). It starts at
+// most 6 steps under its level (or at the midpoint from the pause, where that is lower) and
+// reaches it in 2 frames.
 constexpr int32_t kDentalOnsetRise = 6;
 constexpr int32_t kDentalOnsetFrames = 2;
 // The voicing of Z between vowels, about 14 steps under a vowel's 60.

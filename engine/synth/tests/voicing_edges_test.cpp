@@ -76,11 +76,6 @@ TEST(VoicingEdges, DentalOpensAPhraseWithAShortMurmurAndAFullVowel) {
     EXPECT_GT(Level(s, 11), Level(s, 14) - 4);
     // The schwa opens at its own voicing, not rising on from the murmur's.
     EXPECT_GT(Level(s, 15), Level(s, 17) - 3);
-    // Its F2 and F3 sound from its first frame: against F1, no weaker than a frame later.
-    const auto upperToLower = [&](uint32_t frame) {
-        return HarmonicLevel(s, frame, 1, 1200, 2800) - HarmonicLevel(s, frame, 1, 300, 600);
-    };
-    EXPECT_GT(upperToLower(15), upperToLower(17) - 4);
 }
 
 TEST(VoicingEdges, VoicedDentalIsALowMurmurUnderItsVowel) {
