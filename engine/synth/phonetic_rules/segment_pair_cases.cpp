@@ -114,9 +114,7 @@ void BridgeBandwidths(RuleContext& k) {
             const int32_t pauseBandwidths[3] = {300, 188, 194};
             for (int i = 0; i < 3; ++i) k.R(kTrackB1 + i).leftTarget = k.R(kTrackB1 + i).rightTarget = pauseBandwidths[i];
         }
-    } else if (vowelC && k.c != 'p' && !OpensPhrase(k.p, k.SymbolBeforeP())) {
-        // A vowel that opens a phrase has its own bandwidths from its first frame: bridged from
-        // the pause or the dental's murmur, its F2 and F3 come in 20 dB under F1.
+    } else if (vowelC && k.c != 'p' && !VowelOpensOnOwnBandwidths(k.p)) {
         for (int t = kTrackB1; t <= kTrackB3; ++t)
             SetBandwidthBridge(k, t, AtLeast(k.pDuration / 3, 2), k.duration / 3 <= 1 ? 2 : 3);
     }

@@ -141,7 +141,6 @@ struct VowelSpan {
     int8_t previous = ' ';   // the previous segment's own symbol
     int8_t current = ' ';
     int8_t next = ' ';
-    int8_t beforePrevious = ' ';  // the segment before the previous one
 };
 
 struct FormantSegment {
@@ -433,8 +432,7 @@ int32_t WriteSchwaFormantTrack(SynthState& s, int k, int32_t value, int32_t time
         ParameterRecord& br = s.records[b];
         TrackCursor bw(s.rings[b], s.trackWrite[b], AtLeast(br.length, 0));
         const int32_t target = (bandwidthHz < 0 ? 0 : bandwidthHz) >> 1;
-        // A schwa that opens a phrase has its own bandwidths at once (see BridgeBandwidths).
-        const int32_t from = OpensPhrase(v.previous, v.beforePrevious) ? AtMost(target, 255) : BoundaryByte(s, b);
+        const int32_t from = VowelOpensOnOwnBandwidths(v.previous) ? AtMost(target, 255) : BoundaryByte(s, b);
         bw.Ramp(AtMost(v.frames / 2, 20), from, AtMost(target, 255));
         bw.Hold(bw.Room(), AtMost(target, 255));
         s.trackWrite[b] += bw.Written();
@@ -555,7 +553,6 @@ bool BuildVowelFormantTracks(EngineContext& ctx, const VowelTableSet& tables, in
     span.previous = k.p;
     span.current = k.c;
     span.next = k.n;
-    span.beforePrevious = SymbolBeforeSkippingBoundary(k.pn);
     TransitionContext tc;
     tc.q = k.p;
     tc.s = SymbolBeforeSkippingBoundary(k.pn);
