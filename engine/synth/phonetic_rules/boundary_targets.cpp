@@ -24,6 +24,13 @@ constexpr int32_t kOnsetBandwidth2 = 320;  // Hz, B2 and B3 at the first frame
 constexpr int32_t kOnsetBandwidth3 = 480;
 constexpr int32_t kOnsetBandwidthFrames = 4;
 constexpr int32_t kOnsetRiseAfterFricative = 14;  // a vowel after a voiceless fricative rises less
+// The voiced dental after a pause is already a murmur about 10 dB under the vowel. Rising from
+// 20 steps under it over its whole length, with the vowel rising again after it, the voice swells
+// for about 100 ms: the onset of a glide ("the" heard as "what", "why", "you"). It starts at
+// most 6 steps under its level (or at the midpoint from the pause, where that is lower) and
+// reaches it in 2 frames.
+constexpr int32_t kDentalOnsetRise = 6;
+constexpr int32_t kDentalOnsetFrames = 2;
 // The voicing of Z between vowels, about 14 steps under a vowel's 60.
 constexpr int32_t kVoicingBetweenVowelsZ = 46;
 
@@ -293,10 +300,11 @@ void SoftenVoiceOnset(RuleContext& k) {
         return;
     ParameterRecord& av = k.R(kTrackAV);
     if (av.steadyTarget <= 0 || k.duration <= 0) return;
-    const int32_t rise = afterFricative ? kOnsetRiseAfterFricative : kOnsetRise;
+    const bool dental = k.c == 'x';
+    const int32_t rise = dental ? kDentalOnsetRise : (afterFricative ? kOnsetRiseAfterFricative : kOnsetRise);
     // Never under a frame of voice onset already written (the aspiration onset after a fricative).
     av.rightTarget = AtMost(av.rightTarget, AtLeast(av.steadyTarget - rise, k.s.trackValue[kTrackAV]));
-    av.rightLength = AtMost(kOnsetFrames, k.duration);
+    av.rightLength = AtMost(dental ? kDentalOnsetFrames : kOnsetFrames, k.duration);
     av.mode = (av.mode & 1) | 6;
     const auto widen = [&](int track, int32_t width) {
         ParameterRecord& b = k.R(track);
@@ -310,6 +318,14 @@ void SoftenVoiceOnset(RuleContext& k) {
     // leading the voice is a stop's burst.
     if (IsBlank(k.p) && IsFricativeSymbol(k.c))
         for (int t : {kTrackAF, kTrackAB}) k.R(t).mode &= ~1;
+}
+
+// The vowel after the voiced dental at the start of a phrase starts at its own voicing: the
+// tongue's release opens the tract at once, as the release of a stop does.
+void ReleaseDentalIntoVowel(RuleContext& k) {
+    if (k.p != 'x' || !IsVowelPhoneme(k.c) || !IsBlank(k.SymbolBeforeP())) return;
+    ParameterRecord& av = k.R(kTrackAV);
+    av.rightTarget = av.steadyTarget;
 }
 
 // After a pause the articulators are in place before the sound starts: a consonant other than a
@@ -554,6 +570,7 @@ void SetBoundaryTargets(EngineContext& ctx) {
         shape.rightLength = AtMost(k.duration, 5);
     }
     SoftenVoiceOnset(k);
+    ReleaseDentalIntoVowel(k);
     StartFormantsInPlaceAfterPause(k);
     DevoiceBeforePause(k);
     FadeFinalVoicedFricative(k);

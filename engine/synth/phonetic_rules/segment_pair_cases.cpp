@@ -170,7 +170,7 @@ void BridgeBandwidths(RuleContext& k) {
             const int32_t pauseBandwidths[3] = {300, 188, 194};
             for (int i = 0; i < 3; ++i) k.R(kTrackB1 + i).leftTarget = k.R(kTrackB1 + i).rightTarget = pauseBandwidths[i];
         }
-    } else if (vowelC && k.c != 'p') {
+    } else if (vowelC && k.c != 'p' && !VowelOpensOnOwnBandwidths(k.p)) {
         // After B the vowel's widths are its own from its first frame: the lips open the whole
         // tract at once. Widths narrowing over three frames are the onset of a tongue stop
         // leaving the palate (bun, boat heard as gun, goat). The wide bandwidths of a stressed

@@ -385,7 +385,9 @@ int32_t WriteFormantTrackSegment(SynthState& s, const FormantSegment& seg, const
         for (int i = 0; i < 4; ++i) pts[i] = (orig[i] + orig[i < 3 ? i + 1 : 2]) / 2;
     }
     WriteAspirationTransition(s, cur, k, v, pts[0]);
-    const int32_t from = v.aspiration > 0 ? pts[0] : BoundaryByte(s, k);
+    // After a pause the tongue is in place before the voice starts: no glide from the pause's
+    // neutral formants (a rising F1 at the onset is the release of a stop).
+    const int32_t from = v.aspiration > 0 || IsBlank(v.previous) ? pts[0] : BoundaryByte(s, k);
 
     // Point times in order from the end; the last three frames lead into the next segment.
     const int32_t last = v.frames - 1;
@@ -415,7 +417,7 @@ int32_t WriteSchwaFormantTrack(SynthState& s, int k, int32_t value, int32_t time
     ParameterRecord& r = s.records[k];
     TrackCursor cur(s.rings[k], s.trackWrite[k], AtLeast(r.length, 0));
     WriteAspirationTransition(s, cur, k, v, onset);
-    cur.Hold(1, BoundaryByte(s, k));
+    cur.Hold(1, IsBlank(v.previous) ? onset : BoundaryByte(s, k));  // after a pause: in place
     const int32_t ramp = AtMost(AtLeast(time, 0), 20);
     cur.Ramp(ramp, onset, value);
     const int32_t rest = v.frames - 1 - ramp;
@@ -430,7 +432,8 @@ int32_t WriteSchwaFormantTrack(SynthState& s, int k, int32_t value, int32_t time
         ParameterRecord& br = s.records[b];
         TrackCursor bw(s.rings[b], s.trackWrite[b], AtLeast(br.length, 0));
         const int32_t target = (bandwidthHz < 0 ? 0 : bandwidthHz) >> 1;
-        bw.Ramp(AtMost(v.frames / 2, 20), BoundaryByte(s, b), AtMost(target, 255));
+        const int32_t from = VowelOpensOnOwnBandwidths(v.previous) ? AtMost(target, 255) : BoundaryByte(s, b);
+        bw.Ramp(AtMost(v.frames / 2, 20), from, AtMost(target, 255));
         bw.Hold(bw.Room(), AtMost(target, 255));
         s.trackWrite[b] += bw.Written();
         br.length -= bw.Written();

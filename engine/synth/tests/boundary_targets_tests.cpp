@@ -138,9 +138,10 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
         char p, c, n;
         int32_t steady;
         int32_t rise;  // 0: no onset of its own
+        int32_t frames = 5;
     };
     const Case cases[] = {
-        {' ', 'a', 'L', 50, 20}, {' ', 'M', 'a', 56, 20}, {' ', 'x', 'a', 47, 20},
+        {' ', 'a', 'L', 50, 20}, {' ', 'M', 'a', 56, 20}, {' ', 'x', 'a', 47, 10, 2},  // the dental: from the midpoint, at once
         {' ', 'L', 'a', 57, 20}, {' ', 'B', 'a', 50, 0},  // a stop has its own release
         {'a', 'L', 'a', 57, 0},  // voicing that goes on
         {' ', 'S', 'a', 0, 0},
@@ -157,7 +158,7 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
         const std::string at = std::string("(") + k.p + "," + k.c + "," + k.n + ")";
         if (k.rise > 0) {
             EXPECT_EQ(R(kTrackAV).rightTarget, k.steady - k.rise) << at;
-            EXPECT_EQ(R(kTrackAV).rightLength, 5) << at;
+            EXPECT_EQ(R(kTrackAV).rightLength, k.frames) << at;
             EXPECT_EQ(R(kTrackAV).mode & 6, 6) << at;
             EXPECT_GE(R(kTrackB2).rightTarget, 320) << at;
             EXPECT_GE(R(kTrackB3).rightTarget, 480) << at;
@@ -165,6 +166,18 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
         } else {
             EXPECT_LT(R(kTrackB2).rightTarget, 320) << at;
         }
+    }
+    // The vowel after a phrase-initial dental opens at its own voicing; inside a phrase it rises
+    // on from the dental's.
+    for (const bool initial : {true, false}) {
+        if (initial) Window3('x', 'a', 'L', 10, 8);
+        else Window(" Lxa ", 2, 3, 4, 10, 8);
+        R(kTrackAV).steadyTarget = 57;
+        S().trackValue[kTrackAV] = 47;
+        Defaults();
+        SetBoundaryTargets(*job.ctx);
+        if (initial) EXPECT_EQ(R(kTrackAV).rightTarget, 57);
+        else EXPECT_LT(R(kTrackAV).rightTarget, 57);
     }
     // A voiced fricative's noise starts with its voicing: no lead into the pause.
     Window3(' ', 'x', 'a');

@@ -58,7 +58,7 @@ double HarmonicLevel(const std::vector<int16_t>& s, uint32_t first, uint32_t cou
 
 TEST(VoicingEdges, VoicingAfterAPauseRisesOverItsFirstFrames) {
     // Each sound starts at frame 10 after a pause; its first frame lies well under its fifth.
-    for (char c : {'a', '@', 'L', 'M', 'x', 'V'}) {
+    for (char c : {'a', '@', 'L', 'M', 'V'}) {
         const auto s = Render({{c, 10, 50}, {'a', 20, 50}});
         const std::string at(1, c);
         EXPECT_LT(Level(s, 10), Level(s, 14) - 11) << at;
@@ -67,6 +67,15 @@ TEST(VoicingEdges, VoicingAfterAPauseRisesOverItsFirstFrames) {
     // After a vowel the voicing goes on at its level.
     const auto s = Render({{'a', 20, 50}, {'L', 10, 50}, {'a', 20, 50}});
     EXPECT_GT(Level(s, 30), Level(s, 34) - 6);
+}
+
+TEST(VoicingEdges, DentalOpensAPhraseWithAShortMurmurAndAFullVowel) {
+    // " x @ B a ": the dental at frames 10-14, the schwa at 15-19.
+    const auto s = Render({{'x', 5, 50}, {'@', 5, 50}, {'B', 6, 50}, {'a', 20, 50}});
+    // The murmur reaches its level within two frames instead of swelling over its length.
+    EXPECT_GT(Level(s, 11), Level(s, 14) - 4);
+    // The schwa opens at its own voicing, not rising on from the murmur's.
+    EXPECT_GT(Level(s, 15), Level(s, 17) - 3);
 }
 
 TEST(VoicingEdges, VoicedDentalIsALowMurmurUnderItsVowel) {
