@@ -66,10 +66,10 @@ constexpr int32_t kAlveolarVoicedBurst = 60;
 // full closure there; out of it a release of 42 was barely audible, and the voiced closure was
 // heard as a nasal (mad, sad, pad as man, sang, pan).
 constexpr int32_t kWordFinalAlveolarVoicedBurst = 52;
-// The release of G before a back vowel. The burst there lies low, at the vowel's F2, where the
-// parallel branch gives least per step: at the labial's level it was no louder than the labial
-// burst and boat, bold were heard as goat, gold. The velar burst is the stronger of the two
-// (Stevens 1998; Blumstein and Stevens 1979), within some 10 dB of the vowel.
+// The least release of G before a back vowel. The burst there lies low, at the vowel's F2, where
+// the parallel branch gives least per step: at the rows' level its noise was weaker than the
+// labial burst of B before the same vowel (goat heard as moat). The velar burst is the stronger
+// of the two (Stevens 1998; Blumstein and Stevens 1979).
 constexpr int32_t kVelarVoicedBurstBeforeBack = 71;
 
 // Steps by which the burst of a voiced stop before a pause is weaker than before a vowel.
