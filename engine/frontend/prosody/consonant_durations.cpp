@@ -185,6 +185,10 @@ constexpr StopRow kStopRows[kStopContextCount] = {
 // Howell and Rosen 1983); at 90 ms it was longer than the engine's own /S/, heard as shin, shoe.
 constexpr int32_t kAffricateFricationStressed = 6;
 constexpr int32_t kAffricateFricationUnstressed = 5;
+// Frames added to a stressed word-initial /S/ (not the frication of /tS/): the rows give it 80 ms,
+// where it lasts 120-140 ms in natural speech, about as long as /s/ there (Jongman, Wayland and
+// Wong 2000).
+constexpr int32_t kInitialPalatalFrames = 3;
 
 }  // namespace
 
@@ -226,6 +230,7 @@ int32_t ComputeFricativeDuration(EngineContext& ctx) {
     // A stressed word-initial /f/ lasts nearly as long as /s/ (Jongman, Wayland and Wong 2000:
     // 166 against 178 ms); its weak noise needs that length to be heard as a fricative.
     if (c == 'F' && in.markerBefore && in.stressed) d += kInitialLabiodentalFrames;
+    if (c == 's' && in.markerBefore && in.stressed && in.prev != 'C' && d > 0) d += kInitialPalatalFrames;
     if (d <= 0) {
         d = m >= 0 ? DurationMatrixByte(m, in.stressed ? 3 : 83) : 0;
         if (d == 0) {

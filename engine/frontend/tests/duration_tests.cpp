@@ -220,7 +220,7 @@ TEST(Durations, AffricateFricationIsShorterThanSh) {
         char symbol;
         int frames;
     };
-    const Case cases[] = {{"&W31D&Csi1N&@Ge1N.", 4, 's', 6}, {"&W31D&si1N&@Ge1N.", 3, 's', 8},
+    const Case cases[] = {{"&W31D&Csi1N&@Ge1N.", 4, 's', 6}, {"&W31D&si1N&@Ge1N.", 3, 's', 11},
                           {"&TE1Cs3&@Ge1N.", 3, 's', 5}, {"&W31D&Ci1Cs.", 6, 's', 16}};
     for (const Case& c : cases) {
         ProsodyHarness h;
