@@ -24,6 +24,7 @@ constexpr int32_t kOnsetBandwidth2 = 320;  // Hz, B2 and B3 at the first frame
 constexpr int32_t kOnsetBandwidth3 = 480;
 constexpr int32_t kOnsetBandwidthFrames = 4;
 constexpr int32_t kOnsetRiseAfterFricative = 14;  // a vowel after a voiceless fricative rises less
+constexpr int32_t kOnsetFramesAfterLingual = 2;  // after /s/, /sh/, /th/: the glottis is closing already
 // The voiced dental after a pause is already a murmur about 10 dB under the vowel. Rising from
 // 20 steps under it over its whole length, with the vowel rising again after it, the voice swells
 // for about 100 ms: the onset of a glide ("the" heard as "what", "why", "you"). It starts at
@@ -292,7 +293,8 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
 // A voiced segment other than a stop after a pause (or a vowel after a voiceless fricative,
 // where the glottis closes from its open position): its voicing rises from kOnsetRise steps
 // under the steady level, and B2 and B3 narrow from their onset widths. Not after F: the lips
-// open at once, and a slow, breathy rise behind its weak noise is heard as /h/.
+// open at once, and a slow, breathy rise behind its weak noise is heard as /h/. After /s/, /sh/
+// and /th/ the glottis is closing as the noise ends: the voice reaches its level in 2 frames.
 void SoftenVoiceOnset(RuleContext& k) {
     const bool afterFricative = IsUnvoicedFricative(k.p) && k.p != 'F' && IsVowelPhoneme(k.c);
     if (!(IsBlank(k.p) || afterFricative) || IsBlank(k.c) || !IsVoicedSymbol(k.c) || IsStopSymbol(k.c) ||
@@ -304,7 +306,10 @@ void SoftenVoiceOnset(RuleContext& k) {
     const int32_t rise = dental ? kDentalOnsetRise : (afterFricative ? kOnsetRiseAfterFricative : kOnsetRise);
     // Never under a frame of voice onset already written (the aspiration onset after a fricative).
     av.rightTarget = AtMost(av.rightTarget, AtLeast(av.steadyTarget - rise, k.s.trackValue[kTrackAV]));
-    av.rightLength = AtMost(dental ? kDentalOnsetFrames : kOnsetFrames, k.duration);
+    const int32_t frames = dental                                    ? kDentalOnsetFrames
+                           : afterFricative && SymbolIn(k.p, "SsX") ? kOnsetFramesAfterLingual
+                                                                    : kOnsetFrames;
+    av.rightLength = AtMost(frames, k.duration);
     av.mode = (av.mode & 1) | 6;
     const auto widen = [&](int track, int32_t width) {
         ParameterRecord& b = k.R(track);

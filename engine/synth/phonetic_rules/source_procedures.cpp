@@ -39,6 +39,11 @@ constexpr int32_t kVelarAspirationFade = 8;
 // noise came out louder than the burst itself, so the onset was a rise of breath (kit, kill heard
 // as hit, hill); the velar burst stands 3-5 dB over the aspiration behind it.
 constexpr int32_t kVelarAspirationDrop = 16;
+// The first frame of voice in a vowel after a voiceless fricative. After /s/, /sh/ and /th/ the
+// glottis is already closing as the noise ends, and the voice is near its level within two frames:
+// started 12 steps under it and rising over 30-40 ms, the onset is a breathy /h/ behind the noise.
+constexpr int32_t kFricativeVoiceOnset = 48;
+constexpr int32_t kLingualVoiceOnsetDrop = 8;  // steps under the vowel's steady voicing
 
 void SetFormantRightLengths(RuleContext& k, int32_t length) {
     for (int t = kTrackF1; t <= kTrackFNZ; ++t) k.R(t).rightLength = length;
@@ -152,8 +157,11 @@ void WriteAspirationOnset(EngineContext& ctx) {
         FillRingBytes(av, avPos + frames - 1, 1, 57);
         s.trackValue[kTrackAV] = 57;
     } else if (IsVowelPhoneme(k.c) && frames == 1 && !IsStopSymbol(k.p)) {
-        FillRingBytes(av, avPos, frames, 48);
-        s.trackValue[kTrackAV] = 48;
+        const int32_t onset = SymbolIn(k.p, "SsX")
+                                  ? AtLeast(kFricativeVoiceOnset, k.R(kTrackAV).steadyTarget - kLingualVoiceOnsetDrop)
+                                  : kFricativeVoiceOnset;
+        FillRingBytes(av, avPos, frames, onset);
+        s.trackValue[kTrackAV] = onset;
     } else {
         FillRingBytes(av, avPos, frames, 0);
         s.trackValue[kTrackAV] = 0;

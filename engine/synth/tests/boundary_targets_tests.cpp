@@ -145,7 +145,7 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
         {' ', 'L', 'a', 57, 20}, {' ', 'B', 'a', 50, 0},  // a stop has its own release
         {'a', 'L', 'a', 57, 0},  // voicing that goes on
         {' ', 'S', 'a', 0, 0},
-        {'S', 'a', 'L', 50, 14}, {'X', 'a', 'L', 57, 14},  // a vowel after a voiceless fricative: less deep
+        {'S', 'a', 'L', 50, 14, 2}, {'X', 'a', 'L', 57, 14, 2},  // after a voiceless fricative: less deep, quicker
         {'F', 'L', 'a', 57, 0},  // L after F has its own early voicing
         {'x', 'a', 'L', 50, 0},
     };

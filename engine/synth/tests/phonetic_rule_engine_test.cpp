@@ -477,10 +477,11 @@ TEST(RuleAcoustics, FricativeNoiseRisesAfterAStop) {
     }
 }
 
-TEST(RuleAcoustics, VoiceStartsAtOnceAfterFAndRisesAfterS) {
-    // The lips open at once after /f/; a slow voice rise behind its weak noise is heard as /h/.
-    // After /s/ the glottis closes from its open position and the voice rises.
-    const auto riseFrames = [](int8_t fricative) {
+TEST(RuleAcoustics, VoiceIsAtItsLevelSoonAfterAVoicelessFricative) {
+    // The lips open at once after /f/, and after /s/, /sh/ and /th/ the glottis is already closing
+    // as the noise ends: a slow voice rise behind the noise is heard as /h/.
+    for (const int8_t fricative : {'F', 'S', 's', 'X'}) {
+        SCOPED_TRACE(testing::Message() << "fricative " << fricative);
         SegmentRenderer r;
         r.Feed({{' ', 20, 50}, {fricative, 12, 50}, {'a', 25, 50}, {' ', 20, 50}});
         r.Run();
@@ -489,10 +490,8 @@ TEST(RuleAcoustics, VoiceStartsAtOnceAfterFAndRisesAfterS) {
         while (f < 60 && av[f] == 0) ++f;
         const uint32_t onset = f;
         while (f < 60 && av[f] + 3 < av[onset + 8]) ++f;
-        return f - onset;
-    };
-    EXPECT_LE(riseFrames('F'), 2u);
-    EXPECT_GE(riseFrames('S'), 4u);
+        EXPECT_LE(f - onset, 2u);
+    }
 }
 
 TEST(RuleAcoustics, AffricateDzhClosesBeforeItsFrication) {
