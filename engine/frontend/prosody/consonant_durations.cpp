@@ -126,7 +126,8 @@ int DirectFricative(uint8_t c, const FricativeInputs& in) {
         if (afterBlank) return 6;
         if (afterVowel && beforeBlank) return in.E ? 18 : (in.stressed ? 8 : 4);
         if (afterVowel) return in.stressed ? 7 : 6;
-        if (in.prev == 'J') return in.E ? 10 : (in.stressed ? 6 : 5);
+        // The frication of /dZ/ inside a phrase: 30-40 ms, well under an /S/.
+        if (in.prev == 'J') return in.E ? 10 : (in.stressed ? 4 : 3);
         return 5;
     default:
         return 0;
@@ -241,6 +242,11 @@ int32_t ComputeFricativeDuration(EngineContext& ctx) {
     return d < 3 ? 3 : d;
 }
 
+// A stressed word-initial /dZ/ holds its closure longer: the silence before the frication is what
+// tells an affricate from a fricative (a short gap before "gin" was heard as "shin"), and a D
+// before it has been merged into this closure.
+constexpr int32_t kInitialAffricateClosureFrames = 3;
+
 int32_t ComputeStopDuration(EngineContext& ctx) {
     const PhonemeSnapshot& s = ctx.prosody.snapshot;
     StageRecord& rec = Rec(ctx);
@@ -288,6 +294,7 @@ int32_t ComputeStopDuration(EngineContext& ctx) {
         if (last && !beforeHigh && c == 'T') d = 7;
         if (last && !beforeHigh && c == 'D') d = 8;
     }
+    if (c == 'J' && markerBefore && stressed) d += kInitialAffricateClosureFrames;
     if (column < 3) {
         cur->releaseFrames &= ~0xFFu;
         cur->releaseFrames |= static_cast<uint32_t>(Clamp(release, 0, 9));

@@ -212,8 +212,8 @@ TEST(Durations, EverySegmentStaysWithinTwoToFiftyFiveFrames) {
 }
 
 TEST(Durations, AffricateFricationIsShorterThanSh) {
-    // The frication of /tS/ in a word is shorter than that of /S/ in the same place; at a phrase end
-    // it keeps its longer row.
+    // The frication of /tS/ and /dZ/ in a word is shorter than that of /S/ in the same place; at a
+    // phrase end it keeps its longer row. A stressed word-initial /dZ/ holds a longer closure.
     struct Case {
         const char* text;
         int segment;
@@ -221,7 +221,9 @@ TEST(Durations, AffricateFricationIsShorterThanSh) {
         int frames;
     };
     const Case cases[] = {{"&W31D&Csi1N&@Ge1N.", 4, 's', 6}, {"&W31D&si1N&@Ge1N.", 3, 's', 11},
-                          {"&TE1Cs3&@Ge1N.", 3, 's', 5}, {"&W31D&Ci1Cs.", 6, 's', 16}};
+                          {"&TE1Cs3&@Ge1N.", 3, 's', 5}, {"&W31D&Ci1Cs.", 6, 's', 16},
+                          {"&W31&Jzi1N&@Ge1N.", 3, 'z', 4}, {"&W31&Jzi1N&@Ge1N.", 2, 'J', 10},
+                          {"&TE1Jz3&@Ge1N.", 3, 'z', 3}, {"&TE1Jz3&@Ge1N.", 2, 'J', 7}};
     for (const Case& c : cases) {
         ProsodyHarness h;
         const std::vector<ProsodySegment> segs = Timed(h, c.text, 13).Segments();

@@ -13,6 +13,7 @@ namespace {
 constexpr int32_t kPalatalA3 = 70;
 constexpr int32_t kPalatalA4 = 58;
 constexpr int32_t kPalatalA5 = 46;
+constexpr int32_t kAffricateFricationCut = 10;
 constexpr int32_t kNoiseBetweenVowelsZ = 58;  // frication of Z between vowels (S's is 66)
 
 // TH at a word's end after a vowel. TH is the weakest English fricative, its noise flat and low
@@ -189,6 +190,8 @@ void SetFricationTargets(EngineContext& ctx) {
             else if (k.n == 'r') SetSteady(k, {{kTrackAF, 65}, {kTrackA3, 65}});
             else if (k.n == 'g') SetSteady(k, {{kTrackAF, 72}, {kTrackA4, 62}, {kTrackA5, 70}});
             else if (k.n == 'S') k.R(kTrackA3).steadyTarget = 65;
+            // The frication after /dZ/'s burst is weaker than an /S/; at full level it was heard as one.
+            k.R(kTrackAF).steadyTarget -= kAffricateFricationCut;
         }
         if (IsVowelPhoneme(before) && k.n == 'S') k.R(kTrackA3).steadyTarget = 65;
     }
