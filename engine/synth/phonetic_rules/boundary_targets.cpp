@@ -306,9 +306,9 @@ void SoftenVoiceOnset(RuleContext& k) {
     const int32_t rise = dental ? kDentalOnsetRise : (afterFricative ? kOnsetRiseAfterFricative : kOnsetRise);
     // Never under a frame of voice onset already written (the aspiration onset after a fricative).
     av.rightTarget = AtMost(av.rightTarget, AtLeast(av.steadyTarget - rise, k.s.trackValue[kTrackAV]));
-    const int32_t frames = dental                                    ? kDentalOnsetFrames
-                           : afterFricative && SymbolIn(k.p, "SsX") ? kOnsetFramesAfterLingual
-                                                                    : kOnsetFrames;
+    const int32_t frames = dental                                      ? kDentalOnsetFrames
+                           : afterFricative && IsLingualFricative(k.p) ? kOnsetFramesAfterLingual
+                                                                       : kOnsetFrames;
     av.rightLength = AtMost(frames, k.duration);
     av.mode = (av.mode & 1) | 6;
     const auto widen = [&](int track, int32_t width) {

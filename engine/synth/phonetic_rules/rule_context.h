@@ -101,6 +101,9 @@ inline bool IsFullVowel(int8_t s) { return HasFeatureByte(s, 3, 0x10); }
 inline bool IsRColoured(int8_t s) { return HasFeatureByte(s, 4, 0x02); }
 inline bool IsBoundaryMark(int8_t s) { return PhonemeHasFeature(s, PhonemeFeature::boundaryMark); }
 inline bool IsVoicedStop(int8_t s) { return SymbolIn(s, "BDGJq"); }
+// The voiceless fricatives made with the tongue (/s/, /sh/, /th/): the glottis is already closing
+// as their noise ends, so the voice after them reaches its level within two frames.
+inline bool IsLingualFricative(int8_t s) { return SymbolIn(s, "SsX"); }
 // Whether a vowel takes its own bandwidths from its first frame: after a pause, or after the
 // voiced dental, whose weak murmur and wide bandwidths bridged into the vowel leave its F2 and F3
 // 20 dB under F1 at the start ("the" heard as "but", "what").

@@ -157,7 +157,7 @@ void WriteAspirationOnset(EngineContext& ctx) {
         FillRingBytes(av, avPos + frames - 1, 1, 57);
         s.trackValue[kTrackAV] = 57;
     } else if (IsVowelPhoneme(k.c) && frames == 1 && !IsStopSymbol(k.p)) {
-        const int32_t onset = SymbolIn(k.p, "SsX")
+        const int32_t onset = IsLingualFricative(k.p)
                                   ? AtLeast(kFricativeVoiceOnset, k.R(kTrackAV).steadyTarget - kLingualVoiceOnsetDrop)
                                   : kFricativeVoiceOnset;
         FillRingBytes(av, avPos, frames, onset);
