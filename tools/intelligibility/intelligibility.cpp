@@ -2,10 +2,12 @@
 // 11025 Hz, has the pocketsphinx recogniser transcribe them, and reports the word error rate
 // against the text, per sentence and overall. With --peer it does the same, in the same run, for
 // the peer voices (espeak-ng en-us+klatt and flite kal16, both band-limited to 11025 Hz). Every
-// file is prepared alike for the recogniser (see tools/support/recogniser.h). Run by hand; needs
-// sox, pocketsphinx and pocketsphinx-en-us (and espeak-ng and flite for --peer).
+// file is prepared alike for the recogniser (see tools/support/recogniser.h). With --phones the
+// recogniser also hears every file as a loop of phones, and the report shows which sounds of the
+// sentences each voice loses (see tools/support/phone_errors.h). Run by hand; needs sox,
+// pocketsphinx and pocketsphinx-en-us (and espeak-ng and flite for --peer).
 //
-//   sv_intelligibility [--peer] [--out DIR] [--jobs N] [SENTENCES]
+//   sv_intelligibility [--peer] [--phones] [--out DIR] [--jobs N] [SENTENCES]
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 
 #include "engine/runtime/tts.h"
 #include "tools/support/engine_speech.h"
+#include "tools/support/phone_errors.h"
 #include "tools/support/recogniser.h"
 #include "tools/support/word_error_rate.h"
 
@@ -33,7 +36,22 @@ struct Trial {
     std::string wav;
     bool rendered = false;
     std::string hypothesis;
+    std::vector<std::string> phones;  // with --phones
 };
+
+// The sounds each voice lost, against the recogniser's own dictionary pronunciation.
+void ReportPhones(const std::vector<std::string>& sentences, const std::vector<std::string>& voices,
+                  const std::vector<Trial>& trials) {
+    PronouncingDictionary dictionary;
+    if (!dictionary.Load(RecogniserDictionaryPath())) {
+        std::fprintf(stderr, "cannot read %s\n", RecogniserDictionaryPath().c_str());
+        return;
+    }
+    std::vector<PhoneTally> tallies(voices.size());
+    for (const Trial& t : trials)
+        if (t.rendered) tallies[t.voice].Add(dictionary.Phones(sentences[t.sentence]), t.phones);
+    PrintPhoneReport(voices, tallies);
+}
 
 }  // namespace
 
@@ -74,7 +92,9 @@ int main(int argc, char** argv) {
         Trial& t = trials[i];
         const std::string base = t.wav.substr(0, t.wav.size() - 4);
         if (t.voice > 0) t.rendered = RenderPeer(*peers[t.voice - 1], sentences[t.sentence], t.wav, base + "-raw.wav");
-        if (t.rendered && PrepareForRecogniser(t.wav, base + "-16k.wav")) t.hypothesis = Recognise(base + "-16k.wav");
+        if (!t.rendered || !PrepareForRecogniser(t.wav, base + "-16k.wav")) return;
+        t.hypothesis = Recognise(base + "-16k.wav");
+        if (options.phones) t.phones = RecognisePhones(base + "-16k.wav");
     });
 
     std::vector<Score> scores(voices.size());
@@ -90,5 +110,6 @@ int main(int argc, char** argv) {
     for (size_t v = 0; v < voices.size(); ++v)
         std::printf("%-8s word error rate %.1f%% (%zu errors in %zu words)\n", voices[v].c_str(), scores[v].Rate(),
                     scores[v].errors, scores[v].words);
+    if (options.phones) ReportPhones(sentences, voices, trials);
     return 0;
 }

@@ -15,6 +15,7 @@ MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std
         const std::string a = argv[i];
         if (a == "--peer") o.peer = true;
         else if (a == "--confusions") o.confusions = true;
+        else if (a == "--phones") o.phones = true;
         else if (a == "--out" && i + 1 < argc) o.work = argv[++i];
         else if (a == "--jobs" && i + 1 < argc) o.jobs = std::atoi(argv[++i]);
         else o.input = a;

@@ -6,10 +6,11 @@
 
 #include "engine/runtime/tts.h"
 
-// What a measuring run was asked for: [--peer] [--confusions] [--out DIR] [--jobs N] [INPUT].
+// What a measuring run was asked for: [--peer] [--confusions] [--phones] [--out DIR] [--jobs N] [INPUT].
 struct MeasureOptions {
     bool peer = false;
     bool confusions = false;
+    bool phones = false;  // also hear each file as phones and report them
     int jobs = 3;
     std::string input;  // the sentence or rhyme-set list
     std::string work;   // the folder for the rendered files

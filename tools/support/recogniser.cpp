@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "tools/support/child_process.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr uint32_t kRecogniserRate = 16000;
 constexpr double kPaddingSeconds = 0.25;
 constexpr uint32_t kDitherSeed = 20011;
+// Where the Debian package puts the US English model.
+constexpr const char* kModelFolder = "/usr/share/pocketsphinx/model/en-us";
 
 uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
@@ -139,6 +142,21 @@ std::string Recognise(const std::string& prepared, const std::string& grammar) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
 }
+
+std::vector<std::string> RecognisePhones(const std::string& prepared) {
+    const std::string model = kModelFolder;
+    // Wide beams and a language weight of 2 for the phone loop, as its model is meant to be run.
+    const std::string text = RunChild({"pocketsphinx_continuous", "-infile", prepared, "-logfn", "/dev/null", "-allphone",
+                                       model + "/en-us-phone.lm.bin", "-beam", "1e-20", "-pbeam", "1e-20", "-lw", "2.0"})
+                                 .output;
+    std::vector<std::string> phones;
+    std::istringstream words(text);
+    for (std::string p; words >> p;)
+        if (p != "SIL" && p.front() != '+') phones.push_back(p);
+    return phones;
+}
+
+std::string RecogniserDictionaryPath() { return std::string(kModelFolder) + "/cmudict-en-us.dict"; }
 
 void RunParallel(size_t count, int threads, const std::function<void(size_t)>& job) {
     std::atomic<size_t> next{0};

@@ -2,7 +2,7 @@
 // for every engine (16 kHz, 0.25 s of padding each end, a 1-LSB dither from a fixed seed, so that
 // the recogniser never meets runs of exact digital zero and figures repeat), rendering the peer
 // engines band-limited to 11025 Hz, and running pocketsphinx on a prepared file, optionally with a
-// grammar.
+// grammar, or with a loop of phones.
 #pragma once
 
 #include <functional>
@@ -29,6 +29,13 @@ bool PrepareForRecogniser(const std::string& wav, const std::string& out);
 // The recogniser's words for a prepared file: with the full language model, or with a JSGF
 // grammar file when `grammar` is not empty.
 std::string Recognise(const std::string& prepared, const std::string& grammar = "");
+
+// The recogniser's phones for a prepared file, heard with a phone loop (no words, no dictionary);
+// silences and noises are left out.
+std::vector<std::string> RecognisePhones(const std::string& prepared);
+
+// The recogniser's own pronouncing dictionary (the words' phones in its phone set).
+std::string RecogniserDictionaryPath();
 
 // Whether sox and the recogniser are installed; says what to install when not.
 bool RecogniserInstalled();
