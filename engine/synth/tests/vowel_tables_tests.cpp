@@ -600,6 +600,17 @@ TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
     EXPECT_LT(Hz(ai, 0, 3), Hz(ai, 0, 0) - 100);
 }
 
+TEST_F(ShippedVowelTablesTest, OpenBackVowelsStayApartInEveryContext) {
+    // /ɔ/ ("all", "saw") has a lower F1 and a clearly lower F2 than /ɑ/ ("hot"); a /ɔ/ half-way
+    // to /ɑ/ is heard as /ɑ/ in running speech.
+    for (const char* p = VowelContextClassSymbols; *p; ++p)
+        for (const char* n = VowelContextClassSymbols; *n; ++n) {
+            const VowelFormantRecord ao = Record('w', *p, *n), aa = Record('o', *p, *n);
+            EXPECT_GE(Hz(aa, 0, 1) - Hz(ao, 0, 1), 120) << *p << *n;
+            EXPECT_GE(Hz(aa, 1, 1) - Hz(ao, 1, 1), 300) << *p << *n;
+        }
+}
+
 TEST_F(ShippedVowelTablesTest, BackVowelOffsetsStayWhereMenSpeakThem) {
     // F2 of a man's /u/, /ʊ/, /ɔ/ and /oʊ/ stays above about 750 Hz up to the consonant, and an
     // alveolar after the vowel raises it; a vowel offset pulled far under that merges F2 into F1.
