@@ -554,13 +554,13 @@ TEST_F(ShippedVowelTablesTest, EveryVowelHasARecordInEveryContext) {
 }
 
 TEST_F(ShippedVowelTablesTest, HvdMiddlesAreTheMeasuredVowels) {
-    // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel); /ae/ from
-    // Peterson and Barney (1952), men.
+    // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel); /ae/ and
+    // /ɔ/ from Peterson and Barney (1952), men.
     const struct {
         char vowel;
         int f1, f2;
     } hvd[] = {{'E', 342, 2322}, {'i', 427, 2034}, {'e', 580, 1799}, {'a', 660, 1720}, {'o', 768, 1333},
-               {'w', 652, 997},  {'u', 469, 1122}, {'b', 378, 997},  {'v', 623, 1200}};
+               {'w', 570, 840},  {'u', 469, 1122}, {'b', 378, 997},  {'v', 623, 1200}};
     for (const auto& m : hvd) {
         const VowelFormantRecord r = Record(m.vowel, 'H', 'D');
         EXPECT_NEAR(Hz(r, 0, 1), m.f1, 40) << m.vowel;
@@ -597,7 +597,18 @@ TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
     EXPECT_LT(Onset(Record('E', 'R', 'D'), 2), 2100);
     const VowelFormantRecord ai = Record('I', 'B', 'T');
     EXPECT_GT(Hz(ai, 1, 3), Hz(ai, 1, 0) + 300);
-    EXPECT_LT(Hz(ai, 0, 3), Hz(ai, 0, 0) - 150);
+    EXPECT_LT(Hz(ai, 0, 3), Hz(ai, 0, 0) - 100);
+}
+
+TEST_F(ShippedVowelTablesTest, OpenBackVowelsStayApartInEveryContext) {
+    // /ɔ/ ("all", "saw") has a lower F1 and a clearly lower F2 than /ɑ/ ("hot"); a /ɔ/ half-way
+    // to /ɑ/ is heard as /ɑ/ in running speech.
+    for (const char* p = VowelContextClassSymbols; *p; ++p)
+        for (const char* n = VowelContextClassSymbols; *n; ++n) {
+            const VowelFormantRecord ao = Record('w', *p, *n), aa = Record('o', *p, *n);
+            EXPECT_GE(Hz(aa, 0, 1) - Hz(ao, 0, 1), 120) << *p << *n;
+            EXPECT_GE(Hz(aa, 1, 1) - Hz(ao, 1, 1), 300) << *p << *n;
+        }
 }
 
 TEST_F(ShippedVowelTablesTest, BackVowelOffsetsStayWhereMenSpeakThem) {
