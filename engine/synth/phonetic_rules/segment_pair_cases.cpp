@@ -2,8 +2,8 @@
 // lengths next to vowels and nasals, the linear bandwidth bridges between a vowel and its
 // neighbours, the hand-over of the vowel tables' tracks to the next consonant (with the fall of
 // F2 and F3 into a labial closure), the low F2 and F3 of a stressed onset F and the vowel's rise
-// out of it, the vowel's closing toward a nasal's place and the murmur's F1, the labial burst, and
-// a few fixed spectra.
+// out of it and out of a labial stop, the vowel's closing toward a nasal's place and the
+// murmur's F1, the labial burst, and a few fixed spectra.
 #include <cassert>
 
 #include "engine/synth/tracks/parameter_tracks.h"
@@ -108,10 +108,11 @@ int32_t LabiodentalOnset(int track, int32_t hz) { return track == kTrackF2 ? hz 
 // under. The burst keeps its own low F2, where its noise lies; the voice does not start there.
 int32_t LabialStopOnset(int track, int32_t hz) { return track == kTrackF2 ? hz * 7 / 10 + 250 : hz - 200; }
 
-// F1 rises from the consonant's over kLabiodentalF1OpeningFrames, F2 and F3 from their labial
-// onsets over kLabiodentalOpeningFrames, fast at first and slowing toward the tables' track. None
-// of them joins back into the noise, which keeps its own low F2 and F3 to its end.
-void OpenOutOfLabiodental(RuleContext& k, int32_t (*onset)(int, int32_t) = LabiodentalOnset) {
+// The vowel's opening out of F or out of a labial stop's release (`onset` gives where F2 and F3
+// start). F1 rises from the consonant's over kLabiodentalF1OpeningFrames, F2 and F3 from their
+// labial onsets over kLabiodentalOpeningFrames, fast at first and slowing toward the tables'
+// track. None of them joins back into the noise, which keeps its own low F2 and F3 to its end.
+void OpenOutOfLabial(RuleContext& k, int32_t (*onset)(int, int32_t) = LabiodentalOnset) {
     SynthState& s = k.s;
     const int32_t aspiration = AtLeast(k.duration - s.phonetic.vowelFrames, 0);
     const int32_t n = aspiration + AtMost(kLabiodentalOpeningFrames, s.phonetic.vowelFrames / 2);
@@ -331,9 +332,9 @@ void ApplySegmentPairCases(EngineContext& ctx) {
         if (IsLabialStop(k.c) || k.c == 'F' || k.c == 'V') CloseIntoLabial(k);
         s.phonetic.vowelTablesUsed = 0;
     } else if (s.phonetic.vowelTablesUsed && k.PIsStressedOnsetF() && !SymbolIn(k.BeforeC(), "%&")) {
-        OpenOutOfLabiodental(k);
+        OpenOutOfLabial(k);
     } else if (s.phonetic.vowelTablesUsed && IsLabialStop(k.p) && !SymbolIn(k.BeforeC(), "%&")) {
-        OpenOutOfLabiodental(k, LabialStopOnset);
+        OpenOutOfLabial(k, LabialStopOnset);
     }
     if (k.PIsStressedOnsetF()) {
         ParameterRecord& av = k.R(kTrackAV);
