@@ -2,8 +2,8 @@
 // lengths next to vowels and nasals, the linear bandwidth bridges between a vowel and its
 // neighbours, the hand-over of the vowel tables' tracks to the next consonant (with the fall of
 // F2 and F3 into a labial closure), the low F2 and F3 of a stressed onset F and the vowel's rise
-// out of it, the vowel's closing toward a nasal's place and the murmur's F1, the labial burst, and
-// a few fixed spectra.
+// out of it and out of a labial stop, the vowel's closing toward a nasal's place and the
+// murmur's F1, the labial burst, and a few fixed spectra.
 #include <cassert>
 
 #include "engine/synth/tracks/parameter_tracks.h"
@@ -38,11 +38,24 @@ constexpr int32_t kLabialBurst[5] = {66, 54, 40, 28, 34};
 // the highest each may take.
 constexpr int32_t kWordFinalLabialBurstMax[4] = {50, 40, 32, 34};  // A3, A4, A5, AB
 
+// With the lips closed and just parting, F2 and F3 are broad: the voice bar of the closure keeps
+// its energy low, and the burst's noise, on the way from there to the vowel's own bandwidths
+// (some 300 Hz at the release frame), spreads over the band (diffuse) in place of a narrow low
+// peak, which is the compact burst of a velar before a back vowel. The narrowest B2 and B3 of a
+// labial stop before a vowel (510 Hz is the widest a bandwidth track holds).
+constexpr int32_t kLabialReleaseBandwidths[2] = {500, 500};
+
 void SetLabialBurst(RuleContext& k) {
     k.R(kTrackF2).steadyTarget = AtMost(k.R(kTrackF2).steadyTarget, kLabialBurstF2);
     k.R(kTrackA2).steadyTarget = kLabialBurst[0];
     const int tracks[4] = {kTrackA3, kTrackA4, kTrackA5, kTrackAB};
     const bool wordFinal = SymbolIn(k.AfterC(), "%&");
+    if (!wordFinal) {
+        for (int i = 0; i < 2; ++i) {
+            int32_t& b = k.R(kTrackB2 + i).steadyTarget;
+            b = AtLeast(b, kLabialReleaseBandwidths[i]);
+        }
+    }
     for (int i = 0; i < 4; ++i) {
         int32_t& level = k.R(tracks[i]).steadyTarget;
         level = wordFinal ? AtMost(level, kWordFinalLabialBurstMax[i]) : kLabialBurst[i + 1];
@@ -89,10 +102,17 @@ constexpr int32_t kLabiodentalF1OpeningFrames = 2;
 // (Sussman, McCaffrey and Matthews 1991), a small rise; F3 starts some 150 Hz under.
 int32_t LabiodentalOnset(int track, int32_t hz) { return track == kTrackF2 ? hz * 17 / 20 + 200 : hz - 150; }
 
-// F1 rises from the consonant's over kLabiodentalF1OpeningFrames, F2 and F3 from their labial
-// onsets over kLabiodentalOpeningFrames, fast at first and slowing toward the tables' track. None
-// of them joins back into the noise, which keeps its own low F2 and F3 to its end.
-void OpenOutOfLabiodental(RuleContext& k) {
+// Where F2 and F3 of the vowel start out of a labial stop's release: the stop's locus equation
+// (Sussman, McCaffrey and Matthews 1991) puts the F2 onset near 0.7 of the vowel's F2 plus 250 Hz,
+// a rise of some 300 Hz before a front vowel and none before a back one; F3 starts some 200 Hz
+// under. The burst keeps its own low F2, where its noise lies; the voice does not start there.
+int32_t LabialStopOnset(int track, int32_t hz) { return track == kTrackF2 ? hz * 7 / 10 + 250 : hz - 200; }
+
+// The vowel's opening out of F or out of a labial stop's release (`onset` gives where F2 and F3
+// start). F1 rises from the consonant's over kLabiodentalF1OpeningFrames, F2 and F3 from their
+// labial onsets over kLabiodentalOpeningFrames, fast at first and slowing toward the tables'
+// track. None of them joins back into the noise, which keeps its own low F2 and F3 to its end.
+void OpenOutOfLabial(RuleContext& k, int32_t (*onset)(int, int32_t) = LabiodentalOnset) {
     SynthState& s = k.s;
     const int32_t aspiration = AtLeast(k.duration - s.phonetic.vowelFrames, 0);
     const int32_t n = aspiration + AtMost(kLabiodentalOpeningFrames, s.phonetic.vowelFrames / 2);
@@ -104,7 +124,7 @@ void OpenOutOfLabiodental(RuleContext& k) {
         const int32_t start = s.trackWrite[t];
         const int32_t to = ring[(start + frames) & 255];
         int32_t from = ring[(start - 1) & 255];
-        if (t != kTrackF1) from = AtLeast(from, EncodeParameter(t, LabiodentalOnset(t, ScaleParameter(t, to))));
+        if (t != kTrackF1) from = AtLeast(from, EncodeParameter(t, onset(t, ScaleParameter(t, to))));
         if (from >= to) continue;
         for (int32_t i = 0; i < frames; ++i) {
             const int32_t left = frames - i;
@@ -312,7 +332,9 @@ void ApplySegmentPairCases(EngineContext& ctx) {
         if (IsLabialStop(k.c) || k.c == 'F' || k.c == 'V') CloseIntoLabial(k);
         s.phonetic.vowelTablesUsed = 0;
     } else if (s.phonetic.vowelTablesUsed && k.PIsStressedOnsetF() && !SymbolIn(k.BeforeC(), "%&")) {
-        OpenOutOfLabiodental(k);
+        OpenOutOfLabial(k);
+    } else if (s.phonetic.vowelTablesUsed && IsLabialStop(k.p) && !SymbolIn(k.BeforeC(), "%&")) {
+        OpenOutOfLabial(k, LabialStopOnset);
     }
     if (k.PIsStressedOnsetF()) {
         ParameterRecord& av = k.R(kTrackAV);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/pipeline/node_pool.h"
@@ -598,8 +599,8 @@ TEST_F(BoundaryTargetsTest, MurmurF1DropsAtTheClosure) {
 }
 
 // A labial stop's burst before a vowel lies low: F2 at most 1000 Hz and most of the noise in A2,
-// falling through F3, F4 and F5, with the flat bypass weak; at a word's end its levels are capped
-// lower still.
+// falling through F3, F4 and F5, with the flat bypass weak, and broad F2 and F3; at a word's end its
+// levels are capped lower still.
 TEST_F(BoundaryTargetsTest, LabialBurstLiesLowAndFallsAndIsWeakerAtAWordsEnd) {
     const std::tuple<const char*, int, int32_t> cases[] = {{" aPa ", 3, 54}, {" aBa ", 3, 54}, {" aP&a ", 4, 50}, {" aB&a ", 4, 50}};
     for (const auto& [nodes, ni, a3] : cases) {
@@ -613,6 +614,14 @@ TEST_F(BoundaryTargetsTest, LabialBurstLiesLowAndFallsAndIsWeakerAtAWordsEnd) {
         EXPECT_LT(R(kTrackA4).steadyTarget, R(kTrackA3).steadyTarget) << nodes;
         EXPECT_LT(R(kTrackA5).steadyTarget, R(kTrackA3).steadyTarget) << nodes;
         EXPECT_LE(R(kTrackAB).steadyTarget, 34) << nodes;
+    }
+    // Inside a word the parting lips leave F2 and F3 broad, at a word's end the rows' stand.
+    for (const auto& [nodes, ni, b] : {std::tuple{" aBa ", 3, 500}, std::tuple{" aPa ", 3, 500}, std::tuple{" aB&a ", 4, 120}}) {
+        Window(nodes, 1, 2, ni);
+        R(kTrackB2).steadyTarget = R(kTrackB3).steadyTarget = 120;
+        ApplySegmentPairCases(*job.ctx);
+        EXPECT_EQ(R(kTrackB2).steadyTarget, b) << nodes;
+        EXPECT_EQ(R(kTrackB3).steadyTarget, b) << nodes;
     }
 }
 
@@ -637,16 +646,12 @@ TEST_F(BoundaryTargetsTest, StressedOnsetFLiesLow) {
     }
 }
 
-// Out of a stressed onset F the voicing starts a little under the vowel's F2 and F3 (the labial
-// locus equation: a small rise), rises fast at first and is on the tables' track five frames in;
-// F1 rises from the consonant's over two frames; voice and bandwidths start at the vowel's own.
-// None joins back into the noise. The formants keep the tables' track after an unstressed F,
-// across a word's boundary, and after V, S or B; the voice onset keeps its rise but across the
-// boundary.
-TEST_F(BoundaryTargetsTest, VowelRisesOutOfAStressedOnsetF) {
-    const std::pair<int, int32_t> spans[] = {{kTrackF1, 1}, {kTrackF2, 1200}, {kTrackF3, 2200}};
-    const int32_t vowel[3] = {600, 1900, 2600};
-    const auto open = [&](const std::string& nodes, int pi, int ci, bool stressed) {
+// A table vowel after a consonant: the consonant's last frame holds F1 290 Hz and the given F2 and
+// F3, the tables' track the vowel's 600, F2 and 2600 Hz over 12 frames.
+class VowelOpeningTest : public BoundaryTargetsTest {
+protected:
+    void Open(const std::string& nodes, int pi, int ci, bool stressed, int32_t vowelF2 = 1900,
+              int32_t consonantF2 = 1200, int32_t consonantF3 = 2200) {
         Window(nodes, pi, ci, ci + 1, 10, 12);
         node[pi]->SetStressedSyllable(stressed);
         node[ci]->SetStressedSyllable(stressed);
@@ -654,34 +659,45 @@ TEST_F(BoundaryTargetsTest, VowelRisesOutOfAStressedOnsetF) {
         s.phonetic.vowelTablesUsed = 1;
         s.phonetic.vowelFrames = 12;
         for (int t = kTrackB1; t <= kTrackB3; ++t) R(t).length = 0;
+        const std::pair<int, int32_t> ends[] = {{kTrackF1, 290}, {kTrackF2, consonantF2}, {kTrackF3, consonantF3}};
+        const int32_t vowel[3] = {600, vowelF2, 2600};
         for (int i = 0; i < 3; ++i) {
-            const int t = spans[i].first;
-            const int32_t from = EncodeParameter(t, t == kTrackF1 ? 290 : spans[i].second);
-            s.rings[t][(kWrite - 1) & 255] = static_cast<uint8_t>(from);
+            const int t = ends[i].first;
+            s.rings[t][(kWrite - 1) & 255] = static_cast<uint8_t>(EncodeParameter(t, ends[i].second));
             for (int32_t f = 0; f < 12; ++f) s.rings[t][(kWrite + f) & 255] = static_cast<uint8_t>(EncodeParameter(t, vowel[i]));
             R(t).mode = 1;  // the tables' left join
         }
         R(kTrackAV).steadyTarget = 60;
         R(kTrackAV).rightTarget = 45;
         ApplySegmentPairCases(*job.ctx);
-    };
-    const auto track = [&](int t) {
+    }
+    std::vector<int32_t> Track(int t) {
         std::vector<int32_t> v;
         for (int32_t f = 0; f < 12; ++f) v.push_back(ScaleParameter(t, Ring(t, kWrite + f)));
         return v;
-    };
-    const int32_t f2v = ScaleParameter(kTrackF2, EncodeParameter(kTrackF2, 1900));
-    open(" Fa ", 1, 2, true);
-    const std::vector<int32_t> f1 = track(kTrackF1), f2 = track(kTrackF2), f3 = track(kTrackF3);
+    }
+    static int32_t Coded(int t, int32_t hz) { return ScaleParameter(t, EncodeParameter(t, hz)); }
+};
+
+// Out of a stressed onset F the voicing starts a little under the vowel's F2 and F3 (the labial
+// locus equation: a small rise), rises fast at first and is on the tables' track five frames in;
+// F1 rises from the consonant's over two frames; voice and bandwidths start at the vowel's own.
+// None joins back into the noise. The formants keep the tables' track after an unstressed F,
+// across a word's boundary, and after V, S or D; the voice onset keeps its rise but across the
+// boundary.
+TEST_F(VowelOpeningTest, VowelRisesOutOfAStressedOnsetF) {
+    const int32_t f2v = Coded(kTrackF2, 1900);
+    Open(" Fa ", 1, 2, true);
+    const std::vector<int32_t> f1 = Track(kTrackF1), f2 = Track(kTrackF2), f3 = Track(kTrackF3);
     EXPECT_GT(f2[0], 1700);  // near the vowel, not at the consonant's 1200
     EXPECT_LT(f2[0], f2v - 50);
     EXPECT_EQ(f2[5], f2v);
     EXPECT_GT(f2[1] - f2[0], f2[4] - f2[3]);  // fast at first
     for (int f = 1; f <= 5; ++f) EXPECT_GE(f2[f], f2[f - 1]) << f;
-    EXPECT_LT(f3[0], ScaleParameter(kTrackF3, EncodeParameter(kTrackF3, 2600)));
+    EXPECT_LT(f3[0], Coded(kTrackF3, 2600));
     EXPECT_GT(f1[0], 290);
     EXPECT_LT(f1[0], f1[2]);
-    EXPECT_EQ(f1[2], ScaleParameter(kTrackF1, EncodeParameter(kTrackF1, 600)));
+    EXPECT_EQ(f1[2], Coded(kTrackF1, 600));
     for (int t : {kTrackF1, kTrackF2, kTrackF3}) EXPECT_EQ(R(t).mode & 1, 0) << t;
     EXPECT_GE(R(kTrackAV).rightTarget, 58);
     for (int t = kTrackB1; t <= kTrackB3; ++t) EXPECT_EQ(R(t).rightLength, 0) << t;
@@ -692,13 +708,36 @@ TEST_F(BoundaryTargetsTest, VowelRisesOutOfAStressedOnsetF) {
         bool stressed;
     };
     for (const Unchanged& k : {Unchanged{" Fa ", 1, false}, Unchanged{" F&a ", 1, true}, Unchanged{" Va ", 1, true},
-                               Unchanged{" Sa ", 1, true}, Unchanged{" Ba ", 1, true}}) {
-        open(k.nodes, k.pi, k.pi + (k.nodes[k.pi + 1] == '&' ? 2 : 1), k.stressed);
-        EXPECT_EQ(track(kTrackF2)[0], f2v) << k.nodes << k.stressed;
+                               Unchanged{" Sa ", 1, true}, Unchanged{" Da ", 1, true}}) {
+        Open(k.nodes, k.pi, k.pi + (k.nodes[k.pi + 1] == '&' ? 2 : 1), k.stressed);
+        EXPECT_EQ(Track(kTrackF2)[0], f2v) << k.nodes << k.stressed;
         if (k.nodes[k.pi + 1] != '&') {
             EXPECT_LT(R(kTrackAV).rightTarget, 58) << k.nodes << k.stressed;
         }
     }
+}
+
+// Out of a labial stop's release the voice starts on the stop's locus equation (some 0.7 of the
+// vowel's F2 plus 250 Hz), not at the burst's low F2 and not at the vowel's own: before a front
+// vowel F2 rises some 300 Hz over five frames, fast at first; before a back vowel it stays flat.
+// Stressed or not, B or P alike; a stop at a word's end before a vowel keeps the tables' track.
+TEST_F(VowelOpeningTest, VowelRisesOutOfALabialStopFromItsLocus) {
+    const int32_t f2v = Coded(kTrackF2, 1900);
+    for (const auto& [nodes, stressed] : {std::pair{" Ba ", true}, std::pair{" Pa ", false}}) {
+        Open(nodes, 1, 2, stressed, 1900, 1000, 2400);
+        const std::vector<int32_t> f1 = Track(kTrackF1), f2 = Track(kTrackF2);
+        EXPECT_GT(f2[0], 1550) << nodes;  // well over the burst's 1000 Hz
+        EXPECT_LT(f2[0], f2v - 150) << nodes;  // and well under the vowel: a labial rise
+        EXPECT_EQ(f2[5], f2v) << nodes;
+        EXPECT_GT(f2[1] - f2[0], f2[4] - f2[3]) << nodes;
+        for (int f = 1; f <= 5; ++f) EXPECT_GE(f2[f], f2[f - 1]) << nodes << f;
+        EXPECT_LT(f1[0], f1[2]) << nodes;  // F1 rises over the first two frames
+        EXPECT_EQ(f1[2], Coded(kTrackF1, 600)) << nodes;
+    }
+    Open(" Bo ", 1, 2, true, 1000, 1000, 2400);
+    for (int32_t f2 : Track(kTrackF2)) EXPECT_EQ(f2, Coded(kTrackF2, 1000));
+    Open(" B&a ", 1, 3, true, 1900, 1000, 2400);
+    EXPECT_EQ(Track(kTrackF2)[0], f2v);
 }
 
 TEST_F(BoundaryTargetsTest, SegmentPairCases) {
