@@ -17,6 +17,19 @@ void SetFormants(RuleContext& k, int32_t f1, int32_t f2, int32_t f3, int32_t f4)
 
 int32_t& Release(RuleContext& k, int i) { return k.s.releaseParams[i]; }
 
+// Before a vowel ("valley", "early", "follow") the dark /l/ opens toward the clear /l/ of the next
+// syllable: F2 by the vowel after it, 1250 Hz before front vowels, 950 Hz before back rounded
+// ones, 1100 Hz else, and F3 high. After a front vowel ("hill", "fell") its F2 stays at 920 Hz or
+// more, above the glide /w/ (600-800 Hz). Lehiste 1964; Espy-Wilson 1992.
+void SetDarkLSecondFormant(RuleContext& k) {
+    if (IsVowelPhoneme(k.n)) {
+        const int32_t f2 = IsFrontVowel(k.n) ? 1250 : (IsRoundedSymbol(k.n) ? 950 : 1100);
+        SetSteady(k, {{kTrackF2, f2}, {kTrackF3, 2800}});
+    } else if (IsFrontVowel(k.p)) {
+        k.R(kTrackF2).steadyTarget = AtLeast(k.R(kTrackF2).steadyTarget, 920);
+    }
+}
+
 }  // namespace
 
 void ClassifyVowelPlace(EngineContext& ctx) {
@@ -273,6 +286,7 @@ void ApplyConsonantRuleLowerJL(EngineContext& ctx) {
             break;
         default: break;
     }
+    SetDarkLSecondFormant(k);
 }
 
 void ApplyConsonantRuleLowerS(EngineContext& ctx) {

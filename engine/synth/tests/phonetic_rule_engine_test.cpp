@@ -368,6 +368,24 @@ TEST(RuleAcoustics, LiquidsAndGlidesByTheirFormants) {
     EXPECT_LT(ww.minF2, 950);   // W: F2 low (about 600-800 Hz)
 }
 
+TEST(RuleAcoustics, DarkLStaysAboveTheGlideW) {
+    // The lowest F2 of the written track (byte * 8 + 500 Hz) over an utterance.
+    const auto minF2 = [](const std::vector<TimedSegment>& segments) {
+        SegmentRenderer r;
+        r.Feed(segments);
+        r.Run();
+        int low = 100000;
+        for (uint32_t f = 0; f < r.FramesRendered() && f < 256; ++f)
+            low = std::min(low, r.ctx->synth.rings[kTrackF2][f] * 8 + 500);
+        return low;
+    };
+    // Before a vowel the lateral opens toward a clear /l/; after a front vowel it stays above
+    // the /w/ range (600-800 Hz).
+    EXPECT_GE(minF2({{' ', 20, 50}, {'a', 25, 50}, {'j', 8, 50}, {'E', 25, 50}, {' ', 20, 50}}), 1100);
+    EXPECT_GE(minF2({{' ', 20, 50}, {'i', 25, 50}, {'j', 12, 50}, {' ', 20, 50}}), 900);
+    EXPECT_LT(minF2({{' ', 20, 50}, {'i', 25, 50}, {'W', 12, 50}, {' ', 20, 50}}), 850);
+}
+
 TEST(RuleAcoustics, SibilantsDifferInTheirSpectralPeak) {
     // s has its energy higher in the band than the palato-alveolar.
     const auto highShare = [](char c) {
