@@ -52,6 +52,17 @@ constexpr int32_t kAffricateCut = 6;
 // The voice bar of the /dZ/ closure after a voiced sound: as weak as that of /b d g/ there.
 constexpr int32_t kAffricateVoiceBar = 42;
 
+// The alveolar sibilants /s/ and /z/: the noise of the small cavity in front of the tongue tip, a
+// peak at the top of the band with a steep low side, the same in every context (Stevens 1998;
+// Jongman, Wayland and Wong 2000). The parallel F5 sits 400 Hz over F4, so F4 at the top of its
+// track (4080 Hz, byte 255) puts the peak at about 4.5 kHz with a shoulder at 4.1 kHz; nothing is
+// excited under them.
+constexpr int32_t kAlveolarSibilantF4 = 4080;
+constexpr int32_t kAlveolarSibilantA4 = 54;
+constexpr int32_t kAlveolarSibilantA5 = 64;
+// /z/ keeps the level it had with its peak lower in the band, a few steps over /s/'s.
+constexpr int32_t kVoicedSibilantLift = 6;
+
 // The rise of a fricative's noise after a vowel: steps under its steady target at its first frame
 // (the segment's level is raised by 7 after the rules, so the rise is 7 steps more), and frames to
 // full level.
@@ -317,6 +328,13 @@ void ShapeNoiseSegment(EngineContext& ctx) {
             int32_t& af = k.R(kTrackAF).steadyTarget;
             af = AtLeast(af - kOnsetLabiodentalFricationCut, 0);
         }
+    } else if (k.c == 'S' || k.c == 'Z') {
+        // At 8000 Hz the band ends under F5 and the parallel F4 alone makes the peak.
+        const int32_t lift = k.c == 'Z' ? kVoicedSibilantLift : 0;
+        const int32_t a4 = k.ctx.sampleRate == 8000 ? kAlveolarSibilantA5 : kAlveolarSibilantA4;
+        SetSteady(k, {{kTrackF4, kAlveolarSibilantF4}, {kTrackA2, 0}, {kTrackA3, 0}, {kTrackA4, a4 + lift},
+                      {kTrackA5, kAlveolarSibilantA5 + lift}});
+        k.R(kTrackF4).mode = 4;
     } else if ((k.c == 'H' || k.c == 'd') && IsVowelPhoneme(k.n)) {
         for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 4;
         if (!IsVowelPhoneme(k.p)) RiseBreathInItsOwnSegment(k);

@@ -378,6 +378,34 @@ TEST(RuleAcoustics, SibilantsDifferInTheirSpectralPeak) {
     EXPECT_GT(highShare('S') - highShare('s'), 10.0);
 }
 
+TEST(RuleAcoustics, AlveolarSibilantPeaksHighInEveryContext) {
+    // The noise of /s/ and /z/ is made in front of the tongue tip: its peak lies at the top of the
+    // band with little under 3.8 kHz, whatever the sounds around it (before F and after a back
+    // vowel it had slid down to 3.5-4 kHz, the spectrum of the palato-alveolar).
+    struct Context {
+        char before, sibilant, after;
+    };
+    for (const Context c : {Context{'a', 'S', 'a'}, Context{'o', 'S', 'F'}, Context{'i', 'S', 'T'},
+                            Context{'u', 'S', 'L'}, Context{' ', 'S', 'o'}, Context{'a', 'Z', 'a'},
+                            Context{'o', 'Z', ' '}}) {
+        SCOPED_TRACE(testing::Message() << c.before << c.sibilant << c.after);
+        SegmentRenderer r;
+        r.Feed({{' ', 20, 50}, {c.before, 20, 50}, {c.sibilant, 14, 50}, {c.after, 20, 50}, {' ', 20, 50}});
+        r.Run();
+        const std::vector<int16_t> x = r.Samples();
+        const std::vector<uint32_t> noisy = FramesWithFrication(r);
+        ASSERT_FALSE(noisy.empty());
+        const size_t at = (noisy.front() + 4) * 110;  // 40 ms in the middle of the sibilant
+        double peak = -1e9, peakHz = 0;
+        for (double lo = 1000; lo < 5500; lo += 500) {
+            const double db = BandDb(x, at, 440, lo, lo + 500);
+            if (db > peak) peak = db, peakHz = lo;
+        }
+        EXPECT_GE(peakHz, 4000.0);
+        EXPECT_GT(BandDb(x, at, 440, 4000, 5000) - BandDb(x, at, 440, 2500, 3800), 15.0);
+    }
+}
+
 // Level in dB of 40 ms of samples centred on frame `frame` (a frame is 110 samples).
 double LevelDbAt(const std::vector<int16_t>& x, uint32_t frame) {
     const size_t at = frame * 110 - 220;
