@@ -68,6 +68,9 @@ constexpr int32_t kVoicedSibilantLift = 6;
 // full level.
 constexpr int32_t kFricationRiseDrop = 11;
 constexpr int32_t kFricationRiseFrames = 4;
+// Where the noise of /s/ starts over the end of a vowel, the voice dies away under it: steps off
+// the voice per frame of noise. At full voice under the noise that start was heard as /z/.
+constexpr int32_t kVoiceDecayStep = 8;
 
 // The rise of the breath of /h/ out of a closure or a pause: steps under its steady level at its
 // first frame, and frames to full level.
@@ -318,6 +321,7 @@ void RiseBreathInItsOwnSegment(RuleContext& k) {
 //   frication of an affricate) runs into it.
 void ShapeNoiseSegment(EngineContext& ctx) {
     RuleContext k(ctx);
+    SynthState& s = k.s;
     if (k.c == 'F') {
         SetSteady(k, {{kTrackAH, 0}, {kTrackA2, kLabiodentalA2}, {kTrackA3, kLabiodentalA3},
                       {kTrackA4, kLabiodentalA4}, {kTrackA5, kLabiodentalA5}, {kTrackAB, kLabiodentalAB},
@@ -335,6 +339,15 @@ void ShapeNoiseSegment(EngineContext& ctx) {
         SetSteady(k, {{kTrackF4, kAlveolarSibilantF4}, {kTrackA2, 0}, {kTrackA3, 0}, {kTrackA4, a4 + lift},
                       {kTrackA5, kAlveolarSibilantA5 + lift}});
         k.R(kTrackF4).mode = 4;
+        const int32_t early = s.trackWrite[kTrackAV] - s.trackWrite[kTrackAF];
+        if (k.c == 'S' && IsVowelPhoneme(k.p)) {
+            const int32_t av = s.trackWrite[kTrackAV];
+            const int32_t frames = AtMost(early, av - s.trackSegmentStart[kTrackAV]);
+            for (int32_t i = 1; i <= frames; ++i) {
+                uint8_t& v = s.rings[kTrackAV][static_cast<uint32_t>(av - i) & 255u];
+                v = static_cast<uint8_t>(AtLeast(v - kVoiceDecayStep * (frames - i + 1), 0));
+            }
+        }
     } else if ((k.c == 'H' || k.c == 'd') && IsVowelPhoneme(k.n)) {
         for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 4;
         if (!IsVowelPhoneme(k.p)) RiseBreathInItsOwnSegment(k);

@@ -488,6 +488,30 @@ TEST(RuleAcoustics, FricationAfterAVowelStartsInTheFricativesSpectrum) {
     EXPECT_GT(overlap, 0);
 }
 
+TEST(RuleAcoustics, VowelEndsIntoTheNoiseOfSWithoutBreath) {
+    // Where the noise of /s/ starts over the end of a vowel, the voice dies away under it and no
+    // breath comes between them: breath through the vowel's formants is the release of /t/, and
+    // noise over the full voice is /z/.
+    SegmentRenderer r;
+    r.Feed({{' ', 20, 50}, {'a', 25, 50}, {'S', 14, 50}, {'a', 25, 50}, {' ', 20, 50}});
+    r.Run();
+    const auto& rings = r.ctx->synth.rings;
+    const std::vector<uint32_t> noisy = FramesWithFrication(r);
+    ASSERT_FALSE(noisy.empty());
+    const uint32_t first = noisy.front();
+    ASSERT_GT(first, 5u);
+    const int vowel = rings[kTrackAV][first - 3];
+    int overlap = 0;
+    for (uint32_t f = first - 4; f < first + 4; ++f) {
+        EXPECT_EQ(rings[kTrackAH][f], 0) << f;
+        if (f >= first && rings[kTrackAV][f] != 0) {
+            ++overlap;
+            EXPECT_LT(rings[kTrackAV][f], vowel - 6) << f;
+        }
+    }
+    EXPECT_GT(overlap, 0);
+}
+
 TEST(RuleAcoustics, FricativeNoiseRisesAfterAStop) {
     // Noise that starts at full level out of a closure is the burst of /t/: /s/ after /d/ rises.
     for (const int8_t fricative : {'S', 'X'}) {
