@@ -510,6 +510,13 @@ TEST(RuleAcoustics, VowelEndsIntoTheNoiseOfSWithoutBreath) {
         }
     }
     EXPECT_GT(overlap, 0);
+    // Where the voice comes back after /s/, the noise is already well under its level.
+    uint32_t f = noisy.front();
+    while (f < 256 && rings[kTrackAV][f] == 0) ++f;
+    while (f < 256 && rings[kTrackAV][f] != 0) ++f;
+    while (f < 256 && rings[kTrackAV][f] == 0) ++f;
+    ASSERT_LT(f, 200u);
+    EXPECT_LT(rings[kTrackAF][f], rings[kTrackAF][f - 3] - 20) << f;
 }
 
 TEST(RuleAcoustics, FricativeNoiseRisesAfterAStop) {
