@@ -29,7 +29,7 @@ constexpr uint32_t kAOption1 = 1u << 0;  // full frication (set by default)
 constexpr int32_t kFricationFadeDrop = 15;
 constexpr int32_t kFricationFadeFrames = 3;
 // /s/ ends as the voice comes back: its noise at the vowel's first frame lies further under its
-// level than that of the weaker /S/ and /th/. Over the voice at nearly full level it was heard as /z/.
+// level than that of the weaker /sh/ and /th/. Over the voice at nearly full level it was heard as /z/.
 constexpr int32_t kSibilantFadeDrop = 24;
 
 // The parallel levels of F that keep its noise flat in every context (see ShapeNoiseSegment): A4

@@ -266,7 +266,7 @@ TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsA
         int32_t from;  // the noise at the vowel's first frame
     };
     // After F and the voiced dental the noise stops at once; another voiced fricative or a
-    // following consonant keeps its own. /s/ fades from further under its level than /S/ and /th/.
+    // following consonant keeps its own. /s/ fades from further under its level than /sh/ and /th/.
     const Case cases[] = {{"aSa", kFades, 49}, {"asa", kFades, 58}, {"aXa", kFades, 58}, {"aFa", kStops, 0},
                           {"axa", kStops, 0},  {"aZa", kKept, 0},   {"aSL", kKept, 0}};
     for (const Case& k : cases) {
