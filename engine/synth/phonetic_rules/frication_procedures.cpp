@@ -28,6 +28,9 @@ constexpr uint32_t kAOption1 = 1u << 0;  // full frication (set by default)
 // level at the vowel's first frame, and frames to silence.
 constexpr int32_t kFricationFadeDrop = 15;
 constexpr int32_t kFricationFadeFrames = 3;
+// /s/ ends as the voice comes back: its noise at the vowel's first frame lies further under its
+// level than that of the weaker /sh/ and /th/. Over the voice at nearly full level it was heard as /z/.
+constexpr int32_t kSibilantFadeDrop = 24;
 
 // The parallel levels of F that keep its noise flat in every context (see ShapeNoiseSegment): A4
 // and A5 are the rows' levels before a vowel, which some contexts leave at the vowel's 60.
@@ -52,11 +55,25 @@ constexpr int32_t kAffricateCut = 6;
 // The voice bar of the /dZ/ closure after a voiced sound: as weak as that of /b d g/ there.
 constexpr int32_t kAffricateVoiceBar = 42;
 
+// The alveolar sibilants /s/ and /z/: the noise of the small cavity in front of the tongue tip, a
+// peak at the top of the band with a steep low side, the same in every context (Stevens 1998;
+// Jongman, Wayland and Wong 2000). The parallel F5 sits 400 Hz over F4, so F4 at the top of its
+// track (4080 Hz, byte 255) puts the peak at about 4.5 kHz with a shoulder at 4.1 kHz; nothing is
+// excited under them.
+constexpr int32_t kAlveolarSibilantF4 = 4080;
+constexpr int32_t kAlveolarSibilantA4 = 54;
+constexpr int32_t kAlveolarSibilantA5 = 64;
+// /z/ keeps the level it had with its peak lower in the band, a few steps over /s/'s.
+constexpr int32_t kVoicedSibilantLift = 6;
+
 // The rise of a fricative's noise after a vowel: steps under its steady target at its first frame
 // (the segment's level is raised by 7 after the rules, so the rise is 7 steps more), and frames to
 // full level.
 constexpr int32_t kFricationRiseDrop = 11;
 constexpr int32_t kFricationRiseFrames = 4;
+// Where the noise of /s/ starts over the end of a vowel, the voice dies away under it: steps off
+// the voice per frame of noise. At full voice under the noise that start was heard as /z/.
+constexpr int32_t kVoiceDecayStep = 8;
 
 // The rise of the breath of /h/ out of a closure or a pause: steps under its steady level at its
 // first frame, and frames to full level.
@@ -257,7 +274,8 @@ void FadeFricationIntoVowel(EngineContext& ctx) {
         return;
     }
     af.mode = 6;
-    af.rightTarget = AtLeast(k.s.trackValue[kTrackAF] - kFricationFadeDrop, 0);
+    const int32_t drop = k.p == 'S' ? kSibilantFadeDrop : kFricationFadeDrop;
+    af.rightTarget = AtLeast(k.s.trackValue[kTrackAF] - drop, 0);
     af.rightLength = kFricationFadeFrames;
 }
 
@@ -294,12 +312,36 @@ void RiseBreathInItsOwnSegment(RuleContext& k) {
     ah.rightLength = kBreathRiseFrames;
 }
 
+// The one high peak of /s/ and /z/, held through the segment. At 8000 Hz the band ends under F5
+// and the parallel F4 alone makes the peak.
+void ShapeAlveolarSibilant(RuleContext& k) {
+    const int32_t lift = k.c == 'Z' ? kVoicedSibilantLift : 0;
+    const int32_t a4 = k.ctx.sampleRate == 8000 ? kAlveolarSibilantA5 : kAlveolarSibilantA4;
+    SetSteady(k, {{kTrackF4, kAlveolarSibilantF4}, {kTrackA2, 0}, {kTrackA3, 0}, {kTrackA4, a4 + lift},
+                  {kTrackA5, kAlveolarSibilantA5 + lift}});
+    k.R(kTrackF4).mode = 4;
+}
+
+// The frames of the sound before that the noise starts over (written already): the voice falls
+// by kVoiceDecayStep per frame towards the fricative.
+void FadeVoiceUnderEarlyNoise(RuleContext& k) {
+    SynthState& s = k.s;
+    const int32_t av = s.trackWrite[kTrackAV];
+    const int32_t frames = AtMost(av - s.trackWrite[kTrackAF], av - s.trackSegmentStart[kTrackAV]);
+    for (int32_t i = 1; i <= frames; ++i) {
+        uint8_t& v = s.rings[kTrackAV][static_cast<uint32_t>(av - i) & 255u];
+        v = static_cast<uint8_t>(AtLeast(v - kVoiceDecayStep * (frames - i + 1), 0));
+    }
+}
+
 }  // namespace
 
 // The finishing touches of a noise segment, after the boundary targets:
 // - The noise of F is flat from 1 to 5 kHz, with no aspiration (from 0.2 kHz for a stressed onset
 //   F). The bypass alone rises with frequency (the output stage radiates it), so the parallel F2
 //   and F3 fill in the lower half.
+// - /s/ and /z/ have one high, steep peak whatever the sounds around them; the voice of a
+//   vowel before /s/ dies away under the noise that starts over its end.
 // - /h/ is the following vowel breathed: its formants are the vowel's from the start, with no
 //   transition from the sound before (a rising F1 there is heard as the release of /b/ or /d/).
 // - The level of a voiceless fricative holds through it; the frication of /tS/ is under the vowel.
@@ -317,6 +359,9 @@ void ShapeNoiseSegment(EngineContext& ctx) {
             int32_t& af = k.R(kTrackAF).steadyTarget;
             af = AtLeast(af - kOnsetLabiodentalFricationCut, 0);
         }
+    } else if (k.c == 'S' || k.c == 'Z') {
+        ShapeAlveolarSibilant(k);
+        if (k.c == 'S' && IsVowelPhoneme(k.p)) FadeVoiceUnderEarlyNoise(k);
     } else if ((k.c == 'H' || k.c == 'd') && IsVowelPhoneme(k.n)) {
         for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 4;
         if (!IsVowelPhoneme(k.p)) RiseBreathInItsOwnSegment(k);

@@ -147,11 +147,13 @@ void AdjustSegmentLength(EngineContext& ctx) {
     int32_t& ah = s.trackWrite[kTrackAH];
     ah -= shift;
     const int32_t atPosition = s.rings[kTrackAH][static_cast<uint32_t>(ah) & 255u];
-    ShapeRingBackward(s.rings[kTrackAH], 2, ah, 3, ah - s.trackSegmentStart[kTrackAH],
-                      s.rule.aspirationLevel - atPosition);
+    // The voice of a vowel goes straight into the noise of /s/: breath there, through the vowel's
+    // formants, is heard as the closure and release of /t/.
+    const int32_t level = k.c == 'S' ? atPosition : s.rule.aspirationLevel;
+    ShapeRingBackward(s.rings[kTrackAH], 2, ah, 3, ah - s.trackSegmentStart[kTrackAH], level - atPosition);
     k.R(kTrackAH).length += shift;
     k.R(kTrackAH).mode = 3;
-    s.trackValue[kTrackAH] = s.rule.aspirationLevel;
+    s.trackValue[kTrackAH] = level;
     if (IsBlank(k.c)) {
         const int32_t av = s.trackWrite[kTrackAV];
         ShapeRingBackward(s.rings[kTrackAV], 0, av, 10 - shift, av - s.trackSegmentStart[kTrackAV], -4);

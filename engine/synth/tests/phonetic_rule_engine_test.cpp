@@ -396,6 +396,34 @@ TEST(RuleAcoustics, SibilantsDifferInTheirSpectralPeak) {
     EXPECT_GT(highShare('S') - highShare('s'), 10.0);
 }
 
+TEST(RuleAcoustics, AlveolarSibilantPeaksHighInEveryContext) {
+    // The noise of /s/ and /z/ is made in front of the tongue tip: its peak lies at the top of the
+    // band with little under 3.8 kHz, whatever the sounds around it (before F and after a back
+    // vowel it had slid down to 3.5-4 kHz, the spectrum of the palato-alveolar).
+    struct Context {
+        char before, sibilant, after;
+    };
+    for (const Context c : {Context{'a', 'S', 'a'}, Context{'o', 'S', 'F'}, Context{'i', 'S', 'T'},
+                            Context{'u', 'S', 'L'}, Context{' ', 'S', 'o'}, Context{'a', 'Z', 'a'},
+                            Context{'o', 'Z', ' '}}) {
+        SCOPED_TRACE(testing::Message() << c.before << c.sibilant << c.after);
+        SegmentRenderer r;
+        r.Feed({{' ', 20, 50}, {c.before, 20, 50}, {c.sibilant, 14, 50}, {c.after, 20, 50}, {' ', 20, 50}});
+        r.Run();
+        const std::vector<int16_t> x = r.Samples();
+        const std::vector<uint32_t> noisy = FramesWithFrication(r);
+        ASSERT_FALSE(noisy.empty());
+        const size_t at = (noisy.front() + 4) * 110;  // 40 ms in the middle of the sibilant
+        double peak = -1e9, peakHz = 0;
+        for (double lo = 1000; lo < 5500; lo += 500) {
+            const double db = BandDb(x, at, 440, lo, lo + 500);
+            if (db > peak) peak = db, peakHz = lo;
+        }
+        EXPECT_GE(peakHz, 4000.0);
+        EXPECT_GT(BandDb(x, at, 440, 4000, 5000) - BandDb(x, at, 440, 2500, 3800), 15.0);
+    }
+}
+
 // Level in dB of 40 ms of samples centred on frame `frame` (a frame is 110 samples).
 double LevelDbAt(const std::vector<int16_t>& x, uint32_t frame) {
     const size_t at = frame * 110 - 220;
@@ -476,6 +504,37 @@ TEST(RuleAcoustics, FricationAfterAVowelStartsInTheFricativesSpectrum) {
         EXPECT_EQ(rings[kTrackA3][f], 0) << f;
     }
     EXPECT_GT(overlap, 0);
+}
+
+TEST(RuleAcoustics, VowelEndsIntoTheNoiseOfSWithoutBreath) {
+    // Where the noise of /s/ starts over the end of a vowel, the voice dies away under it and no
+    // breath comes between them: breath through the vowel's formants is the release of /t/, and
+    // noise over the full voice is /z/.
+    SegmentRenderer r;
+    r.Feed({{' ', 20, 50}, {'a', 25, 50}, {'S', 14, 50}, {'a', 25, 50}, {' ', 20, 50}});
+    r.Run();
+    const auto& rings = r.ctx->synth.rings;
+    const std::vector<uint32_t> noisy = FramesWithFrication(r);
+    ASSERT_FALSE(noisy.empty());
+    const uint32_t first = noisy.front();
+    ASSERT_GT(first, 5u);
+    const int vowel = rings[kTrackAV][first - 3];
+    int overlap = 0;
+    for (uint32_t f = first - 4; f < first + 4; ++f) {
+        EXPECT_EQ(rings[kTrackAH][f], 0) << f;
+        if (f >= first && rings[kTrackAV][f] != 0) {
+            ++overlap;
+            EXPECT_LT(rings[kTrackAV][f], vowel - 6) << f;
+        }
+    }
+    EXPECT_GT(overlap, 0);
+    // Where the voice comes back after /s/, the noise is already well under its level.
+    uint32_t f = noisy.front();
+    while (f < 256 && rings[kTrackAV][f] == 0) ++f;
+    while (f < 256 && rings[kTrackAV][f] != 0) ++f;
+    while (f < 256 && rings[kTrackAV][f] == 0) ++f;
+    ASSERT_LT(f, 200u);
+    EXPECT_LT(rings[kTrackAF][f], rings[kTrackAF][f - 3] - 20) << f;
 }
 
 TEST(RuleAcoustics, FricativeNoiseRisesAfterAStop) {

@@ -263,11 +263,12 @@ TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsA
     struct Case {
         const char* text;
         Ending ending;
+        int32_t from;  // the noise at the vowel's first frame
     };
     // After F and the voiced dental the noise stops at once; another voiced fricative or a
-    // following consonant keeps its own.
-    const Case cases[] = {{"aSa", kFades}, {"asa", kFades}, {"aXa", kFades}, {"aFa", kStops},
-                          {"axa", kStops}, {"aZa", kKept},  {"aSL", kKept}};
+    // following consonant keeps its own. /s/ fades from further under its level than /sh/ and /th/.
+    const Case cases[] = {{"aSa", kFades, 49}, {"asa", kFades, 58}, {"aXa", kFades, 58}, {"aFa", kStops, 0},
+                          {"axa", kStops, 0},  {"aZa", kKept, 0},   {"aSL", kKept, 0}};
     for (const Case& k : cases) {
         Window(k.text, 2);
         S().trackValue[kTrackAF] = 73;
@@ -276,7 +277,7 @@ TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsA
         FadeFricationIntoVowel(*job->ctx);
         const ParameterRecord& af = R(kTrackAF);
         EXPECT_EQ(af.mode, k.ending == kFades ? 6 : 4) << k.text;
-        EXPECT_EQ(af.rightTarget, k.ending == kFades ? 58 : 0) << k.text;
+        EXPECT_EQ(af.rightTarget, k.from) << k.text;
         EXPECT_EQ(af.steadyTarget, k.ending == kKept ? 20 : 0) << k.text;
         if (k.ending == kFades) EXPECT_EQ(af.rightLength, 3) << k.text;
     }
