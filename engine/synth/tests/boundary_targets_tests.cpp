@@ -538,7 +538,9 @@ TEST_F(BoundaryTargetsTest, VowelFallsIntoTheLipsClosing) {
         ApplySegmentPairCases(*job.ctx);
         const bool lips = c != 'S';
         EXPECT_EQ((R(kTrackF2).mode & 1) != 0, lips) << c;
-        if (lips) EXPECT_LT(R(kTrackF2).leftTarget, 2300 - 100) << c;
+        if (lips) {
+            EXPECT_LT(R(kTrackF2).leftTarget, 2300 - 100) << c;
+        }
     }
 }
 

@@ -279,7 +279,9 @@ TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsA
         EXPECT_EQ(af.mode, k.ending == kFades ? 6 : 4) << k.text;
         EXPECT_EQ(af.rightTarget, k.from) << k.text;
         EXPECT_EQ(af.steadyTarget, k.ending == kKept ? 20 : 0) << k.text;
-        if (k.ending == kFades) EXPECT_EQ(af.rightLength, 3) << k.text;
+        if (k.ending == kFades) {
+            EXPECT_EQ(af.rightLength, 3) << k.text;
+        }
     }
 }
 
