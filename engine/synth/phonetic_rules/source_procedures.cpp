@@ -30,15 +30,6 @@ constexpr int32_t kVoicedStopOnsetFrication = 60;
 // vowel; natural aspiration of stressed p and t is breath noise through the vowel's formants,
 // nearer 20 dB under it.
 constexpr int32_t kStressedAspirationBoost = 6;
-// Steps over the burst's frication of the noise through a liquid after P. The breath runs
-// through the liquid, devoiced, with the liquid's formants in the noise (Klatt 1975); at the
-// burst's level less two it lay 25-30 dB under the vowel, and the P of "place" and "press" was
-// lost, heard as a plain L or R.
-constexpr int32_t kLabialClusterFricationBoost = 8;
-// The parallel levels (A2, A3, A4, A5) of that noise: it comes from the lips' opening and falls
-// off above the liquid's F2 as the labial burst does. With the liquid's own flat levels its peak
-// lay at 2.5-4 kHz, the noise of an alveolar release.
-constexpr int32_t kLabialClusterNoise[4] = {62, 56, 46, 36};
 
 // Steps per frame by which K's frication falls over its aspiration. The velar burst is a short
 // compact noise; behind it the tongue leaves the palate and the noise turns to breath through the
@@ -103,7 +94,6 @@ void WriteAspirationOnset(EngineContext& ctx) {
         const bool ptk = SymbolIn(k.p, "PTK");
         if (ctx.stageRecords[kOutputRecord].optionsA & kAOption5) w.aspirationFrames = 2;
         if (SymbolIn(k.p, "DNSTZnqt") && (k.c == '3' || k.c == 'R')) w.aspirationLevel += 9;
-        const bool labialCluster = k.p == 'P' && (k.c == 'L' || k.c == 'R');
         if (ptk) {
             int32_t level = s.trackValue[kTrackAH];
             if (!(k.p == 'P' && k.c == 'y')) level -= k.c == 'p' ? 6 : 2;
@@ -127,17 +117,11 @@ void WriteAspirationOnset(EngineContext& ctx) {
                 if (k.p == 'K' && SymbolIn(k.c, "ibuUL")) v = s.trackValue[kTrackAF];
                 if ((k.p == 'P' || k.p == 'T') && IsVowelPhoneme(k.c) && k.CStressed()) v = 0;
                 if (k.p == 'K' && k.c == 'O') v = 55;
-                if (labialCluster) v = s.trackValue[kTrackAF] + kLabialClusterFricationBoost;
             }
             const int32_t frames = AtLeast(AtMost(w.aspirationFrames, k.R(kTrackAF).length), 0);
             if (k.p == 'K' && IsVowelPhoneme(k.c))
                 FadeAndAdvance(k, kTrackAF, frames, v - kVelarAspirationDrop, kVelarAspirationFade);
             else FillAndAdvance(k, kTrackAF, frames, v);
-            if (labialCluster && ptk) {
-                const int tracks[4] = {kTrackA2, kTrackA3, kTrackA4, kTrackA5};
-                for (int i = 0; i < 4; ++i)
-                    FillAndAdvance(k, tracks[i], AtMost(frames, AtLeast(k.R(tracks[i]).length, 0)), kLabialClusterNoise[i]);
-            }
             int32_t d = k.p == 'K' ? w.aspirationFrames : w.aspirationFrames - 1;
             if (k.p == 'P' && k.c == 'L') d -= 3;
             d = AtLeast(d, 0);

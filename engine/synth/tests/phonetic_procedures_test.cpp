@@ -189,8 +189,6 @@ TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
         {"_KO__", ".SS..", 12, 4, 4, 49, 4, 39, 8, 4},
         {"_Ki__", ".SS..", 12, 6, 6, 49, 6, 50, 8, 6},  // before i from under the boundary level itself
         {"_KL__", ".SS..", 12, 4, 4, 49, 4, 66, 0, 4},  // K before L keeps the boundary frication
-        {"_PL__", ".SS..", 12, 4, 4, 49, 4, 74, 0, 0},  // P before L or R: louder noise through the liquid
-        {"_PR__", ".SS..", 12, 4, 4, 49, 4, 74, 0, 3},
         {"_Pa__", "..S..", 12, 4, 4, 49, 0, 0, 0, 0},   // unstressed stop: aspiration only, at the release's level
         {"_Pa__", ".SS..", 3, 4, 1, 55, 1, 0, 0, 0},    // a 3-frame vowel keeps one frame
         {"_Pa__", ".SS..", 2, 4, 0, 55, 0, 0, 0, 0},    // a shorter one none
@@ -224,29 +222,6 @@ TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
             EXPECT_EQ(R(kTrackAV).mode, 6) << what;
         }
     }
-}
-
-// The noise through a liquid after P falls off above the liquid's F2, as the labial burst does;
-// the liquid's own flat levels follow it.
-TEST_F(PhoneticProceduresTest, NoiseThroughALiquidAfterPFallsAboveF2) {
-    for (const char* five : {"_PL__", "_PR__"}) {
-        Window(five, 12, ".SS..");
-        S().rule.aspirationFrames = 4;
-        S().trackValue[kTrackAF] = 66;
-        for (int t = kTrackA2; t <= kTrackA5; ++t) R(t).length = 12;
-        WriteAspirationOnset(*job->ctx);
-        for (int t = kTrackA2; t <= kTrackA5; ++t) {
-            EXPECT_EQ(S().trackWrite[t], kStart + 4) << five << t;
-            EXPECT_EQ(R(t).length, 8) << five << t;
-        }
-        for (int i = 0; i < 4; ++i)
-            for (int t = kTrackA2; t < kTrackA5; ++t)
-                EXPECT_GT(Ring(t, kStart + i), Ring(t + 1, kStart + i)) << five << t << " frame " << i;
-    }
-    Window("_KL__", 12, ".SS..");  // a velar keeps the liquid's levels
-    S().rule.aspirationFrames = 4;
-    WriteAspirationOnset(*job->ctx);
-    EXPECT_EQ(S().trackWrite[kTrackA2], kStart);
 }
 
 TEST_F(PhoneticProceduresTest, ShortAspirationOptionGivesTwoFrames) {
