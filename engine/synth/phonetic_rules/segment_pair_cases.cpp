@@ -112,11 +112,16 @@ int32_t LabialStopOnset(int track, int32_t hz) { return track == kTrackF2 ? hz *
 // start). F1 rises from the consonant's over kLabiodentalF1OpeningFrames, F2 and F3 from their
 // labial onsets over kLabiodentalOpeningFrames, fast at first and slowing toward the tables'
 // track. None of them joins back into the noise, which keeps its own low F2 and F3 to its end.
-void OpenOutOfLabial(RuleContext& k, int32_t (*onset)(int, int32_t) = LabiodentalOnset) {
+// With `holdThroughAspiration` F2 and F3 stay at their onsets over the aspiration and rise
+// once the voice starts: risen within the weak breath after P, the voiced vowel began on the
+// flat F2 of an alveolar (pink heard as tink).
+void OpenOutOfLabial(RuleContext& k, int32_t (*onset)(int, int32_t) = LabiodentalOnset,
+                     bool holdThroughAspiration = false) {
     SynthState& s = k.s;
     const int32_t aspiration = AtLeast(k.duration - s.phonetic.vowelFrames, 0);
     const int32_t n = aspiration + AtMost(kLabiodentalOpeningFrames, s.phonetic.vowelFrames / 2);
     if (n < 2) return;
+    const int32_t hold = holdThroughAspiration ? aspiration : 0;
     for (int t : {kTrackF1, kTrackF2, kTrackF3}) {
         k.R(t).mode &= ~1;
         const int32_t frames = t == kTrackF1 ? AtMost(n, kLabiodentalF1OpeningFrames) : n;
@@ -126,10 +131,12 @@ void OpenOutOfLabial(RuleContext& k, int32_t (*onset)(int, int32_t) = Labiodenta
         int32_t from = ring[(start - 1) & 255];
         if (t != kTrackF1) from = AtLeast(from, EncodeParameter(t, onset(t, ScaleParameter(t, to))));
         if (from >= to) continue;
+        const int32_t held = t == kTrackF1 ? 0 : AtMost(hold, frames - 1);
+        const int32_t rise = frames - held;
         for (int32_t i = 0; i < frames; ++i) {
-            const int32_t left = frames - i;
+            const int32_t left = i < held ? rise + 1 : frames - i;
             ring[(start + i) & 255] =
-                static_cast<uint8_t>(to - (to - from) * left * left / ((frames + 1) * (frames + 1)));
+                static_cast<uint8_t>(to - (to - from) * left * left / ((rise + 1) * (rise + 1)));
         }
     }
 }
@@ -334,7 +341,7 @@ void ApplySegmentPairCases(EngineContext& ctx) {
     } else if (s.phonetic.vowelTablesUsed && k.PIsStressedOnsetF() && !SymbolIn(k.BeforeC(), "%&")) {
         OpenOutOfLabial(k);
     } else if (s.phonetic.vowelTablesUsed && IsLabialStop(k.p) && !SymbolIn(k.BeforeC(), "%&")) {
-        OpenOutOfLabial(k, LabialStopOnset);
+        OpenOutOfLabial(k, LabialStopOnset, k.p == 'P');
     }
     if (k.PIsStressedOnsetF()) {
         ParameterRecord& av = k.R(kTrackAV);

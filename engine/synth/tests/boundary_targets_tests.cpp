@@ -653,13 +653,13 @@ TEST_F(BoundaryTargetsTest, StressedOnsetFLiesLow) {
 class VowelOpeningTest : public BoundaryTargetsTest {
 protected:
     void Open(const std::string& nodes, int pi, int ci, bool stressed, int32_t vowelF2 = 1900,
-              int32_t consonantF2 = 1200, int32_t consonantF3 = 2200) {
+              int32_t consonantF2 = 1200, int32_t consonantF3 = 2200, int32_t vowelFrames = 12) {
         Window(nodes, pi, ci, ci + 1, 10, 12);
         node[pi]->SetStressedSyllable(stressed);
         node[ci]->SetStressedSyllable(stressed);
         SynthState& s = S();
         s.phonetic.vowelTablesUsed = 1;
-        s.phonetic.vowelFrames = 12;
+        s.phonetic.vowelFrames = vowelFrames;
         for (int t = kTrackB1; t <= kTrackB3; ++t) R(t).length = 0;
         const std::pair<int, int32_t> ends[] = {{kTrackF1, 290}, {kTrackF2, consonantF2}, {kTrackF3, consonantF3}};
         const int32_t vowel[3] = {600, vowelF2, 2600};
@@ -740,6 +740,22 @@ TEST_F(VowelOpeningTest, VowelRisesOutOfALabialStopFromItsLocus) {
     for (int32_t f2 : Track(kTrackF2)) EXPECT_EQ(f2, Coded(kTrackF2, 1000));
     Open(" B&a ", 1, 3, true, 1900, 1000, 2400);
     EXPECT_EQ(Track(kTrackF2)[0], f2v);
+}
+
+// After P the rise waits for the voice: over the aspiration F2 holds at its labial onset, and the
+// voiced vowel carries the rise (risen within the breath, its voice began on a T's flat F2).
+// After B, with no breath to wait for, it starts at once. F1 rises over two frames in both.
+TEST_F(VowelOpeningTest, AfterPTheVoiceCarriesTheLabialRise) {
+    const int32_t f2v = Coded(kTrackF2, 1900);
+    for (const auto& [nodes, held] : {std::pair{" Pa ", true}, std::pair{" Ba ", false}}) {
+        Open(nodes, 1, 2, true, 1900, 1000, 2400, 8);  // four frames of aspiration
+        const std::vector<int32_t> f1 = Track(kTrackF1), f2 = Track(kTrackF2);
+        EXPECT_LT(f2[0], f2v - 150) << nodes;
+        for (int f = 1; f < 4; ++f) EXPECT_EQ(f2[f] == f2[0], held) << nodes << f;
+        EXPECT_GT(f2[4], f2[3]) << nodes;
+        EXPECT_EQ(f2[8], f2v) << nodes;
+        EXPECT_LT(f1[0], f1[2]) << nodes;
+    }
 }
 
 TEST_F(BoundaryTargetsTest, SegmentPairCases) {
