@@ -14,6 +14,7 @@
 #include "engine/synth/phonetic_rules/parameter_actions.h"
 #include "engine/synth/tables/phoneme_targets.h"
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
+#include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/tracks/segment_renderer.h"
 #include "engine/synth/tests/segment_window.h"
 
@@ -369,14 +370,14 @@ TEST(RuleAcoustics, LiquidsAndGlidesByTheirFormants) {
 }
 
 TEST(RuleAcoustics, DarkLStaysAboveTheGlideW) {
-    // The lowest F2 of the written track (byte * 8 + 500 Hz) over an utterance.
+    // The lowest F2 of the written track over an utterance.
     const auto minF2 = [](const std::vector<TimedSegment>& segments) {
         SegmentRenderer r;
         r.Feed(segments);
         r.Run();
         int low = 100000;
         for (uint32_t f = 0; f < r.FramesRendered() && f < 256; ++f)
-            low = std::min(low, r.ctx->synth.rings[kTrackF2][f] * 8 + 500);
+            low = std::min(low, ScaleParameter(kTrackF2, r.ctx->synth.rings[kTrackF2][f]));
         return low;
     };
     // Before a vowel the lateral opens toward a clear /l/; after a front vowel it stays above
