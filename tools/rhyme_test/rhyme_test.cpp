@@ -1,10 +1,12 @@
 // Closed-set rhyme test: every word of every six-word set (rhyme_sets.txt) is spoken in the
 // carrier sentence "Please say the word ... again." by the engine at 11025 Hz (and, with --peer,
 // by the peer voices), and pocketsphinx decodes it with a grammar that allows only that set's six
-// words in the carrier. Reports per voice the share of words recognised right, for the sets that
-// differ in the initial and in the final consonant, and the confusions (spoken -> heard, by the
-// differing consonant in the recogniser's phone names). Run by hand; needs sox, pocketsphinx and
-// pocketsphinx-en-us (and espeak-ng and flite for --peer).
+// words in the carrier, every file as one utterance with its own cepstral mean (one batch of the
+// recogniser for each set's grammar, see tools/support/recogniser.h). Reports per voice the share
+// of words recognised right, for the sets that differ in the initial and in the final consonant,
+// and the confusions (spoken -> heard, by the differing consonant in the recogniser's phone
+// names). Run by hand; needs sox, pocketsphinx and pocketsphinx-en-us (and espeak-ng and flite for
+// --peer).
 //
 //   sv_rhyme_test [--peer] [--out DIR] [--jobs N] [--confusions] [SETS]
 #include <sys/stat.h>
@@ -35,6 +37,7 @@ struct Trial {
     size_t set = 0;
     size_t word = 0;
     size_t voice = 0;
+    std::string name;  // of its file in the run's folder, without ".wav"
     std::string wav;
     bool rendered = false;
     std::string heard;
@@ -136,7 +139,8 @@ int main(int argc, char** argv) {
                     t.set = s;
                     t.word = w;
                     t.voice = v;
-                    t.wav = work + "/" + sets[s].words[w] + "-" + std::to_string(s + 1) + "-" + voices[v] + ".wav";
+                    t.name = sets[s].words[w] + "-" + std::to_string(s + 1) + "-" + voices[v];
+                    t.wav = work + "/" + t.name + ".wav";
                     if (v == 0) t.rendered = SaveEngineSpeech(engine.handle, Carrier(sets[s].words[w]), t.wav);
                     trials.push_back(t);
                 }
@@ -149,8 +153,21 @@ int main(int argc, char** argv) {
         const RhymeSet& set = sets[t.set];
         const std::string base = t.wav.substr(0, t.wav.size() - 4);
         if (t.voice > 0) t.rendered = RenderPeer(*peers[t.voice - 1], Carrier(set.words[t.word]), t.wav, base + "-raw.wav");
-        if (t.rendered && PrepareForRecogniser(t.wav, base + "-16k.wav"))
-            t.heard = HeardWord(Recognise(base + "-16k.wav", set.grammar), set);
+        if (t.rendered) t.rendered = PrepareForRecogniser(t.wav, base + "-16k.wav");
+    });
+    // One batch for each set's grammar, the sets side by side.
+    RunParallel(sets.size(), options.jobs, [&](size_t s) {
+        RecogniserBatch batch;
+        batch.folder = work;
+        batch.batch = "set" + std::to_string(s + 1);
+        std::vector<Trial*> heard;
+        for (Trial& t : trials) {
+            if (t.set != s || !t.rendered) continue;
+            heard.push_back(&t);
+            batch.names.push_back(t.name + "-16k.wav");
+        }
+        const std::vector<std::string> hypotheses = Recognise(batch, sets[s].grammar);
+        for (size_t i = 0; i < heard.size(); ++i) heard[i]->heard = HeardWord(hypotheses[i], sets[s]);
     });
 
     struct Tally {

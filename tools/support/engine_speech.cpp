@@ -16,6 +16,11 @@ MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std
         if (a == "--peer") o.peer = true;
         else if (a == "--confusions") o.confusions = true;
         else if (a == "--phones") o.phones = true;
+        else if (a == "--control") o.control = true;
+        else if (a == "--compare" && i + 1 < argc) {
+            o.compare.push_back(argv[++i]);
+            if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) o.compare.push_back(argv[++i]);
+        }
         else if (a == "--out" && i + 1 < argc) o.work = argv[++i];
         else if (a == "--jobs" && i + 1 < argc) o.jobs = std::atoi(argv[++i]);
         else o.input = a;

@@ -3,14 +3,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/runtime/tts.h"
 
-// What a measuring run was asked for: [--peer] [--confusions] [--phones] [--out DIR] [--jobs N] [INPUT].
+// What a measuring run was asked for: [--peer] [--confusions] [--phones] [--control] [--out DIR]
+// [--jobs N] [--compare DIR_A [DIR_B]] [INPUT].
 struct MeasureOptions {
     bool peer = false;
     bool confusions = false;
-    bool phones = false;  // also hear each file as phones and report them
+    bool phones = false;   // also hear each file as phones and report them
+    bool control = false;  // also decode the human recordings at each band
+    std::vector<std::string> compare;  // the folders of earlier runs to compare, instead of a run
     int jobs = 3;
     std::string input;  // the sentence or rhyme-set list
     std::string work;   // the folder for the rendered files

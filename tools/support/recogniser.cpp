@@ -10,12 +10,15 @@
 #include <thread>
 
 #include "tools/support/child_process.h"
+#include "tools/support/recogniser_batch.h"
 
 namespace {
 
 constexpr uint32_t kRecogniserRate = 16000;
 constexpr double kPaddingSeconds = 0.25;
 constexpr uint32_t kDitherSeed = 20011;
+// The prepared files' RIFF/WAVE header, which the recogniser skips (see WriteMono16).
+constexpr int kWavHeaderBytes = 44;
 // Where the Debian package puts the US English model.
 constexpr const char* kModelFolder = "/usr/share/pocketsphinx/model/en-us";
 
@@ -81,6 +84,51 @@ std::vector<std::string> FliteCommand(const std::string& text, const std::string
     return {"flite", "-voice", "kal16", "-t", text, "-o", wav};
 }
 
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Decodes every file of the batch as one utterance with its own cepstral mean (the whole file is
+// read before its features are normalised), the parts in processes side by side; `listening` are
+// the recogniser's arguments for what it listens for.
+std::vector<std::string> DecodeBatch(const RecogniserBatch& batch, const std::vector<std::string>& listening) {
+    std::vector<std::string> hypotheses(batch.names.size());
+    std::string control;
+    if (!ControlFileText(batch.names, control)) {
+        std::fprintf(stderr, "cannot list the files of batch %s for the recogniser\n", batch.batch.c_str());
+        return hypotheses;
+    }
+    const std::string stem = batch.folder + "/" + batch.batch;
+    {
+        std::ofstream file(stem + ".ctl", std::ios::binary);
+        file << control;
+        if (!file) {
+            std::fprintf(stderr, "cannot write %s.ctl\n", stem.c_str());
+            return hypotheses;
+        }
+    }
+    const std::vector<BatchPart> parts = SplitBatch(batch.names.size(), batch.parts);
+    std::vector<std::string> answers(parts.size());
+    RunParallel(parts.size(), static_cast<int>(parts.size()), [&](size_t p) {
+        const std::string part = stem + "-" + std::to_string(p + 1);
+        std::remove((part + ".hyp").c_str());
+        std::vector<std::string> argv = {"pocketsphinx_batch", "-adcin", "yes", "-adchdr", std::to_string(kWavHeaderBytes),
+                                         "-cmn", "batch", "-cepdir", batch.folder, "-cepext", ".wav", "-ctl",
+                                         stem + ".ctl", "-ctloffset", std::to_string(parts[p].offset), "-ctlcount",
+                                         std::to_string(parts[p].count), "-hyp", part + ".hyp", "-logfn", part + ".log"};
+        argv.insert(argv.end(), listening.begin(), listening.end());
+        if (RunChild(argv).exitCode != 0) std::fprintf(stderr, "the recogniser failed on %s (see its .log)\n", part.c_str());
+        answers[p] = ReadWhole(part + ".hyp");
+    });
+    std::string all;
+    for (const std::string& a : answers) all += a;
+    ReadHypotheses(all, batch.names, hypotheses);
+    return hypotheses;
+}
+
 }  // namespace
 
 const std::vector<PeerVoice>& PeerVoices() {
@@ -90,9 +138,9 @@ const std::vector<PeerVoice>& PeerVoices() {
 }
 
 bool RecogniserInstalled() {
-    for (const char* tool : {"sox", "pocketsphinx_continuous"}) {
+    for (const char* tool : {"sox", "pocketsphinx_batch"}) {
         if (!ProgramExists(tool)) {
-            std::fprintf(stderr, "%s is not installed (apt-get install sox pocketsphinx pocketsphinx-en-us)\n", tool);
+            std::fprintf(stderr, "%s is not installed (apt-get install sox pocketsphinx pocketsphinx-en-us pocketsphinx-testdata)\n", tool);
             return false;
         }
     }
@@ -117,6 +165,18 @@ bool RenderPeer(const PeerVoice& peer, const std::string& text, const std::strin
     return Resample(scratch, wav, "11025");
 }
 
+bool PrepareRecording(const std::string& wav, unsigned band, const std::string& out) {
+    const std::string full = std::to_string(kRecogniserRate);
+    if (band == kRecogniserRate) {
+        if (!Resample(wav, out, full)) return false;
+    } else if (!Resample(wav, out + ".band.wav", std::to_string(band)) || !Resample(out + ".band.wav", out, full)) {
+        return false;
+    }
+    // Written anew, so that the header is the one the recogniser is told to skip.
+    std::vector<int16_t> speech;
+    return ReadMono16(out, speech) && WriteMono16(out, speech, kRecogniserRate);
+}
+
 bool PrepareForRecogniser(const std::string& wav, const std::string& out) {
     if (!Resample(wav, out, std::to_string(kRecogniserRate))) return false;
     std::vector<int16_t> speech;
@@ -135,24 +195,22 @@ bool PrepareForRecogniser(const std::string& wav, const std::string& out) {
     return WriteMono16(out, padded, kRecogniserRate);
 }
 
-std::string Recognise(const std::string& prepared, const std::string& grammar) {
-    std::vector<std::string> argv = {"pocketsphinx_continuous", "-infile", prepared, "-logfn", "/dev/null"};
-    if (!grammar.empty()) argv.insert(argv.end(), {"-jsgf", grammar});
-    std::string text = RunChild(argv).output;
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
+std::vector<std::string> Recognise(const RecogniserBatch& batch, const std::string& grammar) {
+    if (grammar.empty()) return DecodeBatch(batch, {});
+    return DecodeBatch(batch, {"-jsgf", grammar});
 }
 
-std::vector<std::string> RecognisePhones(const std::string& prepared) {
+std::vector<std::vector<std::string>> RecognisePhones(const RecogniserBatch& batch) {
     const std::string model = kModelFolder;
     // Wide beams and a language weight of 2 for the phone loop, as its model is meant to be run.
-    const std::string text = RunChild({"pocketsphinx_continuous", "-infile", prepared, "-logfn", "/dev/null", "-allphone",
-                                       model + "/en-us-phone.lm.bin", "-beam", "1e-20", "-pbeam", "1e-20", "-lw", "2.0"})
-                                 .output;
-    std::vector<std::string> phones;
-    std::istringstream words(text);
-    for (std::string p; words >> p;)
-        if (p != "SIL" && p.front() != '+') phones.push_back(p);
+    const std::vector<std::string> texts = DecodeBatch(
+        batch, {"-allphone", model + "/en-us-phone.lm.bin", "-beam", "1e-20", "-pbeam", "1e-20", "-lw", "2.0"});
+    std::vector<std::vector<std::string>> phones(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::istringstream words(texts[i]);
+        for (std::string p; words >> p;)
+            if (p != "SIL" && p.front() != '+') phones[i].push_back(p);
+    }
     return phones;
 }
 
