@@ -29,7 +29,8 @@ std::vector<HumanRecording> ReadTranscription(const std::string& text, const std
         for (std::string w; words >> w;)
             if (w != "<s>" && w != "</s>") said += (said.empty() ? "" : " ") + w;
         const std::string wav = folder + "/" + name + ".wav";
-        if (name.empty() || said.empty() || name.find('/') != std::string::npos || !std::filesystem::is_regular_file(wav))
+        if (name.empty() || said.empty() || name.find('/') != std::string::npos ||
+            !std::filesystem::is_regular_file(wav))
             continue;
         recordings.push_back({wav, said});
     }
@@ -42,8 +43,7 @@ std::vector<HumanRecording> HumanRecordings(const std::string& folder) {
     for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (it->is_regular_file() && name.ends_with(kTranscriptionSuffix))
-            files.push_back(it->path());
+        if (it->is_regular_file() && name.ends_with(kTranscriptionSuffix)) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     std::vector<HumanRecording> all;

@@ -115,12 +115,14 @@ std::vector<std::string> DecodeBatch(const RecogniserBatch& batch, const std::ve
     RunParallel(parts.size(), static_cast<int>(parts.size()), [&](size_t p) {
         const std::string part = stem + "-" + std::to_string(p + 1);
         std::remove((part + ".hyp").c_str());
-        std::vector<std::string> argv = {"pocketsphinx_batch", "-adcin", "yes", "-adchdr", std::to_string(kWavHeaderBytes),
-                                         "-cmn", "batch", "-cepdir", batch.folder, "-cepext", ".wav", "-ctl",
-                                         stem + ".ctl", "-ctloffset", std::to_string(parts[p].offset), "-ctlcount",
-                                         std::to_string(parts[p].count), "-hyp", part + ".hyp", "-logfn", part + ".log"};
+        std::vector<std::string> argv = {"pocketsphinx_batch", "-adcin", "yes", "-adchdr",
+                                         std::to_string(kWavHeaderBytes), "-cmn", "batch", "-cepdir", batch.folder,
+                                         "-cepext", ".wav", "-ctl", stem + ".ctl", "-ctloffset",
+                                         std::to_string(parts[p].offset), "-ctlcount", std::to_string(parts[p].count),
+                                         "-hyp", part + ".hyp", "-logfn", part + ".log"};
         argv.insert(argv.end(), listening.begin(), listening.end());
-        if (RunChild(argv).exitCode != 0) std::fprintf(stderr, "the recogniser failed on %s (see its .log)\n", part.c_str());
+        if (RunChild(argv).exitCode != 0)
+            std::fprintf(stderr, "the recogniser failed on %s (see its .log)\n", part.c_str());
         answers[p] = ReadWhole(part + ".hyp");
     });
     std::string all;
@@ -140,7 +142,10 @@ const std::vector<PeerVoice>& PeerVoices() {
 bool RecogniserInstalled() {
     for (const char* tool : {"sox", "pocketsphinx_batch"}) {
         if (!ProgramExists(tool)) {
-            std::fprintf(stderr, "%s is not installed (apt-get install sox pocketsphinx pocketsphinx-en-us pocketsphinx-testdata)\n", tool);
+            std::fprintf(stderr,
+                         "%s is not installed (apt-get install sox pocketsphinx pocketsphinx-en-us "
+                         "pocketsphinx-testdata)\n",
+                         tool);
             return false;
         }
     }

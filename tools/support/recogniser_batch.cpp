@@ -21,7 +21,8 @@ bool ControlFileText(const std::vector<std::string>& names, std::string& text) {
     const size_t extension = std::string(kWavExtension).size();
     std::string out;
     for (const std::string& name : names) {
-        if (name.size() <= extension || !name.ends_with(kWavExtension) || name.find_first_of(" \t\r\n") != std::string::npos)
+        if (name.size() <= extension || !name.ends_with(kWavExtension) ||
+            name.find_first_of(" \t\r\n") != std::string::npos)
             return false;
         out += name.substr(0, name.size() - extension) + "\n";
     }
@@ -41,7 +42,8 @@ std::vector<BatchPart> SplitBatch(size_t count, int parts) {
     return split;
 }
 
-void ReadHypotheses(const std::string& text, const std::vector<std::string>& names, std::vector<std::string>& hypotheses) {
+void ReadHypotheses(const std::string& text, const std::vector<std::string>& names,
+                    std::vector<std::string>& hypotheses) {
     std::map<std::string, size_t> index;
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& n = names[i];

@@ -23,4 +23,5 @@ std::vector<BatchPart> SplitBatch(size_t count, int parts);
 
 // The hypotheses of a hypothesis file put in the order of `names` (the control file's entries);
 // an utterance the file does not answer for gets "".
-void ReadHypotheses(const std::string& text, const std::vector<std::string>& names, std::vector<std::string>& hypotheses);
+void ReadHypotheses(const std::string& text, const std::vector<std::string>& names,
+                    std::vector<std::string>& hypotheses);

@@ -13,7 +13,8 @@ constexpr const char* kHeader = "sentence\tvoice\terrors\twords\ttext\thypothesi
 // A field without the tabs and line ends that would break the file's layout.
 std::string Field(const std::string& s) {
     std::string out = s;
-    std::replace_if(out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return out;
 }
 
@@ -31,8 +32,8 @@ bool WriteSentenceScores(const std::string& path, const std::vector<SentenceScor
     std::ofstream out(path);
     out << kHeader << "\n";
     for (const SentenceScore& s : scores)
-        out << s.sentence << "\t" << Field(s.voice) << "\t" << s.errors << "\t" << s.words << "\t" << Field(s.text) << "\t"
-            << Field(s.hypothesis) << "\n";
+        out << s.sentence << "\t" << Field(s.voice) << "\t" << s.errors << "\t" << s.words << "\t" << Field(s.text)
+            << "\t" << Field(s.hypothesis) << "\n";
     return static_cast<bool>(out);
 }
 

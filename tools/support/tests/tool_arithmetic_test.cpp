@@ -2,7 +2,6 @@
 // the recogniser batch's control file, parts and hypothesis file, the human control's
 // transcriptions, the per-sentence score file and the paired bootstrap interval.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,13 +23,13 @@ TEST(WordErrorRate, EditDistanceCountsSubstitutionsDeletionsAndInsertions) {
     };
     const Case cases[] = {
         {"the birch canoe slid", "the birch canoe slid", 0},
-        {"the birch canoe slid", "the bird canoe slid", 1},         // substitution
-        {"the birch canoe slid", "the canoe slid", 1},              // deletion
-        {"the birch canoe slid", "the birch a canoe slid", 1},      // insertion
-        {"the birch canoe slid", "", 4},                            // nothing heard
-        {"", "a b", 2},                                             // all inserted
-        {"a b c d", "b c d e", 2},                                  // shifted by one: not four
-        {"It's Glue. The SHEET!", "it's glue the sheet", 0},       // case and punctuation
+        {"the birch canoe slid", "the bird canoe slid", 1},     // substitution
+        {"the birch canoe slid", "the canoe slid", 1},          // deletion
+        {"the birch canoe slid", "the birch a canoe slid", 1},  // insertion
+        {"the birch canoe slid", "", 4},                        // nothing heard
+        {"", "a b", 2},                                         // all inserted
+        {"a b c d", "b c d e", 2},                              // shifted by one: not four
+        {"It's Glue. The SHEET!", "it's glue the sheet", 0},    // case and punctuation
     };
     for (const Case& c : cases)
         EXPECT_EQ(WordEditDistance(NormalisedWords(c.reference), NormalisedWords(c.hypothesis)), c.errors)
@@ -79,11 +78,13 @@ TEST(RecogniserBatch, HypothesesComeInTheOrderOfTheNames) {
         "garbage without a name\n";
     std::vector<std::string> hypotheses;
     ReadHypotheses(file, {"1-engine-16k.wav", "2-engine-16k.wav", "3-engine-16k.wav", "4-engine-16k.wav"}, hypotheses);
-    EXPECT_EQ(hypotheses, (std::vector<std::string>{"SIL HH IY B AY SIL", "", "the box was thrown beside the parked truck", ""}));
+    EXPECT_EQ(hypotheses,
+              (std::vector<std::string>{"SIL HH IY B AY SIL", "", "the box was thrown beside the parked truck", ""}));
 }
 
 TEST(HumanControl, TranscriptionLinesNameTheirRecordings) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("sv_control_" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("sv_control_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "a1.wav") << "x";
     std::ofstream(folder / "b2.wav") << "x";
@@ -130,7 +131,7 @@ TEST(RunComparison, PairedDifferenceAndItsBootstrapInterval) {
     EXPECT_NEAR(d.difference, 100.0 * 25 / 200, 1e-9);
     EXPECT_LE(d.low, d.difference);
     EXPECT_GE(d.high, d.difference);
-    EXPECT_GE(d.low, 10.0);  // every sentence pair differs by at least one error in ten
+    EXPECT_GE(d.low, 10.0);   // every sentence pair differs by at least one error in ten
     EXPECT_GT(d.high, 13.0);  // resamples holding sentence 0 twice
     // The same seed gives the same interval; the same runs differ by nothing.
     const PairedDifference again = PairedWerDifference(a, b, 7, 2000);
