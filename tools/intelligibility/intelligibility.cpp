@@ -1,7 +1,8 @@
 // Intelligibility check: renders a list of sentences through the engine to WAV files at
-// 11025 Hz, has the pocketsphinx recogniser transcribe them, and reports the word error rate
+// 11025 Hz (or 8000 Hz with --rate 8000), has the pocketsphinx recogniser transcribe them, and reports the word error rate
 // against the text, per sentence and overall. With --peer it does the same, in the same run, for
-// the peer voices (espeak-ng en-us+klatt and flite kal16, both band-limited to 11025 Hz). Every
+// the peer voices (espeak-ng en-us+klatt and flite kal16, both band-limited to 11025 Hz; at 8000 Hz
+// flite's 8 kHz voice kal). Every
 // file is prepared alike and decoded as one utterance with its own cepstral mean, all files of a
 // run in one batch (see tools/support/recogniser.h). With --control the recogniser also hears the
 // human recordings of its test data at full band and band-limited to 11025 and 8000 Hz, its floor
@@ -13,7 +14,7 @@
 // needs sox, pocketsphinx and pocketsphinx-en-us (pocketsphinx-testdata for --control, espeak-ng
 // and flite for --peer).
 //
-//   sv_intelligibility [--peer] [--phones] [--control] [--out DIR] [--jobs N] [SENTENCES]
+//   sv_intelligibility [--peer] [--phones] [--control] [--rate 8000] [--out DIR] [--jobs N] [SENTENCES]
 //   sv_intelligibility --compare DIR_A [DIR_B]
 #include <sys/stat.h>
 
@@ -75,12 +76,12 @@ void ReportPhones(const std::vector<std::string>& voices, const std::vector<Tria
 
 // Renders (peers), band-limits (control) and prepares one trial's file for the recogniser; the
 // engine's file is rendered already.
-bool PrepareTrial(const Trial& t, const std::string& work, const std::vector<const PeerVoice*>& peers) {
+bool PrepareTrial(const Trial& t, const std::string& work, const std::vector<const PeerVoice*>& peers, unsigned rate) {
     const std::string base = work + "/" + t.name;
     if (!t.human.empty()) {
         return PrepareRecording(t.human, kControlBands[t.voice - 1 - peers.size()].rate, base + "-16k.wav");
     }
-    if (t.voice > 0 && !RenderPeer(*peers[t.voice - 1], t.text, base + ".wav", base + "-raw.wav")) return false;
+    if (t.voice > 0 && !RenderPeer(*peers[t.voice - 1], t.text, base + ".wav", base + "-raw.wav", rate)) return false;
     return PrepareForRecogniser(base + ".wav", base + "-16k.wav");
 }
 
@@ -176,6 +177,10 @@ int main(int argc, char** argv) {
     const MeasureOptions options = ParseMeasureOptions(argc, argv, SV_SENTENCES_PATH, "intelligibility-out");
     if (!options.compare.empty()) return CompareRuns(options.compare);
     const std::string& work = options.work;
+    if (options.rate == 0) {
+        std::fprintf(stderr, "--rate takes 11025 or 8000\n");
+        return 2;
+    }
     if (!RecogniserInstalled()) return 2;
     std::vector<std::string> voices = {"engine"};
     const std::vector<const PeerVoice*> peers = options.peer ? InstalledPeers(voices) : std::vector<const PeerVoice*>{};
@@ -192,7 +197,7 @@ int main(int argc, char** argv) {
 
     std::vector<Trial> trials;
     {
-        const EngineSession engine;
+        const EngineSession engine(options.rate);
         if (!engine.handle) return 1;
         for (size_t i = 0; i < sentences.size(); ++i) {
             for (size_t v = 0; v < voices.size(); ++v) {
@@ -212,7 +217,7 @@ int main(int argc, char** argv) {
     RunParallel(trials.size(), options.jobs, [&](size_t i) {
         Trial& t = trials[i];
         if (t.voice == 0 && !t.rendered) return;
-        t.rendered = PrepareTrial(t, work, peers);
+        t.rendered = PrepareTrial(t, work, peers, options.rate);
     });
 
     // All prepared files in one batch, and the trials that were not rendered left out.

@@ -1,14 +1,15 @@
 // Closed-set rhyme test: every word of every six-word set (rhyme_sets.txt) is spoken in the
-// carrier sentence "Please say the word ... again." by the engine at 11025 Hz (and, with --peer,
-// by the peer voices), and pocketsphinx decodes it with a grammar that allows only that set's six
-// words in the carrier, every file as one utterance with its own cepstral mean (one batch of the
-// recogniser for each set's grammar, see tools/support/recogniser.h). Reports per voice the share
+// carrier sentence "Please say the word ... again." by the engine at 11025 Hz or, with --rate
+// 8000, 8000 Hz (and, with --peer, by the peer voices), and pocketsphinx decodes it with a grammar
+// that allows only that set's six words in the carrier, every file as one utterance with its own
+// cepstral mean (one batch of the recogniser for each set's grammar, see
+// tools/support/recogniser.h). Reports per voice the share
 // of words recognised right, for the sets that differ in the initial and in the final consonant,
 // and the confusions (spoken -> heard, by the differing consonant in the recogniser's phone
 // names). Run by hand; needs sox, pocketsphinx and pocketsphinx-en-us (and espeak-ng and flite for
 // --peer).
 //
-//   sv_rhyme_test [--peer] [--out DIR] [--jobs N] [--confusions] [SETS]
+//   sv_rhyme_test [--peer] [--rate 8000] [--out DIR] [--jobs N] [--confusions] [SETS]
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -92,6 +93,10 @@ std::string HeardWord(const std::string& hypothesis, const RhymeSet& set) {
 int main(int argc, char** argv) {
     const MeasureOptions options = ParseMeasureOptions(argc, argv, SV_RHYME_SETS_PATH, "rhyme-test-out");
     const std::string& work = options.work;
+    if (options.rate == 0) {
+        std::fprintf(stderr, "--rate takes 11025 or 8000\n");
+        return 2;
+    }
     if (!RecogniserInstalled()) return 2;
     std::vector<std::string> voices = {"engine"};
     const std::vector<const PeerVoice*> peers = options.peer ? InstalledPeers(voices) : std::vector<const PeerVoice*>{};
@@ -130,7 +135,7 @@ int main(int argc, char** argv) {
 
     std::vector<Trial> trials;
     {
-        const EngineSession engine;
+        const EngineSession engine(options.rate);
         if (!engine.handle) return 1;
         for (size_t s = 0; s < sets.size(); ++s) {
             for (size_t w = 0; w < 6; ++w) {
@@ -152,7 +157,8 @@ int main(int argc, char** argv) {
         Trial& t = trials[i];
         const RhymeSet& set = sets[t.set];
         const std::string base = t.wav.substr(0, t.wav.size() - 4);
-        if (t.voice > 0) t.rendered = RenderPeer(*peers[t.voice - 1], Carrier(set.words[t.word]), t.wav, base + "-raw.wav");
+        if (t.voice > 0) t.rendered = RenderPeer(*peers[t.voice - 1], Carrier(set.words[t.word]), t.wav, base + "-raw.wav",
+                                                  options.rate);
         if (t.rendered) t.rendered = PrepareForRecogniser(t.wav, base + "-16k.wav");
     });
     // One batch for each set's grammar, the sets side by side.

@@ -23,14 +23,18 @@ MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std
         }
         else if (a == "--out" && i + 1 < argc) o.work = argv[++i];
         else if (a == "--jobs" && i + 1 < argc) o.jobs = std::atoi(argv[++i]);
+        else if (a == "--rate" && i + 1 < argc) {
+            const std::string rate = argv[++i];
+            o.rate = rate == "11025" ? 11025 : (rate == "8000" ? 8000 : 0);
+        }
         else o.input = a;
     }
     return o;
 }
 
-EngineSession::EngineSession() {
+EngineSession::EngineSession(unsigned rate) {
     EngineDllMain(nullptr, TTS_PROCESS_ATTACH, nullptr);
-    if (tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(TTS_RATE_11025, TTS_FORMAT_LINEAR16), &handle) != TTS_OK) {
+    if (tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(rate == 8000 ? TTS_RATE_8000 : TTS_RATE_11025, TTS_FORMAT_LINEAR16), &handle) != TTS_OK) {
         std::fprintf(stderr, "cannot open the engine\n");
         handle = 0;
     }

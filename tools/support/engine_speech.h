@@ -7,8 +7,8 @@
 
 #include "engine/runtime/tts.h"
 
-// What a measuring run was asked for: [--peer] [--confusions] [--phones] [--control] [--out DIR]
-// [--jobs N] [--compare DIR_A [DIR_B]] [INPUT].
+// What a measuring run was asked for: [--peer] [--confusions] [--phones] [--control] [--rate 8000]
+// [--out DIR] [--jobs N] [--compare DIR_A [DIR_B]] [INPUT].
 struct MeasureOptions {
     bool peer = false;
     bool confusions = false;
@@ -16,18 +16,19 @@ struct MeasureOptions {
     bool control = false;  // also decode the human recordings at each band
     std::vector<std::string> compare;  // the folders of earlier runs to compare, instead of a run
     int jobs = 3;
+    unsigned rate = 11025;  // the engine's rate, and the band the peers are limited to (11025 or 8000)
     std::string input;  // the sentence or rhyme-set list
     std::string work;   // the folder for the rendered files
 };
 
-// Reads the command line over the given defaults.
+// Reads the command line over the given defaults; a rate other than 11025 or 8000 leaves `rate` 0.
 MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std::string work);
 
-// The engine attached and one instance open at 11025 Hz 16-bit, closed and detached again at the
-// end of its scope; `handle` is 0 when the instance could not be opened.
+// The engine attached and one instance open at `rate` (11025 or 8000 Hz) 16-bit, closed and detached
+// again at the end of its scope; `handle` is 0 when the instance could not be opened.
 class EngineSession {
 public:
-    EngineSession();
+    explicit EngineSession(unsigned rate = 11025);
     ~EngineSession();
     EngineSession(const EngineSession&) = delete;
     EngineSession& operator=(const EngineSession&) = delete;

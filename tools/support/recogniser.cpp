@@ -76,12 +76,12 @@ bool Resample(const std::string& in, const std::string& out, const std::string& 
     return RunChild({"sox", "-R", "-D", in, "-r", rate, "-c", "1", "-b", "16", out}).exitCode == 0;
 }
 
-std::vector<std::string> EspeakCommand(const std::string& text, const std::string& wav) {
+std::vector<std::string> EspeakCommand(const std::string& text, const std::string& wav, unsigned) {
     return {"espeak-ng", "-v", "en-us+klatt", "-w", wav, "--", text};
 }
 
-std::vector<std::string> FliteCommand(const std::string& text, const std::string& wav) {
-    return {"flite", "-voice", "kal16", "-t", text, "-o", wav};
+std::vector<std::string> FliteCommand(const std::string& text, const std::string& wav, unsigned rate) {
+    return {"flite", "-voice", rate == 8000 ? "kal" : "kal16", "-t", text, "-o", wav};
 }
 
 std::string ReadWhole(const std::string& path) {
@@ -165,9 +165,10 @@ std::vector<const PeerVoice*> InstalledPeers(std::vector<std::string>& names) {
     return peers;
 }
 
-bool RenderPeer(const PeerVoice& peer, const std::string& text, const std::string& wav, const std::string& scratch) {
-    if (RunChild(peer.command(text, scratch)).exitCode != 0) return false;
-    return Resample(scratch, wav, "11025");
+bool RenderPeer(const PeerVoice& peer, const std::string& text, const std::string& wav, const std::string& scratch,
+                unsigned rate) {
+    if (RunChild(peer.command(text, scratch, rate)).exitCode != 0) return false;
+    return Resample(scratch, wav, std::to_string(rate));
 }
 
 bool PrepareRecording(const std::string& wav, unsigned band, const std::string& out) {

@@ -10,18 +10,19 @@
 #include <string>
 #include <vector>
 
-// A peer engine that speaks text into a WAV file at 11025 Hz.
+// A peer engine that speaks text into a WAV file, at its own rate for the band it is measured at.
 struct PeerVoice {
     std::string name;      // short name in reports
     std::string program;   // the program that must be installed
-    std::vector<std::string> (*command)(const std::string& text, const std::string& wav);
+    std::vector<std::string> (*command)(const std::string& text, const std::string& wav, unsigned rate);
 };
 
-// espeak-ng en-us+klatt and flite kal16, both band-limited to 11025 Hz.
+// espeak-ng en-us+klatt and flite (kal16 for 11025 Hz, its 8 kHz voice kal for 8000 Hz).
 const std::vector<PeerVoice>& PeerVoices();
 
-// Renders `text` through `peer` into `wav` (11025 Hz, 16-bit mono); `scratch` is a work file.
-bool RenderPeer(const PeerVoice& peer, const std::string& text, const std::string& wav, const std::string& scratch);
+// Renders `text` through `peer` into `wav` (`rate` Hz, 16-bit mono); `scratch` is a work file.
+bool RenderPeer(const PeerVoice& peer, const std::string& text, const std::string& wav, const std::string& scratch,
+                unsigned rate = 11025);
 
 // A human recording for the recogniser: band-limited to `band` (resampled down, then up to
 // 16 kHz again; as it is when `band` is 16000), without padding or dither, as a recording carries
