@@ -153,6 +153,12 @@ Next ReadWithFollowingWords(NormaliserContext& c, int i, NumberState& s) {
         std::string status = s.savedNext;
         ReadSlashNumber(c, (i), status);
         if (status == "DATEFLAG") return Next::kExit;
+        // A long chain (1/4/8/.../1024) whose reading so far no longer fits into the next word:
+        // this word keeps its own reading, and the chain goes on from the next word.
+        if (status.size() >= kMaxCurrentWordLength) {
+            c.replacementText = c.words.text[i];
+            return Next::kGroupTest;
+        }
         c.replacementText.clear();
         s.savedNext = status;
     }
