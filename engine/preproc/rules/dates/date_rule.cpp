@@ -187,10 +187,10 @@ bool DayNumberNeighbour(const DateNeighbours& n) {
     return false;
 }
 
-// "march" and "may" in lower case are as often verbs (they march 10 miles): months only where
-// the words around say so.
+// The full month names that are common words, in lower case (they march 10 miles): months only
+// where the words around say so.
 bool IsLowerCaseVerbMonth(const NormaliserContext& c, int w) {
-    return c.words.lowerInitial[w] && IsOneOf(c.currentWord, {"march", "may"});
+    return c.words.lowerInitial[w] && IsOneOf(c.currentWord, {"march", "april", "may", "june", "august"});
 }
 
 bool AcceptedByForm(const NormaliserContext& c, int w, const DateNeighbours& n) {
@@ -267,7 +267,7 @@ void CheckDateAbbreviation(NormaliserContext& context, int word, uint16_t& accep
                                      context.words.lowerInitial[word + 1];
         const DateFlags flags = FirstGroup(neighbours, context.currentWord);
         accept = IsLowerCaseVerbMonth(context, word)
-                     ? flags.Any()
+                     ? flags.Any() || DayNumberNeighbour(neighbours)
                      : AcceptedByFirstGroup(context, word, flags, periodThenLower) ||
                            AcceptedBySecondGroup(context, word, neighbours);
     }
