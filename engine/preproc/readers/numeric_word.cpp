@@ -129,7 +129,8 @@ Next ReadWithFollowingWords(NormaliserContext& c, int i, NumberState& s) {
             return Next::kExit;
     }
     if (!slashDate) {
-        if (c.words.isNumber[i + 1] || c.words.text[i + 1].empty() || c.words.text[i + 1] == "(") {
+        const bool phoneLike = c.words.isNumber[i + 1] || c.words.text[i + 1].empty() || c.words.text[i + 1] == "(";
+        if (phoneLike && !InLongSlashChain(c, i)) {
             if (Handles(ReadAreaCodeNumber, c, i) || Handles(ReadDigitGroups, c, i)) return Next::kExit;
         }
         if (c.words.delimiter[i] == "-" ||
