@@ -156,7 +156,8 @@ Next ReadWithFollowingWords(NormaliserContext& c, int i, NumberState& s) {
         if (status == "DATEFLAG") return Next::kExit;
         // A long chain (1/4/8/.../1024) whose reading so far no longer fits into the next word:
         // this word keeps its own reading, and the chain goes on from the next word.
-        if (status.size() >= kMaxCurrentWordLength) {
+        const size_t percentSign = s.percent ? 2 : 0;  // " %" comes back after the reading
+        if (status.size() + percentSign >= kMaxCurrentWordLength) {
             c.replacementText = c.words.text[i];
             return Next::kGroupTest;
         }
