@@ -4,4 +4,5 @@
 #include "engine/preproc/normaliser_context.h"
 
 // The letters X Y Z become the one word "~XYZ" on the run's last word; the others are consumed.
+// Before that, dotted letters that abbreviate a name (the U.S. Army, a.k.a.) become one word.
 void JoinLetterRuns(NormaliserContext& context);

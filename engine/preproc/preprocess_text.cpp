@@ -35,6 +35,16 @@ void ResetContext(NormaliserContext& context, std::string& output) {
 
 void RemoveCarriageReturns(std::string& line) { std::erase(line, '\r'); }
 
+std::string WithoutLineEnd(std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+// The settings prefix, a first line of in-band commands alone, is written as it stands.
+void WriteSettingsLine(NormaliserContext& context) {
+    context.output->append(WithoutLineEnd(context.currentLine)).append("\r\n");
+}
+
 // The length of the next piece of a long line's remaining characters: up to the blank of the
 // last ". " whose period lies within the first kMaxLineLength characters, else up to the last
 // blank within them, else kMaxLineLength characters.
@@ -143,14 +153,11 @@ int ReadInputLine(NormaliserContext& context, const char*& input, std::string& l
 }
 
 uint16_t NormaliseMailLine(NormaliserContext& context) {
-    // A line of in-band commands alone (the settings prefix) is written as it stands, and the
-    // mail reader does not see it.
+    // A line of in-band commands alone inside the text joins the paragraph without its line end
+    // (the commands stay in place between the words), and the mail reader does not see it.
     if (IsEscapeOnlyLine(context.currentLine)) {
-        const uint16_t result = FlushParagraph(context);
-        if (result == kOutOfMemory) return result;
-        std::string line = context.currentLine;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        context.output->append(line).append("\r\n");
+        context.currentLine = WithoutLineEnd(context.currentLine);
+        JoinLine(context);
         return 0;
     }
     const MailAction code = ClassifyMailLine(context);
@@ -176,11 +183,18 @@ int16_t PreprocessText(NormaliserContext& context, const char* input, std::strin
     int16_t result = 0;
     try {
         ResetContext(context, output);
+        bool firstLine = true;
         while (true) {
             const int length = context.pendingLongLine.readOffset != 0
                                    ? ReadLongLinePiece(context, context.currentLine)
                                    : ReadInputLine(context, input, context.currentLine);
             if (length <= 0) break;
+            const bool settingsLine = firstLine && IsEscapeOnlyLine(context.currentLine);
+            firstLine = false;
+            if (settingsLine) {
+                WriteSettingsLine(context);
+                continue;
+            }
             if (NormaliseMailLine(context) == kOutOfMemory) {
                 result = -1;
                 break;

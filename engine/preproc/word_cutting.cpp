@@ -14,7 +14,8 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Digits in parentheses at the 1-based position p lose their parentheses: "(617)" becomes
-// " 617 ".
+// " 617 ". A dash after the closing parenthesis of three digits, before more digits, goes with
+// it: in (617)-555-1234 it joins the area code to the number and is no minus sign.
 void OpenDigitsInParentheses(std::string& text, size_t p) {
     const size_t at = p - 1;
     if (at >= text.size() || text[at] != '(' || text.size() < p + 4) return;
@@ -27,7 +28,11 @@ void OpenDigitsInParentheses(std::string& text, size_t p) {
     if (close == 0) return;
     for (size_t k = at + 1; k < close; ++k)
         if (!IsDigit(text[k])) return;
-    text = text.substr(0, at) + ' ' + text.substr(at + 1, close - at - 1) + ' ' + text.substr(close + 1);
+    // The rewriting has put a blank after the parenthesis already.
+    size_t after = close + 1;
+    const size_t dash = after < text.size() && text[after] == ' ' ? after + 1 : after;
+    if (close - at == 4 && dash + 1 < text.size() && text[dash] == '-' && IsDigit(text[dash + 1])) after = dash + 1;
+    text = text.substr(0, at) + ' ' + text.substr(at + 1, close - at - 1) + ' ' + text.substr(after);
     RewriteAll(text, "  ", " ");
 }
 

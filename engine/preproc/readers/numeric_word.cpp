@@ -129,7 +129,8 @@ Next ReadWithFollowingWords(NormaliserContext& c, int i, NumberState& s) {
             return Next::kExit;
     }
     if (!slashDate) {
-        if (c.words.isNumber[i + 1] || c.words.text[i + 1].empty() || c.words.text[i + 1] == "(") {
+        const bool phoneLike = c.words.isNumber[i + 1] || c.words.text[i + 1].empty() || c.words.text[i + 1] == "(";
+        if (phoneLike && !InLongSlashChain(c, i)) {
             if (Handles(ReadAreaCodeNumber, c, i) || Handles(ReadDigitGroups, c, i)) return Next::kExit;
         }
         if (c.words.delimiter[i] == "-" ||
@@ -153,6 +154,13 @@ Next ReadWithFollowingWords(NormaliserContext& c, int i, NumberState& s) {
         std::string status = s.savedNext;
         ReadSlashNumber(c, (i), status);
         if (status == "DATEFLAG") return Next::kExit;
+        // A long chain (1/4/8/.../1024) whose reading so far no longer fits into the next word:
+        // this word keeps its own reading, and the chain goes on from the next word.
+        const size_t percentSign = s.percent ? 2 : 0;  // " %" comes back after the reading
+        if (status.size() + percentSign >= kMaxCurrentWordLength) {
+            c.replacementText = c.words.text[i];
+            return Next::kGroupTest;
+        }
         c.replacementText.clear();
         s.savedNext = status;
     }

@@ -187,7 +187,18 @@ std::string DenominatorWord(std::string_view d, int64_t denominator, bool singul
     return w;
 }
 
+// Three numbers may still be a date and are judged like a pair.
+constexpr int kSlashChainMembers = 4;
+
 }  // namespace
+
+bool InLongSlashChain(const NormaliserContext& c, int i) {
+    int first = i;
+    while (IsSlashNumber(c, first - 1)) --first;
+    int members = 1;
+    for (int k = first; IsSlashNumber(c, k) && IsNumberWord(c, k + 1); ++k) ++members;
+    return members >= kSlashChainMembers;
+}
 
 void ReadSlashNumber(NormaliserContext& c, int i, std::string& status) {
     const int last = c.wordCount;
@@ -200,6 +211,10 @@ void ReadSlashNumber(NormaliserContext& c, int i, std::string& status) {
     const std::string_view statusBody = std::string_view(status).substr(
         0, status.size() >= nextTrailing.size() ? status.size() - nextTrailing.size() : 0);
     const bool percent = statusBody.ends_with('%');
+    if (InLongSlashChain(c, i)) {
+        status = c.words.text[i] + " slash " + std::string(Bare(c, i + 1)) + nextTrailing;
+        return;
+    }
 
     bool mixed = false;
     const size_t dash = c.words.text[i].find('-');

@@ -165,9 +165,25 @@ bool IsTemperatureScale(std::string_view bare) { return bare == "c" || bare == "
 
 bool IsCoordinateWord(std::string_view word) { return word == "lat" || word == "long"; }
 
+// A capital that labels the thing named before it: a letter (Col. B, Ste. C; not the words A
+// and I) or a roman numeral (vol. IV).
+bool IsLabel(const NormaliserContext& context, int word) {
+    const std::string_view bare = Bare(context, word);
+    if (bare.size() == 1) return bare[0] >= 'B' && bare[0] <= 'Z' && bare[0] != 'I';
+    return context.words.allCapitals[word] && TagOf(context, word) == "roman";
+}
+
+bool NamesCountry(std::string_view lowered) { return lowered == "canada" || lowered == "usa"; }
+
 // The exceptions under which a period before a capitalised word is still the abbreviation's own.
 bool PeriodStaysOwn(const NormaliserContext& context, int nextWord) {
     const std::string& tag = context.candidateTag;
+    // A word that opens a sentence is no name, whatever the title before it (Dr. Then I left.).
+    if (OpensSentence(context, nextWord)) return false;
+    if (IsLabel(context, nextWord)) return true;
+    // The time zone of a clock time (9 a.m. EST), the country after a province (Ont. Canada).
+    if (tag == "ampm" && TagOf(context, nextWord) == "time") return true;
+    if (StartsWith(tag, "state") && NamesCountry(LowerBare(context, nextWord))) return true;
     if (StartsWith(tag, "title") && !IsPlaceOrUnitReading(LowerCased(context.candidateExpansion))) return true;
     if (StartsWith(tag, "direction") && !IsCoordinateWord(context.currentWord)) return true;
     if (StartsWith(TagOf(context, nextWord), "direction") && !IsCoordinateWord(context.currentWord)) return true;
@@ -178,6 +194,19 @@ bool PeriodStaysOwn(const NormaliserContext& context, int nextWord) {
     if (StartsWith(context.currentWord, "deg") && IsTemperatureScale(LowerBare(context, nextWord))) return true;
     // A city, and a given name before its surname (Wm. Smith).
     return tag == "city" || tag == "fname";
+}
+
+// The period is followed by a comma, semicolon or colon (St., Springfield): it is the
+// abbreviation's own, and the mark after it says how the sentence goes on.
+bool PeriodBeforeMark(std::string_view trailing) {
+    const size_t period = trailing.find('.');
+    return period != std::string_view::npos && period + 1 < trailing.size() &&
+           std::string_view(",;:").find(trailing[period + 1]) != std::string_view::npos;
+}
+
+// Word p is joined to the next by a dash (Mon.-Fri.): no sentence ends between them.
+bool JoinedToNext(const NormaliserContext& context, int p) {
+    return DelimiterOf(context, p) == "-" && !context.words.dashBlank[size_t(p)];
 }
 
 }  // namespace
@@ -220,10 +249,11 @@ void FinishAbbreviationPeriod(NormaliserContext& context, int word, uint16_t cut
         while (Exists(context, p + 1) && TextOf(context, p + 1).empty() && !TrailingOf(context, p + 1).empty())
             ++p;
     uint16_t endsSentence = p == context.wordCount ? 1 : 0;
-    if (context.currentHadPeriod && p < context.wordCount &&
-        (words.capitalised[size_t(p + 1)] || words.allCapitals[size_t(p + 1)]) && !PeriodStaysOwn(context, p + 1))
-        endsSentence = 1;
     std::string& trailing = words.trailing[size_t(p)];
+    if (context.currentHadPeriod && p < context.wordCount && !PeriodBeforeMark(trailing) &&
+        !JoinedToNext(context, p) && (words.capitalised[size_t(p + 1)] || words.allCapitals[size_t(p + 1)]) &&
+        !PeriodStaysOwn(context, p + 1))
+        endsSentence = 1;
     if (!trailing.empty()) {
         const size_t period = trailing.find('.');
         if (period != std::string::npos && cutPeriod && !endsSentence) trailing.erase(period, 1);

@@ -27,4 +27,15 @@ inline bool IsPositiveInteger(std::string_view text) {
     return !text.empty() && AllDigits(text) && text.find_first_not_of('0') != std::string_view::npos;
 }
 
+// Words that open a sentence and never stand as a name after a title (Dr. Then I left.).
+inline constexpr std::string_view SentenceOpenerList =
+    "#the#then#there#this#that#these#those#they#their#it#its#he#she#we#you#but#so#if#when#what#where"
+    "#why#how#after#later#now#our#my#";
+
+// Word n is written with a capital and opens a sentence: the period before it ends one.
+inline bool OpensSentence(const NormaliserContext& c, int n) {
+    return Exists(c, n) && (c.words.capitalised[n] || c.words.allCapitals[n]) &&
+           InWordList(SentenceOpenerList, LowerBare(c, n));
+}
+
 }  // namespace word_views

@@ -79,7 +79,7 @@ TEST(WordTagging, WordClassesCountingWordsAndLetterForms) {
 }
 
 TEST(WordCutting, AreaCodesDelimitersAndLetterRuns) {
-    const Loaded p("call (617) 555-1212 a/b x+y I B M and A. B. C. end");
+    const Loaded p("call (617) 555-1212 a/b x+y I B M and A. B. C. Smith");
     const WordTable& w = p.words();
     EXPECT_EQ(w.text[2], "617");
     EXPECT_EQ(w.text[3], "555");
@@ -91,7 +91,7 @@ TEST(WordCutting, AreaCodesDelimitersAndLetterRuns) {
     EXPECT_EQ(w.text[9], "");  // y I B M: the run's last word carries it
     EXPECT_EQ(w.text[11], "");
     EXPECT_EQ(w.text[12], "~yIBM");
-    EXPECT_EQ(w.text[14], "A.");  // initials with periods form no run
+    EXPECT_EQ(w.text[14], "A.");  // initials with periods before a name form no run
     EXPECT_EQ(w.text[16], "C.");
 }
 

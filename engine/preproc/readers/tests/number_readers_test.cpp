@@ -59,7 +59,9 @@ TEST(SlashNumberReader, FractionsDatesPairsAndSlashes) {
         {"Monday 1/32/96 we", "Monday 1, 32, 96 we"},
         {"Monday 1/5/199 we", "Monday January 5th 199 we"},
     });
-    ExpectNoReadings({{"Monday 0/5 we", "December"}, {"Monday 1/0 we", "January"}});
+    // Month 0 and day 0 are no date either: the pair is read with a pause, whatever month a date
+    // reading would have named.
+    ExpectReadings({{"Monday 0/5 we", "Monday 0 , 5 we"}, {"Monday 1/0 we", "Monday 1 , 0 we"}});
 }
 
 TEST(SlashNumberReader, TwoDigitYearsTakeACenturyWindow) {

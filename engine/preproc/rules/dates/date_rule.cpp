@@ -3,6 +3,7 @@
 // before degrees, minutes and seconds, and the day ordinals after an accepted month.
 #include "engine/preproc/rules/dates/date_rule.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/preproc/rules/dates/day_ordinals.h"
@@ -43,6 +44,25 @@ struct DateNeighbours {
 
 bool In(std::string_view list, const std::string& form) { return FindSubstring(list, form) != 0; }
 
+// A weekday or month written in full whose period, question or exclamation mark ends a sentence
+// (on Friday. We walked): a neighbour beyond it is no evidence. An abbreviation's period (Fri.
+// Sat.) and one before a comma (Mon., Jan. 5) end nothing.
+bool EndsSentenceAfter(const NormaliserContext& c, int m) {
+    const std::string_view marks = TrailingOf(c, m);
+    if (marks.find_first_of("?!") != std::string_view::npos) return true;
+    const size_t period = marks.find('.');
+    if (period == std::string_view::npos || period + 1 < marks.size()) return false;
+    const std::string word = LowerBare(c, m);
+    return word.ends_with("day") || In(FullMonthNameList, "#" + word + "#");
+}
+
+// The words w and w + k stand in one sentence.
+bool SameSentence(const DateNeighbours& n, int k) {
+    for (int m = std::min(n.w, n.w + k); m < std::max(n.w, n.w + k); ++m)
+        if (EndsSentenceAfter(n.c, m)) return false;
+    return true;
+}
+
 struct DateFlags {
     bool ordinalNearby = false, dateWordNeighbour = false, weekdayDayMonth = false, dateList = false,
          clockTimeNearby = false, yearFollows = false, slashDate = false, dateCueBefore = false,
@@ -56,15 +76,15 @@ struct DateFlags {
 
 bool DateWordNeighbour(const DateNeighbours& n, const std::string& cw) {
     bool set = false;
-    if ((n.Month(0) && n.Weekday(-1)) || (n.Weekday(0) && n.Month(1))) {
+    if ((n.Month(0) && n.Weekday(-1) && SameSentence(n, -1)) || (n.Weekday(0) && n.Month(1) && SameSentence(n, 1))) {
         set = true;
         if (cw == "may" && (n.Form(-1) == "#sun#" || n.Form(-1) == "#we#")) set = false;
         if (n.Form(1) == "#may#" && (cw == "sun" || cw == "we")) set = false;
     }
-    if (n.Month(0) && (n.Month(-1) || n.Month(1))) set = true;
+    if (n.Month(0) && ((n.Month(-1) && SameSentence(n, -1)) || (n.Month(1) && SameSentence(n, 1)))) set = true;
     // "We sat" is a pronoun and a verb: a pair of weekdays with "we" counts only in capitals.
     const auto dayPair = [&](int k) {
-        if (!n.Weekday(k)) return false;
+        if (!n.Weekday(k) || !SameSentence(n, k)) return false;
         const bool pronoun = cw == "we" || n.Form(k) == "#we#";
         return !pronoun || (!n.c.words.lowerInitial[n.w] && !n.c.words.lowerInitial[n.w + k]);
     };
@@ -81,7 +101,8 @@ bool DateList(const DateNeighbours& n, const std::string& cw) {
         if (In(DateConjunctionList, n.Form(-1)) && same(-2)) return true;
         return (DelimiterOf(n.c, n.w - 1) == "-" || DelimiterOf(n.c, n.w - 1) == ",") && same(-1);
     };
-    bool set = listOf([&](int k) { return n.Month(k); }) || listOf([&](int k) { return n.Weekday(k); });
+    bool set = listOf([&](int k) { return n.Month(k) && SameSentence(n, k); }) ||
+               listOf([&](int k) { return n.Weekday(k) && SameSentence(n, k); });
     if (n.Weekday(0) && ((In(DateConjunctionList, n.Form(1)) && In(RelativeDayList, n.Form(2))) ||
                          (In(DateConjunctionList, n.Form(-1)) && In(RelativeDayList, n.Form(-2)))))
         set = true;
@@ -166,10 +187,16 @@ bool DayNumberNeighbour(const DateNeighbours& n) {
     return false;
 }
 
+// The full month names that are common words, in lower case (they march 10 miles): months only
+// where the words around say so.
+bool IsLowerCaseVerbMonth(const NormaliserContext& c, int w) {
+    return c.words.lowerInitial[w] && IsOneOf(c.currentWord, {"march", "april", "may", "june", "august"});
+}
+
 bool AcceptedByForm(const NormaliserContext& c, int w, const DateNeighbours& n) {
     const std::string& cw = c.currentWord;
     const std::string form = "#" + cw + "#";
-    if (In(FullMonthNameList, form)) return true;
+    if (In(FullMonthNameList, form)) return !IsLowerCaseVerbMonth(c, w);
     if (In(CapitalisedDateFormList, form) && c.words.capitalised[w]) return true;
     if (In(CapitalDateFormList, form) && c.words.allCapitals[w]) return true;
     if (In(LowerCaseDateFormList, form) && Bare(c, w) == cw) return true;
@@ -238,8 +265,11 @@ void CheckDateAbbreviation(NormaliserContext& context, int word, uint16_t& accep
     if (!accept) {
         const bool periodThenLower = Exists(context, word + 1) && TrailingOf(context, word) == "." &&
                                      context.words.lowerInitial[word + 1];
-        accept = AcceptedByFirstGroup(context, word, FirstGroup(neighbours, context.currentWord), periodThenLower) ||
-                 AcceptedBySecondGroup(context, word, neighbours);
+        const DateFlags flags = FirstGroup(neighbours, context.currentWord);
+        accept = IsLowerCaseVerbMonth(context, word)
+                     ? flags.Any() || DayNumberNeighbour(neighbours)
+                     : AcceptedByFirstGroup(context, word, flags, periodThenLower) ||
+                           AcceptedBySecondGroup(context, word, neighbours);
     }
     if (accept && DecemberVetoed(context, word)) accept = false;
     if (!accept) return;

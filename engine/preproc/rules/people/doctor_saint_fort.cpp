@@ -143,6 +143,13 @@ struct TitleWord {
         return Reading::Undecided;
     }
 
+    // Main St. The house: a street's name before it, and a sentence opening after its period.
+    Reading SentenceOpensAfter() const {
+        if (!Is({"st", "dr"}) || !Upper(w - 1) || !c.words.endsWithPeriod[w] || !OpensSentence(c, w + 1))
+            return Reading::Undecided;
+        return Reading::Second;
+    }
+
     Reading BetweenCapitals() const {
         if (!Is({"st", "dr", "ft"}) || !Upper(w - 1) || !Upper(w + 1)) return Reading::Undecided;
         c.candidateExpansion = cw.substr(0, 1) + "-" + cw.substr(1);
@@ -220,6 +227,7 @@ struct TitleWord {
         // An apartment word after the abbreviation names a street before the reading is given up
         // between two capitalised words (Elm St. Apt. 4).
         if (const Reading reading = ApartmentAfter(); reading != Reading::Undecided) return reading;
+        if (const Reading reading = SentenceOpensAfter(); reading != Reading::Undecided) return reading;
         if (const Reading reading = BetweenCapitals(); reading != Reading::Undecided) return reading;
         constexpr Test kLaterTests[] = {
             &TitleWord::SentenceEndAfterName, &TitleWord::LowerBeforeCapitalAfter, &TitleWord::ListsOfStreetsOrUnits,

@@ -21,11 +21,13 @@ bool BeginsWithConjunction(std::string_view text) {
 bool ReadTwoWordKey(NormaliserContext& context, int w) {
     if (!Exists(context, w + 1) || context.currentWord + " " + LowerBare(context, w + 1) != context.candidateKey)
         return false;
-    // The next word keeps its punctuation, its period only where the paragraph ends (a sentence
-    // ending "Lt. Col."); before a name the period is the abbreviation's own.
+    // The next word keeps its punctuation, its period only where the paragraph or the sentence
+    // ends (a sentence ending "Lt. Col.", or "Lt. Col. Then"); before a name the period is the
+    // abbreviation's own.
     std::string marks(TrailingOf(context, w + 1));
     const size_t period = marks.find('.');
-    if (w + 1 < context.wordCount && period != std::string::npos) marks.erase(period, 1);
+    if (w + 1 < context.wordCount && period != std::string::npos && !OpensSentence(context, w + 2))
+        marks.erase(period, 1);
     context.words.text[w + 1] = context.candidateExpansion + marks;
     context.candidateExpansion.clear();
     return true;

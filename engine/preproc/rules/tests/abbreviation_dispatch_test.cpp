@@ -36,20 +36,24 @@ TEST(AbbreviationDispatch, EveryDictionaryTagSelectsItsPlaceInTheTagList) {
 }
 
 TEST(AbbreviationDispatch, TagsWithoutARuleAreRefused) {
-    // A row is never accepted unchanged: a tag whose rule is not built refuses every row.
-    for (size_t start = 0; start < AbbreviationTagList.size();) {
-        size_t end = start + 1;
-        while (end < AbbreviationTagList.size() && !IsKnownTag(AbbreviationTagList.substr(start, end - start))) ++end;
-        while (end < AbbreviationTagList.size() && IsKnownTag(AbbreviationTagList.substr(start, end - start + 1))) ++end;
-        const std::string tag(AbbreviationTagList.substr(start, end - start));
-        start = end;
-        if (RuleForTag(tag)) continue;
+    // A row whose tag selects no rule (not in the tag list, or first found inside another tag) is
+    // refused and changes nothing, where a row of a known tag is accepted.
+    for (const char* tag : {"", "state4", "ion1", "xyz"}) {
         auto context = Loaded("It is in Xyz now");
-        SetRow(*context, 3, "in", "Indiana", tag.c_str());
+        SetRow(*context, 3, "in", "Indiana", tag);
+        context->replacementText = "in";
         uint16_t accepted = 1;
         DispatchAbbreviationRule(*context, 3, accepted);
         EXPECT_EQ(accepted, 0) << tag;
+        EXPECT_EQ(context->replacementText, "in") << tag;
+        EXPECT_EQ(context->acceptedExpansion, "") << tag;
     }
+    auto context = Loaded("It is 5 in. long");
+    SetRow(*context, 4, "in", "inch", "measure1");
+    uint16_t accepted = 0;
+    DispatchAbbreviationRule(*context, 4, accepted);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(context->acceptedExpansion, "inches");
 }
 
 TEST(AbbreviationDispatch, PeriodIsTheAbbreviationsOwnOrEndsTheSentence) {

@@ -39,7 +39,9 @@ TEST(DateRule, MonthsAndWeekdaysWithAndWithoutADate) {
         {"Sun, Jan 5, 1997 at 10:30 EST", "Sunday, January 5th, 1997 at 10:30 Eastern Standard Time."},
         {"We met on Mar 3-5 there.", "We met on March 3rd to 5th there."},
         {"We met on Mar 3 to 5 there.", "We met on March 3rd to 5th there."},
-        {"It may 5 be.", "It May 5th be."},  // a full month name needs no context
+        {"It was March 5 then.", "It was March 5th then."},  // a full month name needs no context
+        {"It may 5 be.", "It may 5 be."},  // unless it is a common word in lower case
+        {"We met on may 5 there.", "We met on May 5th there."},
         {"Feb was cold.", "February was cold."},
         {"It was feb then.", "It was February then."},
         {"The FEB rule.", "The FEB rule."},  // capitals in lower-case text are no month
@@ -60,7 +62,7 @@ TEST(DateRule, MonthsAndWeekdaysWithAndWithoutADate) {
 TEST(TimeZoneRule, ZonesAfterAClockTimeAndAsWords) {
     ExpectFirstLines({
         {"It came at 9:15 PDT today.", "It came at 9:15 Pacific Daylight Time today."},
-        {"It came at 10:30 a.m. EST today.", "It came at 10:30 a.m.  Eastern Standard Time today."},
+        {"It came at 10:30 a.m. EST today.", "It came at 10:30 a.m. Eastern Standard Time today."},
         {"It came at 10:30 est. today.", "It came at 10:30 Eastern Standard Time today."},
         {"It came at 11:00 a HST today.", "It came at 11:00 a Hawaii Standard Time today."},
         {"It came at 11:00 x HST today.", "It came at 11:00 x H-S-T today."},
@@ -160,7 +162,7 @@ TEST(ProvinceRule, WrittenFormsPostalCodesCitiesAndLists) {
         {"Vancouver, B.C. is wet.", "Vancouver, British Columbia is wet."},
         {"He went to B.C. today.", "He went to B.-C. today."},
         {"Sault Ste. Marie, Ont. is cold.", "Sault Sainte Marie, Ontario is cold."},
-        {"Ont., B.C. and Alta. are big.", "Ontario.,  British Columbia and Alberta are big."},
+        {"Ont., B.C. and Alta. are big.", "Ontario, British Columbia and Alberta are big."},
         {"ON, BC and AB are big.", "ON, B-C and A-B are big."},
         {"Sherbrooke, Que. is cold.", "Sherbrooke, Que. is cold."},
         {"Halifax, N.S. is wet.", "Halifax, Nova Scotia is wet."},

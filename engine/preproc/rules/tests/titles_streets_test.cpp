@@ -115,7 +115,8 @@ TEST(DoctorSaintOrFort, TitleOrStreet) {
         {"N. Main St. is busy.", "N. Main Street is busy."},
         {"Go to Elm St. Apt. 4 now.", "Go to Elm Street Apartment 4 now."},
         {"5 sq. ft of it.", "5 square feet of it."},
-        {"Main St. Then", "Main s-t Then."},  // between two capitalised words: spelled
+        {"Main St. Xyz", "Main s-t Xyz."},  // between two capitalised words: spelled
+        {"Main St. Then", "Main Street.  Then."},  // unless a sentence opens after the period
     });
 }
 

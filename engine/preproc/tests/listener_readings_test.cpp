@@ -1,0 +1,99 @@
+// What a listener hears of whole texts: no word lost, a sentence end only where the text has one,
+// dotted capitals, weekdays and months beside a sentence end, and signs that are no minus.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "engine/preproc/tests/preprocess_cases.h"
+
+namespace {
+
+struct ListenerCase {
+    const char* text;
+    const char* heard;
+};
+
+void ExpectHeard(std::initializer_list<ListenerCase> cases) {
+    for (const ListenerCase& c : cases) EXPECT_EQ(FirstLine(c.text), c.heard) << c.text;
+}
+
+TEST(ListenerReadings, NoWordIsLost) {
+    ExpectHeard({
+        // A long chain of slash numbers reads every member and every slash.
+        {"Use 1/4/8/16/32/64/128/256/512/1024 bytes.",
+         "Use 1 slash 4 slash 8 slash 16 slash 32 slash 64 slash 128 / 256 slash 512 slash 1024 bytes."},
+        {"The seasons 2001/2002/2003/2004/2005/2006/2007",
+         "The seasons 2001 slash 2002 slash 2003 slash 2004 slash 2005 / 2006 slash 2007."},
+        {"Use 1/4/8/16 bytes.", "Use 1 slash 4 slash 8 slash 16 bytes."},
+        // A line of commands alone inside the text stays between the words of its paragraph.
+        {"Yesterday at the little market in town I paid a $5\n\x1B[3S\nbill for the bread.",
+         "Yesterday at the little market in town I paid a 5 dollar \x1B[3S bill for the bread."},
+    });
+}
+
+TEST(ListenerReadings, ASentenceEndsOnlyWhereTheTextEndsOne) {
+    ExpectHeard({
+        // The comma after an abbreviation's period goes on with the sentence.
+        {"123 N. Main St., Springfield, IL 62704", "123 North Main Street, Springfield, Illinois 62704."},
+        {"Mon., Jan. 5", "Monday, January 5th."},
+        {"It is in N.Y., N.Y. now.", "It is in New York, New York now."},
+        // A capital that begins no sentence: a time zone, the country, a label, a dashed range.
+        {"At 9:00 a.m. EST we met.", "At 9 a.m. Eastern Standard Time we met."},
+        {"He lives in Ont. Canada now.", "He lives in Ontario Canada now."},
+        {"See vol. IV now.", "See volume 4 now."},
+        {"Go to Ste. C now.", "Go to Suite C now."},
+        {"See Col. B now.", "See Column B now."},
+        {"Open Mon.-Fri. daily.", "Open Monday to Friday daily."},
+        // A word that opens a sentence after a title or a street: the sentence ends.
+        {"I saw the Lt. Col. Then I left.", "I saw the Lieutenant Colonel.  Then I left."},
+        {"I saw the Dr. Then I left.", "I saw the Doctor.  Then I left."},
+        {"It is on Main St. The house is red.", "It is on Main Street.  The house is red."},
+        // A title before a name still keeps the sentence going.
+        {"I saw the Lt. Col. Smith there.", "I saw the Lieutenant Colonel Smith there."},
+        {"I saw Dr. Smith and Elm St. Apt. 4 too.", "I saw Doctor Smith and Elm Street Apartment 4 too."},
+        {"We met at 9 a.m. Then we left.", "We met at 9 a.m.  Then we left."},
+    });
+}
+
+TEST(ListenerReadings, DottedCapitalsAreSpelledAsOneWordAndInitialsStayApart) {
+    ExpectHeard({
+        {"The U.S. Army came.", "The U-S Army came."},
+        {"The U.S.A. is big.", "The U-S-Aye is big."},
+        {"Bob a.k.a. Robert came.", "Bob a-k-aye Robert came."},
+        {"He is from the U.K., I think.", "He is from the U-K, I think."},
+        {"I live in the U.S. Then I left.", "I live in the U-S. Then I left."},
+        {"J.R.R. Tolkien wrote it.", "J. R. R. Tolkien wrote it."},
+        {"Washington, D.C. is big.", "Washington, D.C. is big."},
+    });
+}
+
+TEST(ListenerReadings, NoWeekdayOrMonthFromAcrossASentenceEndOrFromAVerb) {
+    ExpectHeard({
+        {"We left on Friday. We walked home.", "We left on Friday.  We walked home."},
+        {"We left on Monday. Sat down there.", "We left on Monday.  Sat down there."},
+        {"We met Friday and Sat.", "We met Friday and Saturday."},
+        {"Mon., Jan. 5 we met.", "Monday, January 5th we met."},
+        {"they march 10 miles", "they march 10 miles."},
+        {"It was March 10 then.", "It was March 10th then."},
+        {"We met on may 5 there.", "We met on May 5th there."},
+    });
+}
+
+TEST(ListenerReadings, ADashIsMinusOnlyBeforeANumberItSigns) {
+    ExpectHeard({
+        {"Call +1 (123)-123-5678 now.", "Call + 1 123 1 2 3, 5 6 7 8, now."},
+        {"Call (617)-555-1234 now.", "Call area code 6 1 7, 5 5 5, 1 2 3 4, now."},
+        {"Put there -0.4 kg of salt.", "Put there minus 0.4 kilograms of salt."},
+        {"It is -5 degrees.", "It is minus 5 degrees."},
+    });
+}
+
+TEST(ListenerReadings, TitlesInCapitalText) {
+    // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
+    ExpectHeard({
+        {"DR. JONES CAME HOME.", "Doctor JONES CAME HOME."},
+        {"MR. SMITH CAME HOME.", "M-R. SMITH CAME HOME."},
+    });
+}
+
+}  // namespace
