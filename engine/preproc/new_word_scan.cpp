@@ -191,9 +191,11 @@ Outcome ScanDottedWord(ScanState& s) {
     }
     const size_t lastPeriod = u.rfind('.');
     if (lastPeriod == std::string::npos) return Outcome::kGoOn;
-    const std::string_view lastPart = std::string_view(u).substr(lastPeriod + 1);
-    if (!letterWord && AllDigits(lastPart)) return Outcome::kGoOn;
-    const bool readable = letterWord ? lastPart.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string_view::npos
+    // The last part is judged as written: upper-casing would give every part a capital.
+    const std::string_view lastPart = std::string_view(x).substr(x.rfind('.') + 1);
+    // A decimal number stays, a unit glued on or not (1.5kg, 3.2M).
+    if (!letterWord && !lastPart.empty() && IsDigit(lastPart[0])) return Outcome::kGoOn;
+    const bool readable = letterWord ? lastPart.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") != std::string_view::npos
                                      : lastPart.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos;
     if (!readable) return Outcome::kGoOn;
     ReplaceEach(u, ".", " dot ");
@@ -227,11 +229,23 @@ void ScanComma(ScanState& s) {
     s.CutAt(comma + 1, comma + 1);
 }
 
+// Whether the word without its trailing marks is, case and all, a dictionary key: the byte and
+// watt units write a lower-case prefix before a capital (kB, kWh).
+bool IsKeyAsWritten(std::string_view w) {
+    std::string marks;
+    const std::string bare = WithoutDottedTrailingMarks(w, marks);
+    if (bare.empty()) return false;
+    const RowRange rows = AbbreviationRowsFor(LowerCased(bare.substr(0, 1))[0]);
+    for (int row = rows.first; row <= rows.last; ++row)
+        if (AbbreviationDictionary[size_t(row)].key == bare) return true;
+    return false;
+}
+
 // Rule 5: words glued together by a capital (dataBase).
 void ScanGluedWords(ScanState& s) {
     const std::string& w = s.W;
     if ((w.size() >= 3 && w.substr(1, 2) == "Hz") || (w.size() <= 3 && StartsWith(w, "pF")) ||
-        (!w.empty() && IsNonZeroDigit(w[0])))
+        (!w.empty() && IsNonZeroDigit(w[0])) || IsKeyAsWritten(w))
         return;
     for (size_t k = 0; k + 1 < w.size(); ++k) {
         if (!IsLower(w[k]) || !IsUpper(w[k + 1])) continue;

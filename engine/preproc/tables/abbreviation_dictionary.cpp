@@ -312,6 +312,7 @@ constexpr AbbreviationEntry kAbbreviationRows[] = {
     // h
     {"h d t", "Hawaii Daylight Time", "time"},
     {"h s t", "Hawaii Standard Time", "time"},
+    {"h", "hour", "measure2"},
     {"hamil", "Hamilton", "city"},
     {"hart", "Hartford", "city"},
     {"ha", "Hawaii", "state2"},
