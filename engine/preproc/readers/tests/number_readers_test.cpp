@@ -2,10 +2,6 @@
 // numbers and dates, telephone and special numbers, ranges.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "engine/preproc/paragraph_loader.h"
-#include "engine/preproc/readers/ranges.h"
 #include "normalised_text.h"
 
 TEST(NumericWordReader, MarksPostalCodesAndJoinedPairs) {
@@ -131,18 +127,13 @@ TEST(RangeReaders, NumbersYearsTimesPercentagesAndMoney) {
 }
 
 TEST(RangeReaders, AnEraAfterThePairReadsEitherWay) {
-    // As the tagger classes an era word; a lone "BC" is taken for British Columbia before that.
-    auto context = std::make_unique<NormaliserContext>();
-    ASSERT_EQ(LoadParagraph(*context, "500-300 BC ok"), 0);
-    context->words.classTag[3] = "bcad";
-    BeginWordReading(*context, 1);
-    uint16_t handled = 0;
-    DetectNumberRange(*context, 1, handled);
-    EXPECT_EQ(handled, 1);
-    context->words.text[3] = "AD";
-    handled = 0;
-    DetectNumberRange(*context, 1, handled);
-    EXPECT_EQ(handled, 0);
+    // The era word as the tagger and the dictionary rows class it, capitals and periods and all.
+    ExpectReadings({
+        {"500-300 BC ok", "500 to 300 B.C. ok"},
+        {"500-300 B.C. ok", "500 to 300 B.C. ok"},
+        {"300-500 BC ok", "300 to 500 B.C. ok"},
+    });
+    ExpectNoReadings({{"500-300 AD ok", " to "}});  // counting down is B.C. only
 }
 
 TEST(NumberReaders, MalformedWordsAreLeftForTheNextReader) {
