@@ -117,11 +117,12 @@ Next ReadWithFollowingWords(NormaliserContext& c, int i, NumberState& s) {
     if (i + 2 <= last) {
         if (c.words.delimiter[i] == "/" && c.words.delimiter[i + 1] == "/" && c.words.isNumber[i + 2] &&
             c.words.delimiter[i + 2] != "/") {
-            if (TagOf(c, i - 1) != "weekday") {
-                slashDate = true;
-            } else if (Handles(ReadNumericDate, c, i)) {
-                return Next::kExit;
-            }
+            // A month, a day and a year of two or four digits read as a date without a weekday
+            // before them too (on 11/11/2023); any other triple is left to the slash reader.
+            const size_t yearDigits = Bare(c, i + 2).size();
+            const bool yearShaped = yearDigits == 2 || yearDigits == 4;
+            if ((TagOf(c, i - 1) == "weekday" || yearShaped) && Handles(ReadNumericDate, c, i)) return Next::kExit;
+            slashDate = TagOf(c, i - 1) != "weekday";
         }
         if (!slashDate && c.words.delimiter[i] == "-" && c.words.delimiter[i + 1] == "-" &&
             c.words.isNumber[i + 2] && Bare(c, i + 2).size() == 2 && c.words.delimiter[i + 2] != "-" &&

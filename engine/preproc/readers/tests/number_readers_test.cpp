@@ -43,7 +43,8 @@ TEST(SlashNumberReader, FractionsDatesPairsAndSlashes) {
         {"13/100", "13 slash 100"},
         {"5/40", "5 slash 40"},
         {"3/05", "3 , oh 5"},
-        {"12/25/96.", "12, 25, 96."},
+        {"12/25/96.", "December 25th, 1996."},  // a year of two or four digits needs no weekday
+        {"13/25/96.", "13, 25, 96."},           // no month: three numbers
         {"Monday 12/25/96.", "Monday December 25th, 1996."},
         {"Friday 1/5/2001 we", "Friday January 5th, 2001"},
         {"1-5-96", "January 5th, 1996"},
