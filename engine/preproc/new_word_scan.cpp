@@ -373,6 +373,26 @@ void ScanDollars(ScanState& s) {
     if (w == "$s") w = "dollars";
 }
 
+// A code keyed in on a telephone follows these words; its "#" is the pound key (PIN 4471#).
+constexpr std::string_view kCodeWordList = "#pin#code#";
+
+bool AfterCodeWord(const ScanState& s) {
+    if (s.w <= 1) return false;
+    std::string marks;
+    const std::string previous = LowerCased(WithoutDottedTrailingMarks(s.context.words.text[s.w - 1], marks));
+    return marks.empty() && FindSubstring(kCodeWordList, "#" + previous + "#") != 0;
+}
+
+// Digits one by one, as a code is keyed in.
+std::string SpelledDigits(std::string_view digits) {
+    std::string spelled;
+    for (char c : digits) {
+        if (!spelled.empty()) spelled += ' ';
+        spelled += c;
+    }
+    return spelled;
+}
+
 // Rule 10: pound and number signs. True when done.
 bool ScanPoundSigns(ScanState& s) {
     std::string& w = s.W;
@@ -390,6 +410,10 @@ bool ScanPoundSigns(ScanState& s) {
         }
     } else {
         const std::string_view before = std::string_view(w).substr(0, hash);
+        if (AfterCodeWord(s) && AllDigits(before)) {
+            w = SpelledDigits(before) + " pound" + w.substr(hash + 1);
+            return true;
+        }
         if (IsNumberText(before) && NumberValue(before) != 0) {
             w = std::string(before) + (NumberValue(before) > 1 ? " pounds" : " pound");
             return true;

@@ -41,6 +41,21 @@ char LastChar(std::string_view s) { return s.empty() ? '\0' : s.back(); }
 
 bool IsCapitalised(const NormaliserContext& c, int k) { return Exists(c, k) && c.words.capitalised[k] != 0; }
 
+// The unit of a number agrees with it. A dash before a number with its own mark joins it to
+// another number (6'-8', 5'-6"), not a unit to its number (5-foot): it is looked through.
+void InflectMarkedUnit(NormaliserContext& c, int word) {
+    const bool joined = word > 1 && c.words.isNumber[word - 1] && c.words.delimiter[word - 1] == "-";
+    if (joined) c.words.delimiter[word - 1].clear();
+    InflectMeasureUnit(c, word);
+    if (joined) c.words.delimiter[word - 1] = "-";
+}
+
+// Feet joined to inches by a dash (5'-6"): no range, each read with its own unit.
+bool FeetJoinInches(const NormaliserContext& c, int i) {
+    return LastChar(Bare(c, i)) == kFootMark && c.words.delimiter[i] == "-" && i < c.wordCount &&
+           c.words.isNumber[i + 1] && c.words.text[i + 1].find(kInchMark) != std::string::npos;
+}
+
 // A number with a foot or inch mark: feet and inches, or minutes and seconds after "deg".
 void ReadMarkedNumber(NormaliserContext& c, int i, NumberState& s) {
     std::string_view number;
@@ -70,7 +85,7 @@ void ReadMarkedNumber(NormaliserContext& c, int i, NumberState& s) {
             c.governingNumber = numberText;
             c.replacementText = degrees ? "minute" : "foot";
             const bool inchesFollow = c.words.text[i + 1].find(kInchMark) != std::string::npos;
-            InflectMeasureUnit(c, (inchesFollow ? i + 1 : i));
+            InflectMarkedUnit(c, inchesFollow ? i + 1 : i);
             c.replacementText = numberText + " " + c.replacementText;
         }
         s.feet = 1;
@@ -85,7 +100,7 @@ void ReadMarkedNumber(NormaliserContext& c, int i, NumberState& s) {
     }
     c.governingNumber = numberText;
     c.replacementText = degrees ? "second" : "inch";
-    InflectMeasureUnit(c, (i));
+    InflectMarkedUnit(c, i);
     c.replacementText = numberText + " " + c.replacementText;
     s.feet = 0;
     if (trailing != "\"") c.replacementText += trailing;
@@ -106,6 +121,7 @@ Next ReadWithFollowingWords(NormaliserContext& c, int i, NumberState& s) {
     const int last = c.wordCount;
     s.savedNext = c.words.text[i + 1];
     ReadMarkedNumber(c, i, s);
+    if (FeetJoinInches(c, i)) return Next::kWriteBack;
     SplitSlashPercent(c, i, s);
 
     if ((!c.words.isNumber[i + 1] && c.words.delimiter[i] == "-") ||

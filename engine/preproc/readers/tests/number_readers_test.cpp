@@ -112,7 +112,7 @@ TEST(RangeReaders, NumbersYearsTimesPercentagesAndMoney) {
         {"$5-10 fee", "5 dollars to 10 dollar fee"},
         {"$5M-$10M", "5 Million dollars to 10 Million dollars"},
         {"10-11 am", "10 to 11 a.m."},
-        {"6'-8' tall", "6 feet to 8 foot tall"},
+        {"6'-8' tall", "6 feet to 8 feet tall"},
         {"chapter II-IV", "chapter 2 to 4"},
         {"sections A-F", "sections A to F"},
         {"Monday-Friday", "Monday to Friday"},
