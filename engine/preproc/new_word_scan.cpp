@@ -383,16 +383,6 @@ bool AfterCodeWord(const ScanState& s) {
     return marks.empty() && FindSubstring(kCodeWordList, "#" + previous + "#") != 0;
 }
 
-// Digits one by one, as a code is keyed in.
-std::string SpelledDigits(std::string_view digits) {
-    std::string spelled;
-    for (char c : digits) {
-        if (!spelled.empty()) spelled += ' ';
-        spelled += c;
-    }
-    return spelled;
-}
-
 // Rule 10: pound and number signs. True when done.
 bool ScanPoundSigns(ScanState& s) {
     std::string& w = s.W;
@@ -411,7 +401,7 @@ bool ScanPoundSigns(ScanState& s) {
     } else {
         const std::string_view before = std::string_view(w).substr(0, hash);
         if (AfterCodeWord(s) && AllDigits(before)) {
-            w = SpelledDigits(before) + " pound" + w.substr(hash + 1);
+            w = SpacedOut(before) + " pound" + w.substr(hash + 1);  // keyed in digit by digit
             return true;
         }
         if (IsNumberText(before) && NumberValue(before) != 0) {

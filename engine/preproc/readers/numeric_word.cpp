@@ -193,15 +193,6 @@ bool InNumberGroup(const NormaliserContext& c, int i) {
     return false;
 }
 
-std::string SpacedOut(std::string_view s) {
-    std::string out;
-    for (size_t k = 0; k < s.size(); ++k) {
-        if (k > 0) out += ' ';
-        out += s[k];
-    }
-    return out;
-}
-
 // Postal codes of digits: 02139 reads 0 2 1 3 9; 12345-6789 reads 12345 dash 6 7 8 9.
 bool ReadPostalCode(NormaliserContext& c, int i) {
     const std::string_view bare = Bare(c, i);
