@@ -164,40 +164,41 @@ Outcome ScanDottedWord(ScanState& s) {
                             std::string_view::npos;
     if (!letterWord && before.find_first_of("0123456789") == std::string_view::npos) return Outcome::kGoOn;
 
-    std::string u;
+    // The address as written; it is read in capitals.
+    std::string written;
     if (s.W.find('@') != std::string::npos) {
-        std::string bare = s.W;
-        std::erase(bare, '<');
-        std::erase(bare, '>');
-        u = UpperCased(bare);
-        ReplaceEach(u, "@", " @ ");
+        written = s.W;
+        std::erase(written, '<');
+        std::erase(written, '>');
+        ReplaceEach(written, "@", " @ ");
     } else {
         if (IsDictionaryKey(s.context, LowerCased(before))) {
             // A title glued to a name: the word ends after its first period.
             s.CutAt(firstPeriod + 1, firstPeriod + 1);
             return Outcome::kCutShort;
         }
-        u = UpperCased(s.W);
+        written = s.W;
     }
 
     // An address: its parts joined by the word "dot".
-    const size_t uPeriod = u.find('.');
-    size_t lastAlnum = u.size();
-    while (lastAlnum > 0 && !IsAlnum(u[lastAlnum - 1])) --lastAlnum;
+    const size_t writtenPeriod = written.find('.');
+    size_t lastAlnum = written.size();
+    while (lastAlnum > 0 && !IsAlnum(written[lastAlnum - 1])) --lastAlnum;
     std::string setAside;
-    if (uPeriod != std::string::npos && lastAlnum > uPeriod) {
-        setAside = u.substr(lastAlnum);
-        u.resize(lastAlnum);
+    if (writtenPeriod != std::string::npos && lastAlnum > writtenPeriod) {
+        setAside = written.substr(lastAlnum);
+        written.resize(lastAlnum);
     }
-    const size_t lastPeriod = u.rfind('.');
+    const size_t lastPeriod = written.rfind('.');
     if (lastPeriod == std::string::npos) return Outcome::kGoOn;
-    // The last part is judged as written: upper-casing would give every part a capital.
-    const std::string_view lastPart = std::string_view(x).substr(x.rfind('.') + 1);
+    // The last part is judged as written: in capitals every part would hold a capital.
+    const std::string_view lastPart = std::string_view(written).substr(lastPeriod + 1);
     // A decimal number stays, a unit glued on or not (1.5kg, 3.2M).
     if (!letterWord && !lastPart.empty() && IsDigit(lastPart[0])) return Outcome::kGoOn;
     const bool readable = letterWord ? lastPart.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") != std::string_view::npos
                                      : lastPart.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos;
     if (!readable) return Outcome::kGoOn;
+    std::string u = UpperCased(written);
     ReplaceEach(u, ".", " dot ");
     u += setAside;
     const size_t firstBlank = u.find(' ');
