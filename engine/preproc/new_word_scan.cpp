@@ -3,6 +3,7 @@
 // the word on and moving the word's end, so that the next word is cut where the rule says.
 #include "engine/preproc/new_word_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -195,8 +196,8 @@ Outcome ScanDottedWord(ScanState& s) {
     const std::string_view lastPart = std::string_view(written).substr(lastPeriod + 1);
     // A decimal number stays, a unit glued on or not (1.5kg, 3.2M).
     if (!letterWord && !lastPart.empty() && IsDigit(lastPart[0])) return Outcome::kGoOn;
-    const bool readable = letterWord ? lastPart.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") != std::string_view::npos
-                                     : lastPart.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos;
+    const bool readable = letterWord ? std::any_of(lastPart.begin(), lastPart.end(), IsAlnum)
+                                     : std::any_of(lastPart.begin(), lastPart.end(), IsUpper);
     if (!readable) return Outcome::kGoOn;
     std::string u = UpperCased(written);
     ReplaceEach(u, ".", " dot ");
