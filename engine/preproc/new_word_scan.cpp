@@ -3,6 +3,7 @@
 // the word on and moving the word's end, so that the next word is cut where the rule says.
 #include "engine/preproc/new_word_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -164,38 +165,41 @@ Outcome ScanDottedWord(ScanState& s) {
                             std::string_view::npos;
     if (!letterWord && before.find_first_of("0123456789") == std::string_view::npos) return Outcome::kGoOn;
 
-    std::string u;
+    // The address as written; it is read in capitals.
+    std::string written;
     if (s.W.find('@') != std::string::npos) {
-        std::string bare = s.W;
-        std::erase(bare, '<');
-        std::erase(bare, '>');
-        u = UpperCased(bare);
-        ReplaceEach(u, "@", " @ ");
+        written = s.W;
+        std::erase(written, '<');
+        std::erase(written, '>');
+        ReplaceEach(written, "@", " @ ");
     } else {
         if (IsDictionaryKey(s.context, LowerCased(before))) {
             // A title glued to a name: the word ends after its first period.
             s.CutAt(firstPeriod + 1, firstPeriod + 1);
             return Outcome::kCutShort;
         }
-        u = UpperCased(s.W);
+        written = s.W;
     }
 
     // An address: its parts joined by the word "dot".
-    const size_t uPeriod = u.find('.');
-    size_t lastAlnum = u.size();
-    while (lastAlnum > 0 && !IsAlnum(u[lastAlnum - 1])) --lastAlnum;
+    const size_t writtenPeriod = written.find('.');
+    size_t lastAlnum = written.size();
+    while (lastAlnum > 0 && !IsAlnum(written[lastAlnum - 1])) --lastAlnum;
     std::string setAside;
-    if (uPeriod != std::string::npos && lastAlnum > uPeriod) {
-        setAside = u.substr(lastAlnum);
-        u.resize(lastAlnum);
+    if (writtenPeriod != std::string::npos && lastAlnum > writtenPeriod) {
+        setAside = written.substr(lastAlnum);
+        written.resize(lastAlnum);
     }
-    const size_t lastPeriod = u.rfind('.');
+    const size_t lastPeriod = written.rfind('.');
     if (lastPeriod == std::string::npos) return Outcome::kGoOn;
-    const std::string_view lastPart = std::string_view(u).substr(lastPeriod + 1);
-    if (!letterWord && AllDigits(lastPart)) return Outcome::kGoOn;
-    const bool readable = letterWord ? lastPart.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string_view::npos
-                                     : lastPart.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos;
+    // The last part is judged as written: in capitals every part would hold a capital.
+    const std::string_view lastPart = std::string_view(written).substr(lastPeriod + 1);
+    // A decimal number stays, a unit glued on or not (1.5kg, 3.2M).
+    if (!letterWord && !lastPart.empty() && IsDigit(lastPart[0])) return Outcome::kGoOn;
+    const bool readable = letterWord ? std::any_of(lastPart.begin(), lastPart.end(), IsAlnum)
+                                     : std::any_of(lastPart.begin(), lastPart.end(), IsUpper);
     if (!readable) return Outcome::kGoOn;
+    std::string u = UpperCased(written);
     ReplaceEach(u, ".", " dot ");
     u += setAside;
     const size_t firstBlank = u.find(' ');
@@ -227,11 +231,23 @@ void ScanComma(ScanState& s) {
     s.CutAt(comma + 1, comma + 1);
 }
 
+// Whether the word without its trailing marks is, case and all, a dictionary key: the byte and
+// watt units write a lower-case prefix before a capital (kB, kWh).
+bool IsKeyAsWritten(std::string_view w) {
+    std::string marks;
+    const std::string bare = WithoutDottedTrailingMarks(w, marks);
+    if (bare.empty()) return false;
+    const RowRange rows = AbbreviationRowsFor(LowerCased(bare.substr(0, 1))[0]);
+    for (int row = rows.first; row <= rows.last; ++row)
+        if (AbbreviationDictionary[size_t(row)].key == bare) return true;
+    return false;
+}
+
 // Rule 5: words glued together by a capital (dataBase).
 void ScanGluedWords(ScanState& s) {
     const std::string& w = s.W;
     if ((w.size() >= 3 && w.substr(1, 2) == "Hz") || (w.size() <= 3 && StartsWith(w, "pF")) ||
-        (!w.empty() && IsNonZeroDigit(w[0])))
+        (!w.empty() && IsNonZeroDigit(w[0])) || IsKeyAsWritten(w))
         return;
     for (size_t k = 0; k + 1 < w.size(); ++k) {
         if (!IsLower(w[k]) || !IsUpper(w[k + 1])) continue;
@@ -359,6 +375,16 @@ void ScanDollars(ScanState& s) {
     if (w == "$s") w = "dollars";
 }
 
+// A code keyed in on a telephone follows these words; its "#" is the pound key (PIN 4471#).
+constexpr std::string_view kCodeWordList = "#pin#code#";
+
+bool AfterCodeWord(const ScanState& s) {
+    if (s.w <= 1) return false;
+    std::string marks;
+    const std::string previous = LowerCased(WithoutDottedTrailingMarks(s.context.words.text[s.w - 1], marks));
+    return marks.empty() && FindSubstring(kCodeWordList, "#" + previous + "#") != 0;
+}
+
 // Rule 10: pound and number signs. True when done.
 bool ScanPoundSigns(ScanState& s) {
     std::string& w = s.W;
@@ -376,6 +402,10 @@ bool ScanPoundSigns(ScanState& s) {
         }
     } else {
         const std::string_view before = std::string_view(w).substr(0, hash);
+        if (AfterCodeWord(s) && AllDigits(before)) {
+            w = SpacedOut(before) + " pound" + w.substr(hash + 1);  // keyed in digit by digit
+            return true;
+        }
         if (IsNumberText(before) && NumberValue(before) != 0) {
             w = std::string(before) + (NumberValue(before) > 1 ? " pounds" : " pound");
             return true;

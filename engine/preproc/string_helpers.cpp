@@ -58,3 +58,12 @@ std::string UpperCased(std::string_view text) {
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     return result;
 }
+
+std::string SpacedOut(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (!out.empty()) out += ' ';
+        out += c;
+    }
+    return out;
+}

@@ -1,6 +1,7 @@
 // The reading phase of a paragraph: each word is offered to the readers in a fixed order until
 // one makes its reading; then slash pairs, money, the sentence end and the writing of the reading
 // into the rebuilt text.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -96,13 +97,15 @@ bool RowIsCandidate(const std::string& word, std::string_view key) {
     return spaced == lowerKey;
 }
 
-// An all-capital word in lower-case text is looked up only as a short state, direction, city or
-// time abbreviation or as a listed capital abbreviation (WWII among them, whatever its length).
+// An all-capital word in lower-case text is looked up only as a short state, direction, city,
+// time or era abbreviation, its periods not counted (P.E.I., B.C.), or as a listed capital
+// abbreviation (WWII among them, whatever its length).
 bool CapitalRowMayBeJudged(const NormaliserContext& context, std::string_view tag) {
     const std::string& word = context.currentWord;
     if (InList(CapitalAbbreviationList, word)) return true;
-    if (word.size() > 3) return false;
-    return StartsWith(tag, "state") || StartsWith(tag, "direction") || tag == "city" || tag == "time";
+    if (word.size() - size_t(std::count(word.begin(), word.end(), '.')) > 3) return false;
+    return StartsWith(tag, "state") || StartsWith(tag, "direction") || tag == "city" || tag == "time" ||
+           tag == "bcad";
 }
 
 void OfferDictionaryRows(NormaliserContext& context, int i, uint16_t& handled) {

@@ -44,14 +44,15 @@ long LeadingValue(std::string_view s) {
     return value;
 }
 
-// h:mm or h:mm:ss with h of one or two digits from 1 to 24, mm and ss below 60.
+// h:mm or h:mm:ss with h of one or two digits from 0 to 24 (00:15 is a quarter past midnight),
+// mm and ss below 60.
 bool IsClockTime(std::string_view n) {
     const size_t colon = n.find(':');
     if (colon == 0 || colon == std::string_view::npos || colon > 2) return false;
     for (size_t k = 0; k < colon; ++k)
         if (!IsDigit(n[k])) return false;
     const long hours = LeadingValue(n);
-    if (hours < 1 || hours > 24) return false;
+    if (hours > 24) return false;
     std::string_view rest = n.substr(colon + 1);
     for (int field = 0; field < 2; ++field) {
         if (rest.size() < 2 || !IsDigit(rest[0]) || !IsDigit(rest[1]) || LeadingValue(rest.substr(0, 2)) >= 60)

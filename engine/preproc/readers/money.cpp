@@ -100,7 +100,9 @@ DollarWord PlaceDollarWord(NormaliserContext& c, int i) {
 }
 
 // The reading on entry is one dollar: $1, $1. or $1 with cents ($1.50; $1.5K is no dollar).
+// Only the amount counts, not a range word after it ($1.05 to).
 bool IsOneDollar(std::string_view entry, std::string_view trailing) {
+    entry = entry.substr(0, entry.find(' '));
     if (!trailing.empty() && entry.ends_with(trailing)) entry.remove_suffix(trailing.size());
     return entry == "$1" || (entry.starts_with("$1.") && entry.size() == 5 && AllDigits(entry.substr(3)));
 }

@@ -41,6 +41,21 @@ char LastChar(std::string_view s) { return s.empty() ? '\0' : s.back(); }
 
 bool IsCapitalised(const NormaliserContext& c, int k) { return Exists(c, k) && c.words.capitalised[k] != 0; }
 
+// The unit of a number agrees with it. A dash before a number with its own mark joins it to
+// another number (6'-8', 5'-6"), not a unit to its number (5-foot): it is looked through.
+void InflectMarkedUnit(NormaliserContext& c, int word) {
+    const bool joined = word > 1 && c.words.isNumber[word - 1] && c.words.delimiter[word - 1] == "-";
+    if (joined) c.words.delimiter[word - 1].clear();
+    InflectMeasureUnit(c, word);
+    if (joined) c.words.delimiter[word - 1] = "-";
+}
+
+// Feet joined to inches by a dash (5'-6"): no range, each read with its own unit.
+bool FeetJoinInches(const NormaliserContext& c, int i) {
+    return LastChar(Bare(c, i)) == kFootMark && c.words.delimiter[i] == "-" && i < c.wordCount &&
+           c.words.isNumber[i + 1] && c.words.text[i + 1].find(kInchMark) != std::string::npos;
+}
+
 // A number with a foot or inch mark: feet and inches, or minutes and seconds after "deg".
 void ReadMarkedNumber(NormaliserContext& c, int i, NumberState& s) {
     std::string_view number;
@@ -70,7 +85,7 @@ void ReadMarkedNumber(NormaliserContext& c, int i, NumberState& s) {
             c.governingNumber = numberText;
             c.replacementText = degrees ? "minute" : "foot";
             const bool inchesFollow = c.words.text[i + 1].find(kInchMark) != std::string::npos;
-            InflectMeasureUnit(c, (inchesFollow ? i + 1 : i));
+            InflectMarkedUnit(c, inchesFollow ? i + 1 : i);
             c.replacementText = numberText + " " + c.replacementText;
         }
         s.feet = 1;
@@ -85,7 +100,7 @@ void ReadMarkedNumber(NormaliserContext& c, int i, NumberState& s) {
     }
     c.governingNumber = numberText;
     c.replacementText = degrees ? "second" : "inch";
-    InflectMeasureUnit(c, (i));
+    InflectMarkedUnit(c, i);
     c.replacementText = numberText + " " + c.replacementText;
     s.feet = 0;
     if (trailing != "\"") c.replacementText += trailing;
@@ -106,6 +121,7 @@ Next ReadWithFollowingWords(NormaliserContext& c, int i, NumberState& s) {
     const int last = c.wordCount;
     s.savedNext = c.words.text[i + 1];
     ReadMarkedNumber(c, i, s);
+    if (FeetJoinInches(c, i)) return Next::kWriteBack;
     SplitSlashPercent(c, i, s);
 
     if ((!c.words.isNumber[i + 1] && c.words.delimiter[i] == "-") ||
@@ -117,11 +133,12 @@ Next ReadWithFollowingWords(NormaliserContext& c, int i, NumberState& s) {
     if (i + 2 <= last) {
         if (c.words.delimiter[i] == "/" && c.words.delimiter[i + 1] == "/" && c.words.isNumber[i + 2] &&
             c.words.delimiter[i + 2] != "/") {
-            if (TagOf(c, i - 1) != "weekday") {
-                slashDate = true;
-            } else if (Handles(ReadNumericDate, c, i)) {
-                return Next::kExit;
-            }
+            // A month, a day and a year of two or four digits read as a date without a weekday
+            // before them too (on 11/11/2023); any other triple is left to the slash reader.
+            const size_t yearDigits = Bare(c, i + 2).size();
+            const bool yearShaped = yearDigits == 2 || yearDigits == 4;
+            if ((TagOf(c, i - 1) == "weekday" || yearShaped) && Handles(ReadNumericDate, c, i)) return Next::kExit;
+            slashDate = TagOf(c, i - 1) != "weekday";
         }
         if (!slashDate && c.words.delimiter[i] == "-" && c.words.delimiter[i + 1] == "-" &&
             c.words.isNumber[i + 2] && Bare(c, i + 2).size() == 2 && c.words.delimiter[i + 2] != "-" &&
@@ -182,15 +199,6 @@ bool InNumberGroup(const NormaliserContext& c, int i) {
         if ((mark == '-' || mark == '/') && IsNumberWord(c, i - 2)) return true;
     }
     return false;
-}
-
-std::string SpacedOut(std::string_view s) {
-    std::string out;
-    for (size_t k = 0; k < s.size(); ++k) {
-        if (k > 0) out += ' ';
-        out += s[k];
-    }
-    return out;
 }
 
 // Postal codes of digits: 02139 reads 0 2 1 3 9; 12345-6789 reads 12345 dash 6 7 8 9.

@@ -240,6 +240,15 @@ void ReadRangeWithUnits(NormaliserContext& c, int i, uint16_t& handled) {
     }
 }
 
+// A word that multiplies the number before it: the class numod, or a magnitude word of the
+// class number (5 million-10 million; the money reader may have put "dollars" after it).
+bool IsNumberModifier(const NormaliserContext& c, int k) {
+    if (TagOf(c, k) == "numod") return true;
+    const std::string_view bare = Bare(c, k);
+    const std::string word = LowerCased(bare.substr(0, bare.find(' ')));
+    return TagOf(c, k) == "number" && IsOneOf(word, {"hundred", "thousand", "million", "billion", "trillion"});
+}
+
 void DetectTaggedRange(NormaliserContext& c, int i, uint16_t& handled) {
     const int j = SecondMember(c, i);
     if (!Exists(c, i) || !Exists(c, j)) return;
@@ -260,7 +269,7 @@ void DetectTaggedRange(NormaliserContext& c, int i, uint16_t& handled) {
 
     bool range = false;
     if (i >= 2 && i + 2 <= last) {
-        if (tag == "numod" && nextTag == "numod") {
+        if (IsNumberModifier(c, i) && IsNumberModifier(c, j + 1)) {
             if (IsNumberWord(c, i - 1) && bIsNumber) {
                 range = true;
             } else if (c.words.text[i - 1].starts_with('$') && b.starts_with('$')) {

@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/preproc/readers/ranges.h"
 #include "engine/preproc/readers/word_views.h"
+#include "engine/preproc/rules/dates/day_ordinals.h"
 
 using namespace word_views;
-#include "engine/preproc/rules/dates/day_ordinals.h"
 
 namespace {
 
@@ -190,6 +191,31 @@ std::string DenominatorWord(std::string_view d, int64_t denominator, bool singul
 // Three numbers may still be a date and are judged like a pair.
 constexpr int kSlashChainMembers = 4;
 
+bool IsMonthAndDay(int64_t month, int64_t day) { return month >= 1 && month <= 12 && day >= 1 && day <= 31; }
+
+// Two pairs joined by a dash (1/5-1/9) are a range of dates when both are a month and a day, the
+// second date comes later, and as fractions they would not ascend (a range of fractions, as in
+// 1/4-1/2 cup, does).
+bool IsDateRange(const NormaliserContext& c, int i) {
+    if (!Exists(c, i + 3) || DelimiterOf(c, i + 1) != "-" || !IsSlashNumber(c, i + 2) || !IsNumberWord(c, i + 3) ||
+        DelimiterOf(c, i + 3) == "/" || Bare(c, i + 1).size() > 2 || Bare(c, i + 2).size() > 2)
+        return false;
+    const int64_t m1 = LeadingValue(Bare(c, i)), d1 = LeadingValue(Bare(c, i + 1));
+    const int64_t m2 = LeadingValue(Bare(c, i + 2)), d2 = LeadingValue(Bare(c, i + 3));
+    if (!IsMonthAndDay(m1, d1) || !IsMonthAndDay(m2, d2) || m1 * 100 + d1 >= m2 * 100 + d2) return false;
+    return m1 * d2 >= m2 * d1;
+}
+
+// Month name and day ordinal of the pair k/k+1; the day word is consumed.
+std::string DateOf(NormaliserContext& c, int k) {
+    const std::string month = kMonthNameTable[LeadingValue(Bare(c, k))];
+    MakeDayOrdinal(c, k + 1);
+    std::string date = month + " " + c.words.text[k + 1];
+    c.words.text[k + 1].clear();
+    c.words.delimiter[k + 1].clear();
+    return date;
+}
+
 }  // namespace
 
 bool InLongSlashChain(const NormaliserContext& c, int i) {
@@ -238,6 +264,14 @@ void ReadSlashNumber(NormaliserContext& c, int i, std::string& status) {
         return;
     }
 
+    if (!mixed && IsDateRange(c, i)) {
+        c.replacementText = DateOf(c, i) + RangeWord(c, i) + " " + DateOf(c, i + 2);
+        c.words.text[i + 2].clear();
+        c.words.isNumber[i + 2] = 0;
+        c.words.delimiter[i + 2].clear();
+        status = "DATEFLAG";
+        return;
+    }
     const Neighbours n(c, i);
     SlashReading reading = ChooseReading(a, d, numerator, denominator);
     if (reading == SlashReading::kFractionOrDate) reading = JudgeFractionOrDate(c, i, mixed, percent, n);
@@ -262,7 +296,9 @@ void ReadSlashNumber(NormaliserContext& c, int i, std::string& status) {
         default: {
             const bool singular = mixed ? numerator == 1 : c.words.text[i] == "1";
             d = DenominatorWord(d, denominator, singular) + nextTrailing;
-            if (IsNumberWord(c, i - 1) && !mixed) c.words.text[i] = "and " + c.words.text[i];
+            // A whole number before the fraction (2 1/2); not the first member of a range (1/4-1/2).
+            if (IsNumberWord(c, i - 1) && !mixed && DelimiterOf(c, i - 1).empty())
+                c.words.text[i] = "and " + c.words.text[i];
             break;
         }
     }

@@ -187,9 +187,11 @@ bool PeriodStaysOwn(const NormaliserContext& context, int nextWord) {
     if (StartsWith(tag, "title") && !IsPlaceOrUnitReading(LowerCased(context.candidateExpansion))) return true;
     if (StartsWith(tag, "direction") && !IsCoordinateWord(context.currentWord)) return true;
     if (StartsWith(TagOf(context, nextWord), "direction") && !IsCoordinateWord(context.currentWord)) return true;
-    // An address goes on (Elm St. Apt. 4), and a port is named by the word after it (Pt. Reyes).
+    // An address goes on (Elm St. Apt. 4), and a point or port is named by the word after it
+    // (Pt. Reyes).
     const bool streetReading = tag == "street" || IsPlaceOrUnitReading(LowerCased(context.candidateExpansion));
-    if (streetReading && (TagOf(context, nextWord) == "street" || context.candidateExpansion == "Port")) return true;
+    const bool namedByNext = context.currentWord == "pt" && context.candidateExpansion != "part";
+    if (streetReading && (TagOf(context, nextWord) == "street" || namedByNext)) return true;
     // Degrees before their temperature scale (5 deg. C).
     if (StartsWith(context.currentWord, "deg") && IsTemperatureScale(LowerBare(context, nextWord))) return true;
     // A city, and a given name before its surname (Wm. Smith).

@@ -79,8 +79,8 @@ constexpr AbbreviationEntry kAbbreviationRows[] = {
     {"az", "Arizona", "state3"},
     {"a", "", "genl"},
     // b
-    {"b c", "British Columbia", "state5"},
     {"b c", "B.C.", "bcad"},
+    {"b c", "British Columbia", "state5"},
     {"b d t", "Bering Daylight Time", "time"},
     {"b h", "Beverly Hills", "city"},
     {"b r", "Baton Rouge", "city"},
@@ -90,8 +90,8 @@ constexpr AbbreviationEntry kAbbreviationRows[] = {
     {"baton r", "Baton Rouge", "city"},
     {"bbls", "barrels", "measure2"},
     {"bbl", "barrel", "measure2"},
-    {"bc", "British Columbia", "state6"},
     {"bc", "B.C.", "bcad"},
+    {"bc", "British Columbia", "state6"},
     {"bdt", "Bering Daylight Time", "time"},
     {"bd", "board", "qual1"},
     {"beaum", "Beaumont", "city"},
@@ -312,6 +312,7 @@ constexpr AbbreviationEntry kAbbreviationRows[] = {
     // h
     {"h d t", "Hawaii Daylight Time", "time"},
     {"h s t", "Hawaii Standard Time", "time"},
+    {"h", "hour", "measure2"},
     {"hamil", "Hamilton", "city"},
     {"hart", "Hartford", "city"},
     {"ha", "Hawaii", "state2"},

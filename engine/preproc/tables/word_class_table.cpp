@@ -56,7 +56,7 @@ constexpr WordClassEntry kWordClassRows[] = {
     // postmod
     {"ago", "postmod"}, {"c", "postmod"}, {"celsiu", "postmod"}, {"celsius", "postmod"},
     {"centigrade", "postmod"}, {"f", "postmod"}, {"fahrenheit", "postmod"}, {"high", "postmod"},
-    {"wide", "postmod"}, {"full", "postmod"}, {"old", "postmod"}, {"long", "postmod"},
+    {"wide", "postmod"}, {"full", "postmod"}, {"free", "postmod"}, {"old", "postmod"}, {"long", "postmod"},
     {"away", "postmod"}, {"deep", "postmod"}, {"thick", "postmod"}, {"acros", "postmod"},
     {"across", "postmod"}, {"early", "postmod"}, {"fast", "postmod"}, {"late", "postmod"},
     {"slow", "postmod"}, {"tall", "postmod"}, {"through", "postmod"},

@@ -2,6 +2,8 @@
 // tagger's early stop relies on, and the other constant tables.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +18,18 @@
 namespace {
 
 using Ranges = std::map<char, std::pair<int, int>>;
+
+// The ranges of the source lists, moved by the rows this engine adds to them: an added row
+// lengthens the range of its initial and moves every later range on by one.
+Ranges ShiftedBy(Ranges ranges, std::initializer_list<char> addedInitials) {
+    for (char added : addedInitials) {
+        for (auto& [initial, range] : ranges) {
+            if (initial > added) ++range.first;
+            if (initial >= added) ++range.second;
+        }
+    }
+    return ranges;
+}
 
 // Every initial a..z gets the rows expected for it, or none.
 void ExpectRanges(RowRange (*rowsFor)(char), const Ranges& expected) {
@@ -42,21 +56,23 @@ TEST(AbbreviationDictionary, RowsPerTag) {
     };
     std::map<std::string_view, int> counted;
     for (const AbbreviationEntry& row : AbbreviationDictionary) ++counted[row.tag];
+    --counted["measure2"];  // "h", the unit of km/h, added to the source lists
     EXPECT_EQ(counted, expected);
-    EXPECT_EQ(AbbreviationDictionary.size(), 902u);
+    EXPECT_EQ(AbbreviationDictionary.size(), 902u + 1);
     EXPECT_EQ(AbbreviationDictionary[0].key, "#");
     EXPECT_EQ(AbbreviationDictionary[0].expansion, "number");
     EXPECT_EQ(AbbreviationDictionary[0].tag, "range");
 }
 
 TEST(AbbreviationDictionary, RowRangesPerInitial) {
-    const Ranges expected = {
+    // The source lists' ranges, and the row "h" added.
+    const Ranges expected = ShiftedBy({
         {'a', {1, 66}}, {'b', {67, 112}}, {'c', {113, 182}}, {'d', {183, 211}}, {'e', {212, 237}},
         {'f', {238, 263}}, {'g', {264, 291}}, {'h', {292, 317}}, {'i', {318, 340}}, {'j', {341, 351}},
         {'k', {352, 370}}, {'l', {371, 409}}, {'m', {410, 487}}, {'n', {488, 563}}, {'o', {564, 583}},
         {'p', {584, 639}}, {'q', {640, 648}}, {'r', {649, 669}}, {'s', {670, 792}}, {'t', {793, 824}},
         {'u', {825, 830}}, {'v', {831, 843}}, {'w', {844, 882}}, {'x', {883, 885}}, {'y', {886, 901}},
-    };
+    }, {'h'});
     ExpectRanges(AbbreviationRowsFor, expected);
     EXPECT_GT(AbbreviationRowsFor('A').first, AbbreviationRowsFor('A').last);  // capitals get no rows
     for (char other : {'5', '{', '$', '\0', char(0xE9)}) {
@@ -102,15 +118,39 @@ TEST(AbbreviationDictionary, SameKeyRowsInTheOrderTheirRulesExpect) {
     EXPECT_EQ(tagsOf("mont"), "state2 city city city ");
 }
 
+// The row of state and city, or -1.
+int StateCityRow(std::string_view state, std::string_view city) {
+    for (size_t r = 0; r < StateCityTable.size(); ++r)
+        if (StateCityTable[r].stateOrProvince == state && StateCityTable[r].city == city) return int(r);
+    return -1;
+}
+
 TEST(StateCityTable, RowsAndRangesPerInitial) {
-    EXPECT_EQ(StateCityTable.size(), 824u);
-    const Ranges expected = {
+    // The source lists' 823 rows and ranges, and the rows added to them: syracuse, and the
+    // correct spelling right after each of four misspelt rows, which stay as the lists give them.
+    struct Respelt {
+        std::string_view state, asListed, corrected;
+    };
+    constexpr Respelt kRespelt[] = {
+        {"new york", "niagra f", "niagara f"},
+        {"new york", "niagra falls", "niagara falls"},
+        {"ontario", "samia", "sarnia"},
+        {"quebec", "trois riveres", "trois rivieres"},
+    };
+    for (const Respelt& row : kRespelt) {
+        const int listed = StateCityRow(row.state, row.asListed);
+        EXPECT_GE(listed, 0) << row.asListed;
+        EXPECT_EQ(StateCityRow(row.state, row.corrected), listed + 1) << row.corrected;
+    }
+    EXPECT_GE(StateCityRow("new york", "syracuse"), 0);
+    EXPECT_EQ(StateCityTable.size(), 823u + 1 + std::size(kRespelt));
+    const Ranges expected = ShiftedBy({
         {'a', {0, 41}}, {'b', {42, 51}}, {'c', {52, 195}}, {'d', {196, 201}}, {'f', {202, 224}},
         {'g', {225, 232}}, {'h', {233, 245}}, {'i', {246, 303}}, {'k', {304, 317}}, {'l', {318, 329}},
-        {'m', {330, 448}}, {'n', {449, 565}}, {'o', {566, 637}}, {'p', {638, 662}}, {'q', {663, 674}},
-        {'r', {675, 679}}, {'s', {680, 693}}, {'t', {694, 752}}, {'u', {753, 757}}, {'v', {758, 786}},
-        {'w', {787, 821}}, {'y', {822, 823}},
-    };
+        {'m', {330, 448}}, {'n', {449, 564}}, {'o', {565, 636}}, {'p', {637, 661}}, {'q', {662, 673}},
+        {'r', {674, 678}}, {'s', {679, 692}}, {'t', {693, 751}}, {'u', {752, 756}}, {'v', {757, 785}},
+        {'w', {786, 820}}, {'y', {821, 822}},
+    }, {'n', 'n', 'n', 'o', 'q'});
     ExpectRanges(StateCityRowsFor, expected);
     for (size_t r = 1; r < StateCityTable.size(); ++r)
         EXPECT_LE(StateCityTable[r - 1].stateOrProvince, StateCityTable[r].stateOrProvince) << r;
@@ -121,7 +161,7 @@ TEST(OtherTables, WordClassesSuffixesAndOrdinalStems) {
     EXPECT_EQ(FindWordClass("hi", "hi"), "which");  // "his"
     EXPECT_EQ(FindWordClass("page", ""), "measure");  // before its "prerange" reading
     EXPECT_EQ(FindWordClass("unlisted", ""), "");
-    EXPECT_EQ(WordClassTable.size(), 375u);
+    EXPECT_EQ(WordClassTable.size(), 375u + 1);  // "free" among the modifiers after a unit
     EXPECT_EQ(NumberSuffixTable.front(), "+");
     EXPECT_EQ(NumberSuffixTable.back(), "#");
     EXPECT_NE(FindSubstring(OrdinalStems, "#twentie#"), 0u);

@@ -2,10 +2,6 @@
 // numbers and dates, telephone and special numbers, ranges.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "engine/preproc/paragraph_loader.h"
-#include "engine/preproc/readers/ranges.h"
 #include "normalised_text.h"
 
 TEST(NumericWordReader, MarksPostalCodesAndJoinedPairs) {
@@ -47,7 +43,8 @@ TEST(SlashNumberReader, FractionsDatesPairsAndSlashes) {
         {"13/100", "13 slash 100"},
         {"5/40", "5 slash 40"},
         {"3/05", "3 , oh 5"},
-        {"12/25/96.", "12, 25, 96."},
+        {"12/25/96.", "December 25th, 1996."},  // a year of two or four digits needs no weekday
+        {"13/25/96.", "13, 25, 96."},           // no month: three numbers
         {"Monday 12/25/96.", "Monday December 25th, 1996."},
         {"Friday 1/5/2001 we", "Friday January 5th, 2001"},
         {"1-5-96", "January 5th, 1996"},
@@ -117,7 +114,7 @@ TEST(RangeReaders, NumbersYearsTimesPercentagesAndMoney) {
         {"$5-10 fee", "5 dollars to 10 dollar fee"},
         {"$5M-$10M", "5 Million dollars to 10 Million dollars"},
         {"10-11 am", "10 to 11 a.m."},
-        {"6'-8' tall", "6 feet to 8 foot tall"},
+        {"6'-8' tall", "6 feet to 8 feet tall"},
         {"chapter II-IV", "chapter 2 to 4"},
         {"sections A-F", "sections A to F"},
         {"Monday-Friday", "Monday to Friday"},
@@ -133,18 +130,13 @@ TEST(RangeReaders, NumbersYearsTimesPercentagesAndMoney) {
 }
 
 TEST(RangeReaders, AnEraAfterThePairReadsEitherWay) {
-    // As the tagger classes an era word; a lone "BC" is taken for British Columbia before that.
-    auto context = std::make_unique<NormaliserContext>();
-    ASSERT_EQ(LoadParagraph(*context, "500-300 BC ok"), 0);
-    context->words.classTag[3] = "bcad";
-    BeginWordReading(*context, 1);
-    uint16_t handled = 0;
-    DetectNumberRange(*context, 1, handled);
-    EXPECT_EQ(handled, 1);
-    context->words.text[3] = "AD";
-    handled = 0;
-    DetectNumberRange(*context, 1, handled);
-    EXPECT_EQ(handled, 0);
+    // The era word as the tagger and the dictionary rows class it, capitals and periods and all.
+    ExpectReadings({
+        {"500-300 BC ok", "500 to 300 B.C. ok"},
+        {"500-300 B.C. ok", "500 to 300 B.C. ok"},
+        {"300-500 BC ok", "300 to 500 B.C. ok"},
+    });
+    ExpectNoReadings({{"500-300 AD ok", " to "}});  // counting down is B.C. only
 }
 
 TEST(NumberReaders, MalformedWordsAreLeftForTheNextReader) {

@@ -127,6 +127,13 @@ struct MeasureAnalysis {
         return Stage::Next;
     }
 
+    // A rate written out: the unit after the word per, which follows a number, a price or a unit
+    // ($5 per lb., 30 miles per gal.).
+    bool AfterWordPer() const {
+        if (w - 2 < 1 || LowerBare(context, w - 1) != "per") return false;
+        return Counts(w - 2) || IsUnitLike(w - 2) || StartsWith(Text(w - 2), "$");
+    }
+
     bool FollowsVerb(int n) const {
         const std::string key = ListKey(context, n);
         for (size_t list = 9; list < PartOfSpeechLists.size(); ++list)
@@ -146,6 +153,7 @@ struct MeasureAnalysis {
                 return Stage::Final;
             }
         }
+        if (AfterWordPer()) return Stage::Accept;
         if (w != context.wordCount) return Stage::Final;
         if (!IsArticleOrCount(w - 1)) return Stage::Final;
         if (context.currentWord == "in" && w - 2 >= 1) {

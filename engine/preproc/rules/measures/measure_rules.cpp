@@ -104,6 +104,8 @@ void CheckMeasure2Abbreviation(NormaliserContext& context, int word, uint16_t& a
     if (!Exists(context, word - 1)) return;
     const WordTable& words = context.words;
     const std::string& unit = context.currentWord;
+    // A lone h is an hour only as the denominator of a rate (km/h).
+    if (unit == "h" && DelimiterOf(context, word - 1) != "/") return;
     if (unit == "p" && Exists(context, word + 1) && !TextOf(context, word + 1).empty() &&
         (TextOf(context, word + 1)[0] == 'm' || TextOf(context, word + 1)[0] == 'M'))
         return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/preproc/rules/people/personal_names.h"
+#include "engine/preproc/rules/places/place_before_state.h"
 #include "engine/preproc/rules/rule_words.h"
 
 using namespace word_views;
@@ -82,6 +83,17 @@ bool IsMajorityWordBefore(std::string_view bare) {
            bare == "senate" || bare == "house" || bare == "assembly";
 }
 
+// Mt. after a city of Montana is the state (Helena, Mt.), left to the state row.
+bool IsMontanaAfterCity(NormaliserContext& context, int w) {
+    if (context.currentWord != "mt") return false;
+    const std::string expansion = context.candidateExpansion;
+    context.candidateExpansion = "Montana";
+    uint16_t isPlace = 0;
+    TestPreviousWordIsPlace(context, w, isPlace);
+    context.candidateExpansion = expansion;
+    return isPlace != 0;
+}
+
 bool IsColonel(const NormaliserContext& context, int w) {
     const std::string_view next = Bare(context, w + 1);
     if (next.size() == 1 && next[0] >= 'A' && next[0] <= 'Z') return false;  // Col. B is a column
@@ -102,6 +114,7 @@ void CheckTitleAbbreviation(NormaliserContext& context, int word, uint16_t& acce
     const bool nextCap = IsCapitalised(context, word + 1);
     auto accept = [&] { accepted = 1; };
     if (InWordList(UnambiguousTitleList, key)) return accept();
+    if (IsMontanaAfterCity(context, word)) return;
     if (TrailingOf(context, word) == "." && InWordList(PeriodTitleList, key)) return accept();
     if (Exists(context, word + 1)) {
         IsPersonalName(context, word, accepted);

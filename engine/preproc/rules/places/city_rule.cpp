@@ -39,7 +39,8 @@ std::string StateNamedBy(const NormaliserContext& c, int n) {
         const std::string name = NameForKey(CityStateKeys, CityStateNames, 4, 12, LowerBare(c, n));
         if (!name.empty()) state = name;
     }
-    const std::string whole = LowerCased(TextOf(c, n));
+    // The code without its own period or comma (K.C., Mo.).
+    const std::string whole = LowerBare(c, n);
     if (whole.size() == 2) {
         const std::string name = NameForKey(TwoLetterStateKeys, TwoLetterStateNames, 3, 11, whole);
         if (!name.empty()) state = name;

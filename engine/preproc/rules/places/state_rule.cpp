@@ -253,10 +253,33 @@ void AdjustTag(NormaliserContext& c, int w) {
     if (k == "md" && c.words.allCapitals[w]) c.candidateTag = "state2";
 }
 
+// ID before a number is an identity number, unless a city of Idaho stands before it and the
+// number is a ZIP code (Boise, ID 83702).
+bool IsIdentityNumber(NormaliserContext& c, int w) {
+    if (!IsNumberWord(c, w + 1)) return false;
+    const std::string_view next = Bare(c, w + 1);
+    if (next.size() != 5 || next.find_first_not_of("0123456789") != std::string_view::npos) return true;
+    uint16_t cityBefore = 0;
+    TestPreviousWordIsPlace(c, w, cityBefore);
+    return cityBefore == 0;
+}
+
+// A house number and a street name before the word, with nothing between (12 Park Ct.): a
+// street address, whose Ct. is the court.
+bool EndsHouseAddress(const NormaliserContext& c, int w) {
+    for (int n = w - 1; n >= w - 3 && n >= 1; --n) {
+        if (!TrailingOf(c, n).empty()) return false;
+        if (n < w - 1 && IsNumberWord(c, n)) return true;
+        if (!c.words.capitalised[n]) return false;
+    }
+    return w - 4 >= 1 && IsNumberWord(c, w - 4) && TrailingOf(c, w - 4).empty();
+}
+
 Verdict JudgeState(NormaliserContext& c, int w) {
     const std::string& k = c.currentWord;
     if (k == "md" && c.words.capitalised[w]) return Verdict::Accept;
-    if (k == "id" && (c.words.lowerInitial[w] || IsNumberWord(c, w + 1))) return Verdict::Refuse;
+    if (k == "id" && (c.words.lowerInitial[w] || IsIdentityNumber(c, w))) return Verdict::Refuse;
+    if (k == "ct" && EndsHouseAddress(c, w)) return Verdict::Refuse;
     uint16_t expansion = 0;
     CheckStateExpansion(c, w, expansion);
     if (expansion != 0) return expansion == 1 ? Verdict::Accept : Verdict::Refuse;

@@ -70,6 +70,8 @@ Verdict OwnTests(NormaliserContext& c, int w, uint16_t& accepted) {
         CheckStreetByCapitals(c, w, accepted);
         return accepted ? Verdict::Accept : Verdict::Refuse;
     }
+    // Pt. before a name is a point of land (Pt. Loma, Pt. Reyes); port cities have rows of their own.
+    if (cw == "pt" && IsUpper(c, w + 1) && !IsUpper(c, w - 1)) return Verdict::Accept;
     if ((cw == "apt" || cw == "rm" || cw == "ste") && Exists(c, w + 1) && IsUnitNumber(c, w + 1)) return Verdict::Accept;
     if (cw == "sq") return IsSquadronWord(c, w) ? Verdict::Refuse : Verdict::Accept;
     return AfterCapitalisedName(c, w) ? Verdict::Accept : Verdict::Refuse;

@@ -61,7 +61,7 @@ TEST(StreetRule, StreetTypesAndAddressWords) {
         {"the ct. is open", "the ct. is open."},
         {"We saw Washington Sq. today.", "We saw Washington Square today."},
         {"The 5th Sq. flew.", "The 5th Squadron flew."},
-        {"We saw Pt. Reyes today.", "We saw Port Reyes today."},
+        {"We saw Pt. Reyes today.", "We saw Point Reyes today."},  // a point of land before its name
         {"Univ. of Texas won.", "University of Texas won."},
         {"He went to Stanford univ now.", "He went to Stanford University now."},
         {"I am on Elm Rd. Apt. 5 now.", "I am on Elm Road Apartment 5 now."},
