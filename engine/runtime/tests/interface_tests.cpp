@@ -29,6 +29,19 @@ std::vector<uint8_t> PullAll(TtsHandle h, uint32_t size) {
     }
 }
 
+// Pulls 4000-byte buffers onto `bytes` until it holds at least `size` bytes; false when the speech
+// ended first.
+bool PullUntil(TtsHandle h, size_t size, std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> buffer(4000);
+    while (bytes.size() < size) {
+        uint32_t got = 0;
+        const TtsStatus status = tts_GetData(h, buffer.data(), 4000, &got, nullptr);
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + got);
+        if (status != TTS_OK) return false;
+    }
+    return true;
+}
+
 // Voice, speed and pitch commands inside the text.
 constexpr const char* kCommandsMidText =
     "Hello there, this is the first part. \x1B[3V Now voice three speaks \x1B[200r rather quickly, and "
@@ -115,25 +128,15 @@ TEST(InterfacePull, AJumpBackReplaysWithTheSettingsInForceAtItsTarget) {
     ASSERT_LT(lowPitch, 200.0);
 
     ASSERT_EQ(tts_Speak(h, text.c_str()), TTS_OK);
-    std::vector<uint8_t> buffer(4000);
     std::vector<uint8_t> heard;
     // Well into the high part: the pitch command has been carried out everywhere.
-    while (heard.size() < firstBytes + 16000) {
-        uint32_t got = 0;
-        ASSERT_EQ(tts_GetData(h, buffer.data(), 4000, &got, nullptr), TTS_OK);
-        heard.insert(heard.end(), buffer.begin(), buffer.begin() + got);
-    }
+    ASSERT_TRUE(PullUntil(h, firstBytes + 16000, heard));
     const double highPitch = MedianPitch(Samples(std::vector<uint8_t>(heard.end() - 12000, heard.end())));
     EXPECT_GT(highPitch, 300.0);
     // Back into the first sentence.
     ASSERT_EQ(tts_Jump(h, TTS_JUMP_WORDS, -9), TTS_OK);
     std::vector<uint8_t> replay;
-    while (replay.size() < 16000) {
-        uint32_t got = 0;
-        const TtsStatus status = tts_GetData(h, buffer.data(), 4000, &got, nullptr);
-        replay.insert(replay.end(), buffer.begin(), buffer.begin() + got);
-        if (status != TTS_OK) break;
-    }
+    PullUntil(h, 16000, replay);
     EXPECT_EQ(tts_Stop(h), TTS_OK);
     const double replayed = MedianPitch(Samples(replay));
     EXPECT_LT(replayed, 200.0) << "low part replayed at " << replayed << " Hz, first heard at " << lowPitch;
@@ -188,22 +191,13 @@ TEST(InterfaceVolume, AJumpBackIntoWordsAtVolumeZeroReplaysThemSilent) {
     const std::string text = silent + " \x1B[0a Alpha bravo charlie delta echo foxtrot golf hotel.";
     const size_t silentBytes = SaveToBytes(h, silent.c_str(), TTS_FILE_RAW).size();
     ASSERT_EQ(tts_Speak(h, text.c_str()), TTS_OK);
-    std::vector<uint8_t> buffer(4000), heard;
-    while (heard.size() < silentBytes + 12000) {
-        uint32_t got = 0;
-        ASSERT_EQ(tts_GetData(h, buffer.data(), 4000, &got, nullptr), TTS_OK);
-        heard.insert(heard.end(), buffer.begin(), buffer.begin() + got);
-    }
+    std::vector<uint8_t> heard;
+    ASSERT_TRUE(PullUntil(h, silentBytes + 12000, heard));
     ASSERT_EQ(MaxAbsolute(Samples(std::vector<uint8_t>(heard.begin(), heard.begin() + silentBytes / 2))), 0);
     ASSERT_GT(MaxAbsolute(Samples(std::vector<uint8_t>(heard.end() - 8000, heard.end()))), 1000);
     ASSERT_EQ(tts_Jump(h, TTS_JUMP_WORDS, -7), TTS_OK);
     std::vector<uint8_t> replay;
-    while (replay.size() < 8000) {
-        uint32_t got = 0;
-        const TtsStatus status = tts_GetData(h, buffer.data(), 4000, &got, nullptr);
-        replay.insert(replay.end(), buffer.begin(), buffer.begin() + got);
-        if (status != TTS_OK) break;
-    }
+    PullUntil(h, 8000, replay);
     EXPECT_EQ(tts_Stop(h), TTS_OK);
     EXPECT_EQ(MaxAbsolute(Samples(replay)), 0);
     EXPECT_EQ(tts_Close(h), TTS_OK);
