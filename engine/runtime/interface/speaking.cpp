@@ -141,8 +141,7 @@ bool RequestStop(EngineInstance& instance, uint8_t asked) {
 void CloseAndEmpty(EngineInstance& instance) {
     {
         CriticalSectionGuard lock(instance.queueLock);
-        while (instance.textQueue->RemoveAt(0)) {
-        }
+        instance.textQueue->Clear();
         instance.jumpPending.store(0);
     }
     if (instance.device != TTS_DEVICE_PULL) {
@@ -228,8 +227,7 @@ bool GoesOnAfterStopFromCallback(EngineInstance& instance) {
     instance.volumeChangePending.store(0);
     instance.pitchChangePending.store(0);
     if (instance.device != TTS_DEVICE_PULL && OpenWaveDevice(instance) != TTS_OK) {
-        while (queue.RemoveAt(0)) {
-        }
+        queue.Clear();
         return false;
     }
     return true;

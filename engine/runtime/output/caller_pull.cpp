@@ -17,6 +17,7 @@
 #include "engine/runtime/pipeline/scheduler.h"
 #include "engine/runtime/interface/speaking.h"
 #include "engine/runtime/tts.h"
+#include "engine/runtime/output/pull_block.h"
 #include "engine/runtime/output/wave_output.h"
 
 namespace {
@@ -238,15 +239,10 @@ bool TakeFirstText(EngineInstance& instance, CurrentText& input) {
     return true;
 }
 
-void DropOutput(EngineContext& ctx) {
-    ctx.outLength = 0;
-    ctx.spillLength = 0;
-}
-
 // One step of an active jump; returns whether it stays active.
-bool CarryOutJump(EngineContext& ctx, CurrentText& input, uint16_t type, int32_t& count) {
+bool CarryOutJump(EngineContext& ctx, PullBlock& output, CurrentText& input, uint16_t type, int32_t& count) {
     if (type == TTS_JUMP_RESTART || type == TTS_JUMP_SKIP) {
-        DropOutput(ctx);
+        output.Drop(ctx);
         ResetPipeline(ctx, 1);
         FlushNormaliser(ctx);
         if (type == TTS_JUMP_RESTART) {
@@ -259,7 +255,7 @@ bool CarryOutJump(EngineContext& ctx, CurrentText& input, uint16_t type, int32_t
         return false;
     }
     if (count == 0) return false;
-    DropOutput(ctx);
+    output.Drop(ctx);
     // The drain's settings are those where the sound has got to; the reset gives every record the
     // parser's, which may come from later in the text.
     const RecordSettings reached = SettingsOf(ctx.stageRecords[kDrainRecord]);
@@ -298,10 +294,7 @@ bool EndPullWorker(EngineInstance& instance, bool dropQueue, PullCallback last =
         last = ReleaseHeldBuffer(instance);
         if (last != nullptr) continue;
         if (fromCallback && GoesOnAfterStopFromCallback(instance)) return true;
-        if (dropQueue) {
-            while (instance.textQueue->RemoveAt(0)) {
-            }
-        }
+        if (dropQueue) instance.textQueue->Clear();
         instance.speaking.store(kSpeakingNone);
         break;
     }
@@ -332,22 +325,35 @@ void HandBackLast(EngineInstance& instance, uint32_t bytes) {
     callback(instance.handle, bytes, 1);
 }
 
-void TakeSuppliedBuffer(EngineInstance& instance, EngineContext& ctx) {
-    ctx.outData = instance.pullBuffer;
-    ctx.outCapacity = instance.pullSize;
-    // The rest of the frame that did not fit starts the new buffer.
-    uint32_t spill = ctx.spillLength;
-    if (spill > ctx.outCapacity) spill = ctx.outCapacity;
-    for (uint32_t i = 0; i < spill; ++i) ctx.outData[i] = ctx.spill[i];
-    ctx.outLength = spill;
-    ctx.spillLength = 0;
+void TakeSuppliedBuffer(EngineInstance& instance, PullBlock& output) {
+    output.GiveBuffer(instance.pullBuffer, instance.pullSize);
+}
+
+// Hands the full buffer back and waits for the next one; false when a stop came meanwhile.
+// `waitingCallback` becomes the callback of the buffer handed back.
+bool HandBackFull(EngineInstance& instance, PullBlock& output, PullCallback& waitingCallback) {
+    const PullCallback callback = instance.pullCallback;
+    waitingCallback = callback;
+    instance.bufferSuppliedEvent->Reset();
+    instance.pullDelivered = output.Filled();
+    // A buffer given with a callback is the caller's again; a synchronous caller owns it until its
+    // tts_GetData returns.
+    if (callback != nullptr) instance.pullState.store(kPullIdle);
+    instance.dataReadyEvent->Set();
+    // After the hand-over, so that the callback may supply the next buffer itself.
+    if (callback != nullptr) callback(instance.handle, output.Filled(), 0);
+    WaitForBuffer(instance);
+    if (instance.stopRequested.load()) return false;
+    instance.dataReadyEvent->Reset();
+    TakeSuppliedBuffer(instance, output);
+    return true;
 }
 
 enum class PullEnd { Stopped, StoppedWaiting, AllSpoken };
 
 // `waitingCallback` is the callback of the buffer last handed back: after a stop while waiting,
 // the caller may already be writing the pull fields for its next buffer.
-PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, CurrentText& input,
+PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, PullBlock& output, CurrentText& input,
                         PullCallback& waitingCallback) {
     bool jumpActive = false;
     uint16_t jumpType = 0;
@@ -361,7 +367,7 @@ PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, CurrentTex
             instance.jumpPending.store(0);
             jumpActive = true;
         }
-        if (jumpActive) jumpActive = CarryOutJump(ctx, input, jumpType, jumpCount);
+        if (jumpActive) jumpActive = CarryOutJump(ctx, output, input, jumpType, jumpCount);
 
         if (!ctx.inputComplete && ctx.textRing.FreeSpace() > kSplitFreeSpace) {
             SplitInputText(ctx, input.text, input.length, &input.position);
@@ -370,32 +376,22 @@ PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, CurrentTex
         }
         if (jumpActive) continue;
 
+        output.BeforeStep(ctx);
         const int step = RunPipelineStep(ctx);
         const bool ended = (step & 1) != 0;
-        if (ended && ctx.stage1Starved && ctx.textRingDrained && ctx.inputComplete) {
-            TrimTrailingSilence(ctx);
-            if (ctx.drainState == kDrainWaiting) FinishDrain(ctx);
+        const bool textSpoken = ended && ctx.stage1Starved && ctx.textRingDrained && ctx.inputComplete;
+        output.AfterStep(ctx, ended);
+        if (textSpoken && ctx.drainState == kDrainWaiting) FinishDrain(ctx);
+        while (output.PassOn(ctx)) {
+            if (!HandBackFull(instance, output, waitingCallback)) return PullEnd::StoppedWaiting;
+        }
+        if (textSpoken) {
             CriticalSectionGuard lock(instance.queueLock);
             // A text stays queued until it has been spoken, so that a restart can read it again.
             instance.textQueue->RemoveAt(0);
             if (!TakeFirstText(instance, input)) return PullEnd::AllSpoken;
             lock.Leave();
             StartText(ctx, input);
-        } else if (ctx.outLength >= ctx.outCapacity) {
-            const PullCallback callback = instance.pullCallback;
-            waitingCallback = callback;
-            instance.bufferSuppliedEvent->Reset();
-            instance.pullDelivered = ctx.outLength;
-            // A buffer given with a callback is the caller's again; a synchronous caller owns it
-            // until its tts_GetData returns.
-            if (callback != nullptr) instance.pullState.store(kPullIdle);
-            instance.dataReadyEvent->Set();
-            // After the hand-over, so that the callback may supply the next buffer itself.
-            if (callback != nullptr) callback(instance.handle, ctx.outLength, 0);
-            WaitForBuffer(instance);
-            if (instance.stopRequested.load()) return PullEnd::StoppedWaiting;
-            instance.dataReadyEvent->Reset();
-            TakeSuppliedBuffer(instance, ctx);
         }
     }
 }
@@ -427,21 +423,19 @@ NextText TakeNextTextOrEnd(EngineInstance& instance, CurrentText& input) {
 // filling. A buffer handed back to a callback is the caller's again (it may free it): set ready
 // before the callback so that the callback may queue a text and give the next buffer itself, the
 // worker writes nothing until a new buffer comes.
-NextText EndOfRun(EngineInstance& instance, EngineContext& ctx, CurrentText& input) {
+NextText EndOfRun(EngineInstance& instance, PullBlock& output, CurrentText& input) {
     const bool byCallback = instance.pullCallback != nullptr;
     if (byCallback) {
         instance.bufferSuppliedEvent->Reset();
         instance.dataReadyEvent->Set();
     }
-    HandBackLast(instance, ctx.outLength);
+    HandBackLast(instance, output.Filled());
     const NextText next = TakeNextTextOrEnd(instance, input);
     if (next != NextText::Taken || !byCallback) return next;
-    ctx.outLength = 0;
-    ctx.spillLength = 0;
     WaitForBuffer(instance);
     if (instance.stopRequested.load()) return NextText::Stopped;
     instance.dataReadyEvent->Reset();
-    TakeSuppliedBuffer(instance, ctx);
+    TakeSuppliedBuffer(instance, output);
     return NextText::Taken;
 }
 
@@ -452,6 +446,10 @@ bool RunPull(EngineInstance& instance) {
     std::unique_ptr<EngineContext> job = NewJobContext();
     if (!job) return EndPullWorker(instance, true);
     EngineContext& ctx = *job;
+    ctx.sampleRate = instance.sampleRate;
+    ctx.outputFormat = instance.outputFormat;
+    PullBlock output;
+    if (!output.Attach(ctx)) return EndPullWorker(instance, true);
     instance.bufferSuppliedEvent->Reset();
     instance.dataReadyEvent->Set();
     WaitForBuffer(instance);
@@ -459,13 +457,9 @@ bool RunPull(EngineInstance& instance) {
     instance.dataReadyEvent->Reset();
     ctx.owner = &instance;
     ctx.indexMarkerSink = ReportIndexMarkerToOwner;
-    ctx.sampleRate = instance.sampleRate;
-    ctx.outputFormat = instance.outputFormat;
     ctx.collectPhonemes = 0;
     ctx.renderSamples = 1;
-    ctx.outData = instance.pullBuffer;
-    ctx.outCapacity = instance.pullSize;
-    ctx.outLength = 0;
+    TakeSuppliedBuffer(instance, output);
 
     CurrentText input;
     {
@@ -484,13 +478,13 @@ bool RunPull(EngineInstance& instance) {
 
     for (;;) {
         PullCallback waitingCallback = nullptr;
-        const PullEnd end = PullQueuedTexts(instance, ctx, input, waitingCallback);
+        const PullEnd end = PullQueuedTexts(instance, ctx, output, input, waitingCallback);
         if (end != PullEnd::AllSpoken) {
             FlushNormaliser(ctx);
             DeleteNormaliserReader(ctx);
             PullCallback last = nullptr;
             if (end == PullEnd::Stopped) {
-                HandBackLast(instance, ctx.outLength);
+                HandBackLast(instance, output.Filled());
             } else if (instance.pullState.load() != kPullHeld) {
                 // Stopped while waiting: the end is told to the callback of the buffer last handed
                 // back, unless a new buffer came, whose own callback hears it.
@@ -498,7 +492,7 @@ bool RunPull(EngineInstance& instance) {
             }
             return EndStoppedPullRun(instance, mark, last);
         }
-        const NextText next = EndOfRun(instance, ctx, input);
+        const NextText next = EndOfRun(instance, output, input);
         if (next != NextText::Taken) {
             DeleteNormaliserReader(ctx);
             if (next == NextText::Stopped) return EndStoppedPullRun(instance, mark);

@@ -1,7 +1,8 @@
 // Caller-pull output (device -3): the caller fetches the samples with tts_GetData, blocking or
 // with a callback, and moves the reading position with tts_Jump. The worker DataPullThreadProc
-// renders straight into the caller's buffer; a jump moves the CommandRing's read index back or
-// forth over the text already parsed, counting characters, words or sentences.
+// renders in one-second blocks, as the file output does, and fills the caller's buffers from them
+// (PullBlock); a jump moves the CommandRing's read index back or forth over the text already
+// parsed, counting characters, words or sentences.
 #pragma once
 
 #include <cstdint>

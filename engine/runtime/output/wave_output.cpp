@@ -112,15 +112,19 @@ uint8_t SilenceByte(uint16_t outputFormat) {
     }
 }
 
-void TrimTrailingSilence(EngineContext& ctx) {
-    const uint8_t* data = ctx.outData;
-    if (data == nullptr) return;
-    if (ctx.outputFormat == TTS_FORMAT_LINEAR16) {
-        while (ctx.outLength >= 5 && data[ctx.outLength - 1] == 0 && data[ctx.outLength - 2] == 0) ctx.outLength -= 2;
+uint32_t KeptLength(const uint8_t* data, uint32_t length, uint16_t outputFormat, uint32_t kept) {
+    if (outputFormat == TTS_FORMAT_LINEAR16) {
+        while (length >= 5 && length > kept && data[length - 1] == 0 && data[length - 2] == 0) length -= 2;
     } else {
-        const uint8_t silence = SilenceByte(ctx.outputFormat);
-        while (ctx.outLength >= 3 && data[ctx.outLength - 1] == silence) --ctx.outLength;
+        const uint8_t silence = SilenceByte(outputFormat);
+        while (length >= 3 && length > kept && data[length - 1] == silence) --length;
     }
+    return length;
+}
+
+void TrimTrailingSilence(EngineContext& ctx) {
+    if (ctx.outData == nullptr) return;
+    ctx.outLength = KeptLength(ctx.outData, ctx.outLength, ctx.outputFormat, 0);
 }
 
 void PlayFilledBuffer(EngineInstance& instance, EngineContext& ctx, int& current) {
@@ -231,10 +235,7 @@ void SetUpPlaybackContext(EngineInstance& instance, EngineContext& ctx) {
 // Empties the queue and hands speaking back; the worker's last act on the instance.
 void EndWorker(EngineInstance& instance, bool dropQueue) {
     CriticalSectionGuard lock(instance.queueLock);
-    if (dropQueue) {
-        while (instance.textQueue->RemoveAt(0)) {
-        }
-    }
+    if (dropQueue) instance.textQueue->Clear();
     instance.speaking.store(0);
 }
 
@@ -289,8 +290,7 @@ bool RunPlayback(EngineInstance& instance) {
         }
         // A text came while the run was ending: the same worker speaks it on a device opened again.
         if (OpenWaveDevice(instance) != TTS_OK) {
-            while (instance.textQueue->RemoveAt(0)) {
-            }
+            instance.textQueue->Clear();
             instance.speaking.store(0);
             lock.Leave();
             DeleteNormaliserReader(ctx);

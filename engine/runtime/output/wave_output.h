@@ -26,6 +26,9 @@ bool CloseWaveDeviceLocked(EngineInstance& instance);
 
 // The byte of silence of an output format.
 uint8_t SilenceByte(uint16_t outputFormat);
+// The bytes of length that trimming the trailing silence keeps; the first `kept` bytes are known
+// to stay and are not looked at again.
+uint32_t KeptLength(const uint8_t* data, uint32_t length, uint16_t outputFormat, uint32_t kept);
 // Shortens outLength by the silence at the end of the output buffer.
 void TrimTrailingSilence(EngineContext& ctx);
 

@@ -32,14 +32,18 @@ void ApplyVoice(EngineContext& ctx, StageRecord& rec, Stage stage, uint32_t valu
     if (stage == Stage::Output) ctx.voice = static_cast<uint16_t>(voice);
 }
 
+// Attenuation 16 is silence. Stage 5 takes the amplitudes down to nothing, but the sound does not
+// wholly go with them, so the output is also muted from where the drain meets the command, that
+// is, where its sound is rendered.
 void ApplyAttenuation(EngineContext& ctx, StageRecord& rec, Stage stage, uint32_t value) {
     if (ctx.volumeLocked) return;
     rec.attenuation = static_cast<int32_t>(value);
-    if (stage != Stage::Output) return;
-    if (value == kSilentValue) {
-        rec.attenuation = kSilenceAttenuation;
-    } else {
-        ctx.muted = 0;
+    const bool silent = value == kSilentValue;
+    if (stage == Stage::Output) {
+        if (silent) rec.attenuation = kSilenceAttenuation;
+        else ctx.muted = 0;
+    } else if (stage == Stage::Drain) {
+        ctx.muted = silent ? 1 : 0;
     }
 }
 

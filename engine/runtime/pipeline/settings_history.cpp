@@ -5,6 +5,9 @@
 
 namespace {
 
+// The attenuation of silence, which mutes the output where the drain meets it.
+constexpr int32_t kSilentAttenuation = 16;
+
 // The age of a CommandRing position: 0 for the oldest byte still held.
 uint32_t AgeInRing(const CommandRing& ring, uint32_t position) {
     const uint32_t oldest = ring.wrapped ? (ring.write + 1) % CommandRing::kSize : 0;
@@ -71,6 +74,7 @@ void RestoreSettingsAt(EngineContext& ctx, RecordSettings current, uint32_t from
         --h.count;
     }
     for (StageRecord& rec : ctx.stageRecords) ApplySettings(ctx, rec, current);
+    if (!ctx.volumeLocked) ctx.muted = current.attenuation == kSilentAttenuation ? 1 : 0;
     ctx.voice = static_cast<uint16_t>(current.voice < 0 ? 0 : current.voice);
     ctx.stage1OptionsN = current.optionsN;
     ctx.stage1OptionsA = current.optionsA;

@@ -44,6 +44,7 @@ void ClearSettingsHistory(EngineContext& ctx);
 
 // After a jump of the reading position from `from` to `target`: `current` (the drain's settings
 // before the jump) with the changes made after the target undone, in every record and in the
-// renderer's voice. A setting locked by a live change keeps its value. The undone changes leave
-// the history; the drain notes them again as it replays them.
+// renderer's voice; the output is muted where the volume restored is 0. A setting locked by a live
+// change keeps its value. The undone changes leave the history; the drain notes them again as it
+// replays them.
 void RestoreSettingsAt(EngineContext& ctx, RecordSettings current, uint32_t from, uint32_t target);

@@ -106,6 +106,28 @@ TEST(CommandExecutor, AttenuationSixteenSilencesStageFive) {
     EXPECT_EQ(ctx->muted, 0);
 }
 
+// Where the sound of an a 16 command is, the drain mutes the output: stage 5 meets the command
+// ahead of the sound before it, and its attenuation alone leaves some sound. Any other value
+// lets the sound back; a live volume change (locked) is not undone.
+TEST(CommandExecutor, TheDrainMutesAtAttenuationSixteenAndUnmutesAtAnyOther) {
+    auto ctx = NewResetContext();
+    ExecuteAt(*ctx, kOutputRecord, Command(*ctx, 'a', 16));
+    EXPECT_EQ(ctx->muted, 0);
+    ExecuteAt(*ctx, kDrainRecord, Command(*ctx, 'a', 16));
+    EXPECT_EQ(ctx->muted, 1);
+    EXPECT_EQ(ctx->stageRecords[kDrainRecord].attenuation, 16);
+    ExecuteAt(*ctx, kDrainRecord, Command(*ctx, 'a', 8));
+    EXPECT_EQ(ctx->muted, 0);
+    EXPECT_EQ(ctx->stageRecords[kDrainRecord].attenuation, 8);
+
+    ctx->volumeLocked = 1;
+    ExecuteAt(*ctx, kDrainRecord, Command(*ctx, 'a', 16));
+    EXPECT_EQ(ctx->muted, 0);
+    ctx->muted = 1;
+    ExecuteAt(*ctx, kDrainRecord, Command(*ctx, 'a', 0));
+    EXPECT_EQ(ctx->muted, 1);
+}
+
 TEST(CommandExecutor, SkimEpisodesRestoreEachStagesOwnSpeed) {
     auto ctx = NewResetContext();
     StageRecord& rules = ctx->stageRecords[kTextRuleRecord];

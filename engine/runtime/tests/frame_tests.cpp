@@ -512,6 +512,40 @@ TEST(TextQueueTest, GrowsAcrossManyPushesKeepingOrder) {
     EXPECT_TRUE(q.Reserve(10));
 }
 
+// A worker takes texts off the front one at a time and a stop empties a long queue: neither may
+// move the remaining entries each time (a long queue would hold queueLock for a quadratic time).
+TEST(TextQueueTest, TakingFromTheFrontAndEmptyingMoveEachEntryAFewTimesAtMost) {
+    constexpr uint32_t kTexts = 20000;
+    TextQueue q;
+    auto push = [&q](uint32_t i) {
+        const std::string s = std::to_string(i);
+        return q.Push(s.c_str(), uint32_t(s.size() + 1));
+    };
+    for (uint32_t i = 0; i < kTexts; ++i) ASSERT_TRUE(push(i));
+    const uint64_t afterGrowth = q.EntriesMoved();
+    EXPECT_LE(afterGrowth, 3u * kTexts);
+
+    // Half taken off the front, then a steady flow: one in at the back for each taken at the front.
+    for (uint32_t i = 0; i < kTexts / 2; ++i) ASSERT_TRUE(q.RemoveAt(0));
+    EXPECT_EQ(std::string(q.TextAt(0)), std::to_string(kTexts / 2));
+    for (uint32_t i = kTexts; i < 4 * kTexts; ++i) {
+        ASSERT_TRUE(push(i));
+        ASSERT_TRUE(q.RemoveAt(0));
+    }
+    ASSERT_EQ(q.Count(), kTexts / 2);
+    EXPECT_EQ(std::string(q.TextAt(0)), std::to_string(4 * kTexts - kTexts / 2));
+    EXPECT_EQ(std::string(q.TextAt(kTexts / 2 - 1)), std::to_string(4 * kTexts - 1));
+    EXPECT_LE(q.EntriesMoved() - afterGrowth, 4u * kTexts);
+
+    const uint64_t beforeClear = q.EntriesMoved();
+    q.Clear();
+    EXPECT_EQ(q.Count(), 0u);
+    EXPECT_EQ(q.TextAt(0), nullptr);
+    EXPECT_EQ(q.EntriesMoved(), beforeClear);
+    ASSERT_TRUE(push(7));
+    EXPECT_STREQ(q.TextAt(0), "7");
+}
+
 // ---- byte buffer
 
 TEST(ByteBufferTest, GrowsByTwoHundredFiftySixBeyondTheNeed) {

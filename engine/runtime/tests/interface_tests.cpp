@@ -1,7 +1,7 @@
 // The interface on the engine's own pipeline, as a caller of the library sees it: pulled samples
 // against the raw file at every buffer size with in-band commands mid-text, a jump back replayed
-// with the settings at its target, the hand-over of caller-pull buffers, and speak, stop and close
-// racing on one handle.
+// with the settings at its target, volume 0, the hand-over of caller-pull buffers, and speak, stop
+// and close racing on one handle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,31 +29,56 @@ std::vector<uint8_t> PullAll(TtsHandle h, uint32_t size) {
     }
 }
 
+// Pulls 4000-byte buffers onto `bytes` until it holds at least `size` bytes; false when the speech
+// ended first.
+bool PullUntil(TtsHandle h, size_t size, std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> buffer(4000);
+    while (bytes.size() < size) {
+        uint32_t got = 0;
+        const TtsStatus status = tts_GetData(h, buffer.data(), 4000, &got, nullptr);
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + got);
+        if (status != TTS_OK) return false;
+    }
+    return true;
+}
+
 // Voice, speed and pitch commands inside the text.
 constexpr const char* kCommandsMidText =
     "Hello there, this is the first part. \x1B[3V Now voice three speaks \x1B[200r rather quickly, and "
     "then \x1B[1V another voice \x1B[120r slowly \x1B[150p ends the text.";
 
-TEST(InterfacePull, PulledSamplesEqualTheRawFileAtEveryBufferSize) {
-    const TtsHandle h = OpenInstance(TTS_DEVICE_PULL, TTS_RATE_11025);
-    const std::vector<uint8_t> file = SaveToBytes(h, kCommandsMidText, TTS_FILE_RAW);
-    ASSERT_GT(file.size(), 100000u);
-    for (uint32_t size : {400u, 402u, 1000u, 2000u, 4000u, 8000u, 16000u}) {
-        ASSERT_EQ(tts_Speak(h, kCommandsMidText), TTS_OK);
-        const std::vector<uint8_t> pulled = PullAll(h, size);
-        // The trailing silence is trimmed from the last buffer only: silence that an earlier
-        // buffer already carried away stays, so the pulled sound may end in a few more zero
-        // samples than the file.
-        ASSERT_GE(pulled.size(), file.size()) << size;
-        EXPECT_LE(pulled.size() - file.size(), size_t(size)) << size;
-        const auto mismatch = std::mismatch(file.begin(), file.end(), pulled.begin());
-        EXPECT_TRUE(mismatch.first == file.end()) << "buffers of " << size << " differ from byte "
-                                                  << (mismatch.first - file.begin());
-        EXPECT_TRUE(std::all_of(pulled.begin() + std::ptrdiff_t(file.size()), pulled.end(),
-                                [](uint8_t b) { return b == 0; }))
-            << size;
+// The bytes of `pulled` that differ from `file` first, or the end of the shorter.
+size_t FirstDifference(const std::vector<uint8_t>& pulled, const std::vector<uint8_t>& file) {
+    const size_t common = std::min(pulled.size(), file.size());
+    return size_t(std::mismatch(file.begin(), file.begin() + std::ptrdiff_t(common), pulled.begin()).first -
+                  file.begin());
+}
+
+// The same text and settings give the same bytes pulled in buffers of any size as in the raw
+// file: each utterance's trailing silence is trimmed as the file trims it, wherever the caller's
+// buffers end. The short text ends in more silence than one buffer of most sizes holds, across a
+// block of the file; with mu-law samples silence is the byte 255.
+TEST(InterfacePull, PulledBytesEqualTheRawFileAtEveryBufferSize) {
+    struct Case {
+        const char* text;
+        uint16_t rate, format;
+    };
+    const Case cases[] = {{kCommandsMidText, TTS_RATE_11025, TTS_FORMAT_LINEAR16},
+                          {"Hello there, general. How are you today?", TTS_RATE_11025, TTS_FORMAT_LINEAR16},
+                          {"Hello there, general. How are you today?", TTS_RATE_8000, TTS_FORMAT_MULAW}};
+    for (const Case& c : cases) {
+        const TtsHandle h = OpenInstance(TTS_DEVICE_PULL, c.rate, c.format);
+        const std::vector<uint8_t> file = SaveToBytes(h, c.text, TTS_FILE_RAW);
+        ASSERT_GT(file.size(), 20000u);
+        for (uint32_t size : {400u, 402u, 1000u, 2000u, 4000u, 8000u, 16000u, 22000u, 30000u}) {
+            ASSERT_EQ(tts_Speak(h, c.text), TTS_OK);
+            const std::vector<uint8_t> pulled = PullAll(h, size);
+            EXPECT_EQ(pulled.size(), file.size()) << "buffers of " << size << ", format " << c.format;
+            EXPECT_TRUE(pulled == file) << "buffers of " << size << ", format " << c.format
+                                        << " differ from byte " << FirstDifference(pulled, file);
+        }
+        EXPECT_EQ(tts_Close(h), TTS_OK);
     }
-    EXPECT_EQ(tts_Close(h), TTS_OK);
 }
 
 // The median fundamental frequency of the voiced 40 ms frames of 16-bit samples at 11025 Hz, from
@@ -103,29 +128,78 @@ TEST(InterfacePull, AJumpBackReplaysWithTheSettingsInForceAtItsTarget) {
     ASSERT_LT(lowPitch, 200.0);
 
     ASSERT_EQ(tts_Speak(h, text.c_str()), TTS_OK);
-    std::vector<uint8_t> buffer(4000);
     std::vector<uint8_t> heard;
     // Well into the high part: the pitch command has been carried out everywhere.
-    while (heard.size() < firstBytes + 16000) {
-        uint32_t got = 0;
-        ASSERT_EQ(tts_GetData(h, buffer.data(), 4000, &got, nullptr), TTS_OK);
-        heard.insert(heard.end(), buffer.begin(), buffer.begin() + got);
-    }
+    ASSERT_TRUE(PullUntil(h, firstBytes + 16000, heard));
     const double highPitch = MedianPitch(Samples(std::vector<uint8_t>(heard.end() - 12000, heard.end())));
     EXPECT_GT(highPitch, 300.0);
     // Back into the first sentence.
     ASSERT_EQ(tts_Jump(h, TTS_JUMP_WORDS, -9), TTS_OK);
     std::vector<uint8_t> replay;
-    while (replay.size() < 16000) {
-        uint32_t got = 0;
-        const TtsStatus status = tts_GetData(h, buffer.data(), 4000, &got, nullptr);
-        replay.insert(replay.end(), buffer.begin(), buffer.begin() + got);
-        if (status != TTS_OK) break;
-    }
+    PullUntil(h, 16000, replay);
     EXPECT_EQ(tts_Stop(h), TTS_OK);
     const double replayed = MedianPitch(Samples(replay));
     EXPECT_LT(replayed, 200.0) << "low part replayed at " << replayed << " Hz, first heard at " << lowPitch;
     EXPECT_GT(replayed, 60.0);
+    EXPECT_EQ(tts_Close(h), TTS_OK);
+}
+
+int MaxAbsolute(const std::vector<int16_t>& s, size_t from = 0) {
+    int most = 0;
+    for (size_t i = from; i < s.size(); ++i) most = std::max(most, std::abs(int(s[i])));
+    return most;
+}
+
+size_t LongestZeroRun(const std::vector<int16_t>& s) {
+    size_t longest = 0, run = 0;
+    for (int16_t v : s) {
+        run = v == 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// Volume 0 is silence, as an a 16 command in the text and from tts_SetVolume (through the settings
+// prefix, as the demo's slider sets it): the attenuation alone left fricatives some 30 dB down.
+// Inside a text the sound before the command is untouched and a later a 8 brings it back.
+TEST(InterfaceVolume, VolumeZeroIsSilentAndALaterVolumeBringsTheSoundBack) {
+    const TtsHandle h = OpenInstance(TTS_DEVICE_NONE, TTS_RATE_11025);
+    const char* text = "sss shh fff.";
+    const std::vector<int16_t> alone = Samples(SaveToBytes(h, text, TTS_FILE_RAW));
+    ASSERT_GT(MaxAbsolute(alone), 1000);
+    EXPECT_EQ(MaxAbsolute(Samples(SaveToBytes(h, "\x1B[16a sss shh fff.", TTS_FILE_RAW))), 0);
+    ASSERT_EQ(tts_SetVolume(h, 0), TTS_OK);
+    EXPECT_EQ(MaxAbsolute(Samples(SaveToBytes(h, text, TTS_FILE_RAW))), 0);
+    ASSERT_EQ(tts_SetVolume(h, 16), TTS_OK);
+    EXPECT_EQ(Samples(SaveToBytes(h, text, TTS_FILE_RAW)), alone);
+
+    const std::vector<int16_t> loud =
+        Samples(SaveToBytes(h, "sss shh fff. \x1B[0a sss shh fff. \x1B[8a sss shh fff.", TTS_FILE_RAW));
+    const std::vector<int16_t> quiet =
+        Samples(SaveToBytes(h, "sss shh fff. \x1B[16a sss shh fff. \x1B[8a sss shh fff.", TTS_FILE_RAW));
+    const size_t same = size_t(std::mismatch(loud.begin(), loud.end(), quiet.begin(), quiet.end()).first - loud.begin());
+    EXPECT_GE(same, alone.size());
+    EXPECT_GE(LongestZeroRun(quiet), alone.size());
+    EXPECT_GT(MaxAbsolute(quiet, quiet.size() * 3 / 4), 1000);
+    EXPECT_EQ(tts_Close(h), TTS_OK);
+}
+
+// A jump back from loud words into words spoken at volume 0 replays them silent.
+TEST(InterfaceVolume, AJumpBackIntoWordsAtVolumeZeroReplaysThemSilent) {
+    const TtsHandle h = OpenInstance(TTS_DEVICE_PULL, TTS_RATE_11025);
+    const std::string silent = "\x1B[16a one two three four five six seven eight nine ten eleven twelve thirteen.";
+    const std::string text = silent + " \x1B[0a Alpha bravo charlie delta echo foxtrot golf hotel.";
+    const size_t silentBytes = SaveToBytes(h, silent.c_str(), TTS_FILE_RAW).size();
+    ASSERT_EQ(tts_Speak(h, text.c_str()), TTS_OK);
+    std::vector<uint8_t> heard;
+    ASSERT_TRUE(PullUntil(h, silentBytes + 12000, heard));
+    ASSERT_EQ(MaxAbsolute(Samples(std::vector<uint8_t>(heard.begin(), heard.begin() + silentBytes / 2))), 0);
+    ASSERT_GT(MaxAbsolute(Samples(std::vector<uint8_t>(heard.end() - 8000, heard.end()))), 1000);
+    ASSERT_EQ(tts_Jump(h, TTS_JUMP_WORDS, -7), TTS_OK);
+    std::vector<uint8_t> replay;
+    PullUntil(h, 8000, replay);
+    EXPECT_EQ(tts_Stop(h), TTS_OK);
+    EXPECT_EQ(MaxAbsolute(Samples(replay)), 0);
     EXPECT_EQ(tts_Close(h), TTS_OK);
 }
 
