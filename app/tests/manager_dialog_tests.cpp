@@ -227,10 +227,14 @@ TEST_F(ManagerDialogTest, ThePronunciationFieldShowsAllThirtyNineSymbols) {
                              QStringLiteral("Ka1TWMmwHO1RS@|~&Ka1TWMmwHO1RS@|~&Ka1TW")};
     for (const QString& text : cases) {
         ASSERT_EQ(text.size(), 39);
+        Phone()->clear();
+        Phone()->grab();  // the field scrolls as it paints
         Phone()->setText(text);
         Phone()->home(false);
+        Phone()->grab();
         const int start = CursorX(Phone());
         Phone()->end(false);
+        Phone()->grab();
         EXPECT_EQ(CursorX(Phone()) - start, Phone()->fontMetrics().horizontalAdvance(text)) << text.toStdString();
     }
 }
