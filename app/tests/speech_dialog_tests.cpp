@@ -176,21 +176,34 @@ TEST_F(SpeechDialogTest, ResetReadsEverySettingBack) {
     EXPECT_EQ(Child<QSlider>("pitch")->value(), 85);
 }
 
-TEST_F(SpeechDialogTest, OpenFileLoadsAtMostTenThousandBytesAndWarnsAtTheLimit) {
+// At most 10000 bytes are loaded, with the warning when that many were read. The text ends at the
+// first NUL, so that the box shows what Play speaks; an empty file leaves the box as it was, one
+// that starts with a NUL empties it.
+TEST_F(SpeechDialogTest, OpenFileLoadsAtMostTenThousandBytesEndingAtANul) {
     ASSERT_TRUE(dialog.OnInitDialog());
     auto* input = Child<QPlainTextEdit>("input");
     const QString warning = "Warning: Input text will be truncated to 10000 characters";
     const struct {
-        qsizetype size;
-        qsizetype loaded;
+        QByteArray bytes;
+        QString shown;
         bool warned;
-    } cases[] = {{9999, 9999, false}, {10000, 10000, true}, {10001, 10000, true}};
+    } cases[] = {
+        {QByteArray(9999, 'a'), QString(9999, u'a'), false},
+        {QByteArray(10000, 'a'), QString(10000, u'a'), true},
+        {QByteArray(10001, 'a'), QString(10000, u'a'), true},
+        {QByteArray("one\0two", 7), "one", false},
+        {QByteArray("\0two", 4), "", false},
+        {QByteArray(), "before", false},
+        {QByteArray("caf\xC3\0\xA9", 6), QString::fromUtf8("caf\xC3\x83"), false},  // cut by the NUL: Windows-1252
+        {QByteArray(5, 'a') + QByteArray(1, '\0') + QByteArray(9994, 'b'), "aaaaa", true},
+    };
     for (const auto& c : cases) {
+        input->setPlainText("before");
         prompts.messages.clear();
-        prompts.openName = WriteFile(QByteArray(c.size, 'a'));
+        prompts.openName = WriteFile(c.bytes);
         QTest::mouseClick(Button("openFile"), Qt::LeftButton);
-        EXPECT_EQ(input->toPlainText().size(), c.loaded) << c.size;
-        EXPECT_EQ(prompts.LastMessage() == warning, c.warned) << c.size;
+        EXPECT_EQ(input->toPlainText(), c.shown) << c.bytes.size();
+        EXPECT_EQ(prompts.LastMessage() == warning, c.warned) << c.bytes.size();
     }
     EXPECT_TRUE(engine.CallsOf("Speak").isEmpty()) << "a loaded text waits for Play";
 
@@ -205,40 +218,14 @@ TEST_F(SpeechDialogTest, OpenFileLoadsAtMostTenThousandBytesAndWarnsAtTheLimit) 
     QTest::mouseClick(Button("openFile"), Qt::LeftButton);
     EXPECT_EQ(input->toPlainText(), QString(9999, u'a'));
 
-    prompts.openName = dir.filePath("missing.txt");
-    QTest::mouseClick(Button("openFile"), Qt::LeftButton);
-    EXPECT_EQ(prompts.LastMessage(), "Cannot Open File!");
-}
-
-// The loaded text ends at the first NUL, so that the box shows what Play speaks; an empty file
-// leaves the box as it was, one that starts with a NUL empties it.
-TEST_F(SpeechDialogTest, OpenFileEndsTheTextAtANulAndKeepsTheBoxForAnEmptyFile) {
-    ASSERT_TRUE(dialog.OnInitDialog());
-    auto* input = Child<QPlainTextEdit>("input");
-    const QString warning = "Warning: Input text will be truncated to 10000 characters";
-    const struct {
-        QByteArray bytes;
-        const char* shown;
-        bool warned;
-    } cases[] = {
-        {QByteArray("one\0two", 7), "one", false},
-        {QByteArray("\0two", 4), "", false},
-        {QByteArray(), "before", false},
-        {QByteArray("caf\xC3\0\xA9", 6), "caf\xC3\x83", false},  // a sequence cut by the NUL: Windows-1252
-        {QByteArray(5, 'a') + QByteArray(1, '\0') + QByteArray(9994, 'b'), "aaaaa", true},
-    };
-    for (const auto& c : cases) {
-        input->setPlainText("before");
-        prompts.messages.clear();
-        prompts.openName = WriteFile(c.bytes);
-        QTest::mouseClick(Button("openFile"), Qt::LeftButton);
-        EXPECT_EQ(input->toPlainText(), QString::fromUtf8(c.shown)) << c.bytes.size();
-        EXPECT_EQ(prompts.LastMessage() == warning, c.warned) << c.bytes.size();
-    }
     prompts.openName = WriteFile(QByteArray("one\0two", 7));
     QTest::mouseClick(Button("openFile"), Qt::LeftButton);
     QTest::mouseClick(Button("play"), Qt::LeftButton);
     EXPECT_EQ(engine.spoken, "one");
+
+    prompts.openName = dir.filePath("missing.txt");
+    QTest::mouseClick(Button("openFile"), Qt::LeftButton);
+    EXPECT_EQ(prompts.LastMessage(), "Cannot Open File!");
 }
 
 // Tab leaves the text box without typing a tab and runs through the controls row by row, as the
