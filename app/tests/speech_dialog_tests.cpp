@@ -34,6 +34,15 @@ protected:
         ASSERT_TRUE(dialog.OnInitDialog());
         Child<QPlainTextEdit>("input")->setPlainText(QString::fromUtf8(text));
     }
+    // The window shown and active, with the text in the text box and the focus there.
+    QPlainTextEdit* ShowWithTextFocused(const char* text) {
+        OpenWithText(text);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto* input = Child<QPlainTextEdit>("input");
+        input->setFocus();
+        return input;
+    }
     QString WriteFile(const QByteArray& bytes) {
         const QString path = dir.filePath(QStringLiteral("text.txt"));
         QFile file(path);
@@ -231,11 +240,7 @@ TEST_F(SpeechDialogTest, OpenFileLoadsAtMostTenThousandBytesEndingAtANul) {
 // Tab leaves the text box without typing a tab and runs through the controls row by row, as the
 // window shows them; Shift+Tab runs back.
 TEST_F(SpeechDialogTest, TabMovesThroughTheControlsInTheWindowsOrder) {
-    OpenWithText("hello");
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    auto* input = Child<QPlainTextEdit>("input");
-    input->setFocus();
+    QPlainTextEdit* input = ShowWithTextFocused("hello");
     const QStringList order = {"play",    "pause",         "stop",  "clear", "openFile",
                                "voices",  "preprocessing", "pitch", "speed", "volume",
                                "reset",   "dictionary",    "help",  "exit",  "input"};
@@ -257,11 +262,7 @@ TEST_F(SpeechDialogTest, TabMovesThroughTheControlsInTheWindowsOrder) {
 
 // The About box opens from a shortcut in the whole window, which the help page names.
 TEST_F(SpeechDialogTest, TheAboutBoxOpensFromItsShortcutThatTheHelpPageNames) {
-    OpenWithText("hello");
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    auto* input = Child<QPlainTextEdit>("input");
-    input->setFocus();
+    QPlainTextEdit* input = ShowWithTextFocused("hello");
     QString shown;
     QTimer::singleShot(0, [&shown] {
         if (QWidget* box = QApplication::activeModalWidget()) {
