@@ -114,7 +114,8 @@ int ReadField(UserLexiconBytes& file, char* kept, int& length) {
     return length + 1;
 }
 
-// Reads at most limit bytes of an open file, from its start, in one pass. Empty when a read fails.
+// Reads at most limit bytes of an open file, from its start, in one pass; a read error ends the
+// bytes where it came.
 std::string ReadBounded(int fd, size_t limit) {
     constexpr size_t kChunk = size_t{64} << 10;
     std::string bytes;
@@ -123,13 +124,9 @@ std::string ReadBounded(int fd, size_t limit) {
         const size_t want = std::min(kChunk, limit - have);
         bytes.resize(have + want);
         const ssize_t n = ::read(fd, bytes.data() + have, want);
-        if (n < 0 && errno == EINTR) {
-            bytes.resize(have);
-            continue;
-        }
-        if (n < 0) return std::string();
-        bytes.resize(have + static_cast<size_t>(n));
-        if (n == 0) break;
+        bytes.resize(have + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
     }
     return bytes;
 }
