@@ -143,8 +143,9 @@ CSpeechDlg::CSpeechDlg(EngineInterface& engine, UserPrompts& prompts, QWidget* p
     // Tab leaves the text box (a tab would only be spoken) and runs through the controls in the
     // order the window shows them, row by row, back round to the text box.
     input_->setTabChangesFocus(true);
-    QWidget* const tabOrder[] = {input_, play_,   pause_,  stop_,  clear, openFile,   voices_, preprocessing_,
-                                 pitch_, speed_,  volume_, reset,  dictionary, help, exit};
+    QWidget* const tabOrder[] = {input_,  play_,          pause_, stop_,  clear,   openFile,
+                                 voices_, preprocessing_, pitch_, speed_, volume_, reset,
+                                 dictionary, help, exit};
     for (size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     // The About box: from the window's context menu, the text box's own menu and a shortcut.
