@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/manager_dialog.h"
 
 namespace {
@@ -49,7 +51,6 @@ ExamplesDialog::ExamplesDialog(ManagerDialog& manager) : QDialog(&manager), mana
     for (QListWidget*& list : lists_) {
         list = new QListWidget(group);
         list->setFont(QFont(QStringLiteral("monospace")));
-        list->setMinimumWidth(kExampleTabStop * 7);
         row->addWidget(list);
         connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { DeselectOtherExampleLists(list); });
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list](QListWidgetItem* item) {
@@ -69,6 +70,19 @@ void ExamplesDialog::InitExamplesDialog() {
     AddRows(lists_[0], kList1051);
     AddRows(lists_[1], kList1048);
     AddRows(lists_[2], kList1049);
+    // Every row shows without scrolling, the lists side by side at the height of the longest and
+    // as wide as the widest row.
+    int rows = 0, width = 0;
+    for (QListWidget* list : lists_) {
+        rows = std::max(rows, list->count());
+        width = std::max(width, list->sizeHintForColumn(0));
+    }
+    constexpr int kRowPadding = 8;
+    for (QListWidget* list : lists_) {
+        const int frame = 2 * list->frameWidth();
+        list->setMinimumHeight(rows * list->sizeHintForRow(0) + frame);
+        list->setFixedWidth(std::max(kExampleTabStop * 7, width + frame + kRowPadding));
+    }
 }
 
 void ExamplesDialog::DeselectOtherExampleLists(QListWidget* list) {

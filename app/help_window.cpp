@@ -6,6 +6,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "app/window_placement.h"
+
 namespace {
 
 QPointer<QTextBrowser>& Window() {
@@ -30,7 +32,8 @@ void ShowHelp(QWidget* near, HelpBook book, int topic) {
         window->setWindowTitle(QStringLiteral("Wendlar Help"));
         window->setOpenExternalLinks(false);
         window->resize(520, 480);
-        if (near != nullptr) window->move(near->window()->geometry().topRight());
+        if (near != nullptr)
+            MoveBeside(window, near, {PlacementSide::Right, PlacementSide::Left, PlacementSide::Below, PlacementSide::Above});
     }
     window->setSource(PageOf(book, topic));
     window->show();

@@ -9,7 +9,8 @@ enum class HelpBook { Application, Manager };
 // The contents topic (the top of a page).
 inline constexpr int kHelpContents = 0;
 
-// Shows the book at the topic, opening the help window near `near` when it is not open.
+// Shows the book at the topic, opening the help window beside `near`'s window, on the screen,
+// when it is not open.
 void ShowHelp(QWidget* near, HelpBook book, int topic);
 // Closes the help window when it is open.
 void CloseHelp();

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/examples_dialog.h"
@@ -20,6 +21,7 @@
 #include "app/speaker_icon.h"
 #include "app/lexicon_save.h"
 #include "app/user_prompts.h"
+#include "app/window_placement.h"
 #include "app/word_list_dialog.h"
 
 namespace {
@@ -41,6 +43,19 @@ QString CutTrailingBlanks(QString text) {
     while (end > 0 && text[end - 1] == u' ') --end;
     text.truncate(end);
     return text;
+}
+
+// Wide enough for the longest pronunciation stored, in the field's own font, of the widest
+// symbols: the field's frame and margins are what its size hint adds to its text width.
+int StoredFieldWidth(const QLineEdit* edit) {
+    const QFontMetrics metrics(edit->fontMetrics());
+    int widest = 0;
+    for (const char* c = PronunciationAlphabet; *c != '\0'; ++c)
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(*c)));
+    constexpr int kHintCharacters = 17;  // the text width a line edit's size hint allows for
+    const int around = edit->sizeHint().width() - kHintCharacters * metrics.horizontalAdvance(QLatin1Char('x'));
+    constexpr int kCursorWidth = 1;
+    return kStoredFieldMax * widest + around + kCursorWidth;
 }
 
 QToolButton* NewSpeaker(const QString& name, QWidget* parent) {
@@ -119,6 +134,8 @@ ManagerDialog::ManagerDialog(ManagerServices& services, UserPrompts& prompts, QW
         ++row;
     }
     fields->addWidget(examplesButton_, row, 1, Qt::AlignLeft);
+    // The three edits share the column: each shows a whole stored word or pronunciation.
+    pronunciation_->setMinimumWidth(StoredFieldWidth(pronunciation_));
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {clear, add, wordList, help, close_}) buttons->addWidget(b);
@@ -300,6 +317,8 @@ void ManagerDialog::OnExamples() {
     if (examples_.isNull()) {
         examples_ = new ExamplesDialog(*this);
         examples_->setAttribute(Qt::WA_DeleteOnClose);
+        // Beside the manager, clear of the Pronunciation field it fills.
+        MoveBeside(examples_, this, {PlacementSide::Below, PlacementSide::Right, PlacementSide::Left, PlacementSide::Above});
     }
     examples_->show();
     examples_->raise();
@@ -309,6 +328,8 @@ void ManagerDialog::OnWordList() {
     if (wordList_.isNull()) {
         wordList_ = new WordListDialog(*this, services_);
         wordList_->setAttribute(Qt::WA_DeleteOnClose);
+        // Beside the manager, clear of the fields it fills.
+        MoveBeside(wordList_, this, {PlacementSide::Right, PlacementSide::Left, PlacementSide::Below, PlacementSide::Above});
     }
     wordList_->show();
     wordList_->raise();

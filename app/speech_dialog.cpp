@@ -1,6 +1,7 @@
 // The main window and its handlers.
 #include "app/speech_dialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -13,6 +14,8 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 #include "app/about_dialog.h"
 #include "app/engine_interface.h"
@@ -96,6 +99,8 @@ CSpeechDlg::CSpeechDlg(EngineInterface& engine, UserPrompts& prompts, QWidget* p
     volume_->setObjectName(QStringLiteral("volume"));
     reset->setObjectName(QStringLiteral("reset"));
     dictionary->setObjectName(QStringLiteral("dictionary"));
+    help->setObjectName(QStringLiteral("help"));
+    exit->setObjectName(QStringLiteral("exit"));
     clear->setObjectName(QStringLiteral("clear"));
     openFile->setObjectName(QStringLiteral("openFile"));
 
@@ -134,6 +139,28 @@ CSpeechDlg::CSpeechDlg(EngineInterface& engine, UserPrompts& prompts, QWidget* p
     layout->addLayout(commands, row++, 0, 1, 4);
     layout->addWidget(statusLine_, row, 0, 1, 4);
     layout->setColumnStretch(1, 1);
+
+    // Tab leaves the text box (a tab would only be spoken) and runs through the controls in the
+    // order the window shows them, row by row, back round to the text box.
+    input_->setTabChangesFocus(true);
+    QWidget* const tabOrder[] = {input_,  play_,          pause_, stop_,  clear,   openFile,
+                                 voices_, preprocessing_, pitch_, speed_, volume_, reset,
+                                 dictionary, help, exit};
+    for (size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    // The About box: from the window's context menu, the text box's own menu and a shortcut.
+    about_ = new QAction(QStringLiteral("&About Wendlar ..."), this);
+    about_->setShortcut(kAboutShortcut);
+    about_->setShortcutContext(Qt::WindowShortcut);
+    connect(about_, &QAction::triggered, this, &CSpeechDlg::OnAbout);
+    addAction(about_);
+    input_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(input_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        std::unique_ptr<QMenu> menu(input_->createStandardContextMenu(at));
+        menu->addSeparator();
+        menu->addAction(about_);
+        menu->exec(input_->viewport()->mapToGlobal(at));
+    });
 
     connect(play_, &QPushButton::clicked, this, &CSpeechDlg::OnPlay);
     connect(stop_, &QPushButton::clicked, this, &CSpeechDlg::OnStop);
@@ -308,7 +335,7 @@ void CSpeechDlg::OnOpenFile() {
         prompts_.Message(this, windowTitle(), QStringLiteral("Cannot Open File!"), UserPrompts::Icon::Exclamation);
         return;
     }
-    if (!loaded.text.isEmpty()) input_->setPlainText(loaded.text);
+    if (loaded.anyRead) input_->setPlainText(loaded.text);
     if (loaded.atLimit)
         prompts_.Message(this, windowTitle(),
                          QStringLiteral("Warning: Input text will be truncated to 10000 characters"),
@@ -324,7 +351,7 @@ void CSpeechDlg::OnAbout() {
 
 void CSpeechDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("&About Wendlar ..."), this, &CSpeechDlg::OnAbout);
+    menu.addAction(about_);
     menu.exec(event->globalPos());
 }
 

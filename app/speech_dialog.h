@@ -11,6 +11,7 @@
 
 class EngineInterface;
 class UserPrompts;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -33,6 +34,8 @@ public:
     // The names of voices 0..9, as the list shows them.
     static const char* const kVoiceNames[10];
     static constexpr const char* kWindowTitle = "Peldora English Wendlar Text-to-Speech Converter (Win32)";
+    // Opens the About box from anywhere in the window.
+    static constexpr QKeyCombination kAboutShortcut = Qt::CTRL | Qt::Key_I;
 
 public slots:
     void OnPlay();
@@ -86,4 +89,5 @@ private:
     QLabel* speedLabel_;
     QLabel* volumeLabel_;
     QLabel* statusLine_;
+    QAction* about_;
 };

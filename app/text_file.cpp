@@ -73,9 +73,13 @@ LoadedText ReadTextFile(const QString& path) {
     LoadedText loaded;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return loaded;
-    const QByteArray bytes = file.read(kTextFileLimit);
+    QByteArray bytes = file.read(kTextFileLimit);
     loaded.opened = true;
+    loaded.anyRead = !bytes.isEmpty();
     loaded.atLimit = bytes.size() == kTextFileLimit;
-    loaded.text = DecodeTextBytes(bytes, loaded.atLimit);
+    // The text ends at a NUL, as it would for the engine: what the box shows is what is spoken.
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0) bytes.truncate(nul);
+    loaded.text = DecodeTextBytes(bytes, loaded.atLimit && nul < 0);
     return loaded;
 }

@@ -1,5 +1,5 @@
-// Loading a text file into the text box: at most 10000 bytes, UTF-8 when the bytes are UTF-8
-// (a sequence cut by the limit is dropped), else Windows-1252.
+// Loading a text file into the text box: at most 10000 bytes, ending at the first NUL among them,
+// UTF-8 when the bytes are UTF-8 (a sequence cut by the limit is dropped), else Windows-1252.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +9,8 @@ inline constexpr qsizetype kTextFileLimit = 10000;
 
 struct LoadedText {
     bool opened = false;
+    // Whether any byte was read (a file that starts with a NUL gives an empty text).
+    bool anyRead = false;
     QString text;
     // True when the limit was reached: the file may hold more than was loaded.
     bool atLimit = false;

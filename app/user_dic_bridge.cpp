@@ -2,6 +2,7 @@
 #include "app/user_dic_bridge.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 
 #include "app/manager_dialog.h"
 #include "app/manager_services.h"
+#include "app/user_prompts.h"
 
 namespace {
 
@@ -24,9 +26,10 @@ void OnGuiThread(const std::function<void()>& fn) {
 
 }  // namespace
 
-UserDicBridge::UserDicBridge(UserPrompts& prompts) : prompts_(prompts) {
+UserDicBridge::UserDicBridge(UserPrompts& prompts) : prompts_(prompts), warnings_(std::make_unique<QObject>()) {
     const TtsUserDicHook hook = {this, &UserDicBridge::IsWindow, &UserDicBridge::RaiseOpenManager,
-                                 &UserDicBridge::OpenManager, &UserDicBridge::CloseManager};
+                                 &UserDicBridge::OpenManager, &UserDicBridge::CloseManager,
+                                 &UserDicBridge::DictionaryWarning};
     engineServices_ = EngineRegisterUserDicHook(&hook);
 }
 
@@ -85,4 +88,21 @@ void UserDicBridge::CloseManager(void* context, TtsHandle handle) {
         self->manager_->CloseManager();
         delete self->manager_.data();
     });
+}
+
+void UserDicBridge::DictionaryWarning(void* context, const char* message) {
+    auto* self = static_cast<UserDicBridge*>(context);
+    // The engine may hold its locks: the message waits for the event loop.
+    const QString text = QFile::decodeName(message);
+    QMetaObject::invokeMethod(self->warnings_.get(), [self, text] { self->ShowDictionaryWarning(text); },
+                              Qt::QueuedConnection);
+}
+
+void UserDicBridge::ShowDictionaryWarning(const QString& message) {
+    QWidget* owner = manager_.isNull() || !manager_->isVisible() ? nullptr : manager_.data();
+    if (owner == nullptr) {
+        std::lock_guard<std::mutex> lock(windowsLock_);
+        if (!windows_.empty()) owner = static_cast<QWidget*>(*windows_.begin());
+    }
+    prompts_.Message(owner, QString(), message, UserPrompts::Icon::Exclamation);
 }

@@ -1,8 +1,10 @@
 // The pronunciation manager, its word list and examples against fake engine services: the fields
-// and their checks, the speaker buttons on their worker, the tab order, and closing with a save.
+// and their checks, the speaker buttons on their worker, the tab order, where the dialogs open and
+// what they show, and closing with a save.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -214,6 +216,47 @@ TEST_F(ManagerDialogTest, ExamplesAppendTheDoubleClickedSymbol) {
     EXPECT_EQ(Phone()->text(), QString(68, u'a') + "K");
     doubleClick(1, 0);
     EXPECT_EQ(Phone()->text().size(), 69) << "a field of 69 takes no more";
+}
+
+int CursorX(QLineEdit* edit) { return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(); }
+
+// A stored pronunciation of 39 symbols shows whole, even of the widest symbols: moving to its end
+// scrolls nothing.
+TEST_F(ManagerDialogTest, ThePronunciationFieldShowsAllThirtyNineSymbols) {
+    const QString cases[] = {QString(39, u'W'), QString(39, u'M'), QString(39, u'@'),
+                             QStringLiteral("Ka1TWMmwHO1RS@|~&Ka1TWMmwHO1RS@|~&Ka1TW")};
+    for (const QString& text : cases) {
+        ASSERT_EQ(text.size(), 39);
+        Phone()->clear();
+        Phone()->grab();  // the field scrolls as it paints
+        Phone()->setText(text);
+        Phone()->home(false);
+        Phone()->grab();
+        const int start = CursorX(Phone());
+        Phone()->end(false);
+        Phone()->grab();
+        EXPECT_EQ(CursorX(Phone()) - start, Phone()->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
+}
+
+// The word list opens beside the manager, not over the fields it fills, when the screen has room;
+// the examples show every row of their lists without scrolling.
+TEST_F(ManagerDialogTest, TheWordListOpensBesideTheManagerAndTheExamplesShowEveryRow) {
+    manager.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+    QTest::mouseClick(Child<QPushButton>("wordList"), Qt::LeftButton);
+    ASSERT_NE(manager.WordList(), nullptr);
+    EXPECT_FALSE(manager.WordList()->frameGeometry().intersects(manager.frameGeometry()));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(manager.WordList()->frameGeometry()));
+
+    QTest::mouseClick(Child<QPushButton>("examples"), Qt::LeftButton);
+    ExamplesDialog* examples = manager.Examples();
+    ASSERT_NE(examples, nullptr);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i) {
+        QListWidget* list = examples->List(i);
+        for (int row : {0, list->count() - 1})
+            EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(row)))) << i << " " << row;
+    }
 }
 
 TEST_F(ManagerDialogTest, ClosingWaitsForTheWordAndSavesAChangedDictionary) {

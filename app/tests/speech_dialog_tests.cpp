@@ -1,7 +1,8 @@
 // The main window against a fake engine interface: opening with its fallbacks, the controls and
-// the calls they make, the Pause label, and loading text files.
+// the calls they make, the Pause label, loading text files, the keyboard and the About box.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -10,7 +11,9 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QKeySequence>
 #include <QTest>
+#include <QTimer>
 
 #include "app/speech_dialog.h"
 #include "app/tests/app_fakes.h"
@@ -30,6 +33,15 @@ protected:
     void OpenWithText(const char* text) {
         ASSERT_TRUE(dialog.OnInitDialog());
         Child<QPlainTextEdit>("input")->setPlainText(QString::fromUtf8(text));
+    }
+    // The window shown and active, with the text in the text box and the focus there.
+    QPlainTextEdit* ShowWithTextFocused(const char* text) {
+        OpenWithText(text);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto* input = Child<QPlainTextEdit>("input");
+        input->setFocus();
+        return input;
     }
     QString WriteFile(const QByteArray& bytes) {
         const QString path = dir.filePath(QStringLiteral("text.txt"));
@@ -173,21 +185,34 @@ TEST_F(SpeechDialogTest, ResetReadsEverySettingBack) {
     EXPECT_EQ(Child<QSlider>("pitch")->value(), 85);
 }
 
-TEST_F(SpeechDialogTest, OpenFileLoadsAtMostTenThousandBytesAndWarnsAtTheLimit) {
+// At most 10000 bytes are loaded, with the warning when that many were read. The text ends at the
+// first NUL, so that the box shows what Play speaks; an empty file leaves the box as it was, one
+// that starts with a NUL empties it.
+TEST_F(SpeechDialogTest, OpenFileLoadsAtMostTenThousandBytesEndingAtANul) {
     ASSERT_TRUE(dialog.OnInitDialog());
     auto* input = Child<QPlainTextEdit>("input");
     const QString warning = "Warning: Input text will be truncated to 10000 characters";
     const struct {
-        qsizetype size;
-        qsizetype loaded;
+        QByteArray bytes;
+        QString shown;
         bool warned;
-    } cases[] = {{9999, 9999, false}, {10000, 10000, true}, {10001, 10000, true}};
+    } cases[] = {
+        {QByteArray(9999, 'a'), QString(9999, u'a'), false},
+        {QByteArray(10000, 'a'), QString(10000, u'a'), true},
+        {QByteArray(10001, 'a'), QString(10000, u'a'), true},
+        {QByteArray("one\0two", 7), "one", false},
+        {QByteArray("\0two", 4), "", false},
+        {QByteArray(), "before", false},
+        {QByteArray("caf\xC3\0\xA9", 6), QString::fromUtf8("caf\xC3\x83"), false},  // cut by the NUL: Windows-1252
+        {QByteArray(5, 'a') + QByteArray(1, '\0') + QByteArray(9994, 'b'), "aaaaa", true},
+    };
     for (const auto& c : cases) {
+        input->setPlainText("before");
         prompts.messages.clear();
-        prompts.openName = WriteFile(QByteArray(c.size, 'a'));
+        prompts.openName = WriteFile(c.bytes);
         QTest::mouseClick(Button("openFile"), Qt::LeftButton);
-        EXPECT_EQ(input->toPlainText().size(), c.loaded) << c.size;
-        EXPECT_EQ(prompts.LastMessage() == warning, c.warned) << c.size;
+        EXPECT_EQ(input->toPlainText(), c.shown) << c.bytes.size();
+        EXPECT_EQ(prompts.LastMessage() == warning, c.warned) << c.bytes.size();
     }
     EXPECT_TRUE(engine.CallsOf("Speak").isEmpty()) << "a loaded text waits for Play";
 
@@ -202,9 +227,68 @@ TEST_F(SpeechDialogTest, OpenFileLoadsAtMostTenThousandBytesAndWarnsAtTheLimit) 
     QTest::mouseClick(Button("openFile"), Qt::LeftButton);
     EXPECT_EQ(input->toPlainText(), QString(9999, u'a'));
 
+    prompts.openName = WriteFile(QByteArray("one\0two", 7));
+    QTest::mouseClick(Button("openFile"), Qt::LeftButton);
+    QTest::mouseClick(Button("play"), Qt::LeftButton);
+    EXPECT_EQ(engine.spoken, "one");
+
     prompts.openName = dir.filePath("missing.txt");
     QTest::mouseClick(Button("openFile"), Qt::LeftButton);
     EXPECT_EQ(prompts.LastMessage(), "Cannot Open File!");
+}
+
+// Tab leaves the text box without typing a tab and runs through the controls row by row, as the
+// window shows them; Shift+Tab runs back.
+TEST_F(SpeechDialogTest, TabMovesThroughTheControlsInTheWindowsOrder) {
+    QPlainTextEdit* input = ShowWithTextFocused("hello");
+    const QStringList order = {"play",    "pause",         "stop",  "clear", "openFile",
+                               "voices",  "preprocessing", "pitch", "speed", "volume",
+                               "reset",   "dictionary",    "help",  "exit",  "input"};
+    QStringList forward, backward;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(forward, order);
+    EXPECT_EQ(input->toPlainText(), "hello") << "no tab was typed";
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << QApplication::focusWidget()->objectName();
+    }
+    QStringList back(order.rbegin() + 1, order.rend());
+    back << "input";
+    EXPECT_EQ(backward, back);
+}
+
+// The About box opens from a shortcut in the whole window, which the help page names.
+TEST_F(SpeechDialogTest, TheAboutBoxOpensFromItsShortcutThatTheHelpPageNames) {
+    QPlainTextEdit* input = ShowWithTextFocused("hello");
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = box->windowTitle();
+            box->close();
+        }
+    });
+    QTest::keyClick(input, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(shown, "About Wendlar");
+    EXPECT_EQ(input->toPlainText(), "hello");
+
+    QFile page(":/help/wendlar.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(html.contains(QKeySequence(CSpeechDlg::kAboutShortcut).toString()));
+    EXPECT_TRUE(html.contains("About Wendlar"));
+}
+
+TEST_F(SpeechDialogTest, DictionaryOpensTheManagerThroughTheEngineAndShowsAFailure) {
+    ASSERT_TRUE(dialog.OnInitDialog());
+    QTest::mouseClick(Button("dictionary"), Qt::LeftButton);
+    EXPECT_EQ(engine.CallsOf("UserDic"), QStringList{"UserDic"});
+    EXPECT_TRUE(prompts.messages.empty());
+    engine.failing["UserDic"] = TTS_ERR_CREATE_THREAD;
+    QTest::mouseClick(Button("dictionary"), Qt::LeftButton);
+    EXPECT_EQ(prompts.LastMessage(), "Create Thread Failed!");
 }
 
 TEST_F(SpeechDialogTest, ExitClosesTheEngineOnce) {

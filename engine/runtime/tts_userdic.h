@@ -1,7 +1,9 @@
 /* The pronunciation manager's side of libsv_eng32.so. The engine library does not link a user
  * interface: an application that offers the pronunciation manager registers a hook, which
- * tts_UserDic calls to open it and tts_Close calls to close it, and gets back the engine services
- * that the manager's dialogs use. Usable from C and C++.
+ * tts_UserDic calls to open it and tts_Close calls to close it and which receives the warning of
+ * a damaged user dictionary, and gets back the engine services that the manager's dialogs use.
+ * A program without the hook asks for that warning with EngineUserDicWarning. Usable from C and
+ * C++.
  */
 #ifndef SV_ENGINE_TTS_USERDIC_H
 #define SV_ENGINE_TTS_USERDIC_H
@@ -26,6 +28,12 @@ typedef struct TtsUserDicHook {
     /* Called by tts_Close before the instance goes: when the manager was opened for this handle,
      * it closes it (its speech ended and its lexicon saved or given up) before returning. */
     void (*closeManager)(void* context, TtsHandle handle);
+    /* The user dictionary file held invalid entries, which were left out of the loaded dictionary
+     * (a later save writes the file without them): message is the warning to show the user, with
+     * the file's path. Called once per load, on the loading thread, which may be inside tts_Open
+     * or a reload with engine locks held: it must not wait for the user or call the engine, but
+     * show the message later (on the application's own thread). May be null. */
+    void (*dictionaryWarning)(void* context, const char* message);
 } TtsUserDicHook;
 
 /* Results of TtsManagerServices.speak. */
@@ -81,6 +89,12 @@ typedef struct TtsManagerServices {
 
 /* Registers the hook (copied; null removes it) and returns the engine's services. */
 TTS_API const TtsManagerServices* EngineRegisterUserDicHook(const TtsUserDicHook* hook);
+
+/* The warning of the latest load of the user dictionary file (by the first tts_Open of the
+ * process, or a reload), for a program without the hook: returns 1 when that load left invalid
+ * entries out, with the warning copied to out (NUL-terminated, cut to size); 0 otherwise, with an
+ * empty text. out may be null. */
+TTS_API int EngineUserDicWarning(char* out, uint32_t size);
 
 #ifdef __cplusplus
 }

@@ -125,6 +125,39 @@ TEST_F(UserLexiconTest, InvalidEntriesAreSkippedWithOneWarningPerLoad) {
     EXPECT_TRUE(lockFreeDuringWarning);
 }
 
+// Bytes this process has read from files so far.
+long long BytesReadByProcess() {
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    if (io == nullptr) return -1;
+    long long rchar = -1;
+    if (std::fscanf(io, "rchar: %lld", &rchar) != 1) rchar = -1;
+    std::fclose(io);
+    return rchar;
+}
+
+// The file is read once and no further than the bound: an entry that crosses it is cut off (an
+// invalid entry), and a field without a NUL is not followed through the rest of a large file.
+TEST_F(UserLexiconTest, NothingIsReadPastTheBound) {
+    const std::string head = Entry("CAT", "Ka1T");
+    const std::string crossing = Entry("DOG", "Dw1G");
+    const size_t padding = kUserLexiconReadLimit - head.size() - 4 - 3;
+    // An overlong word, then the entry that starts four bytes before the bound.
+    const std::string path = WriteFile(head + Entry(std::string(padding, 'x'), "a") + crossing);
+    ASSERT_EQ(LoadUserLexiconFile(path.c_str()), 1u);
+    EXPECT_GE(FindUserWord("CAT"), 0);
+    EXPECT_EQ(FindUserWord("DOG"), -1) << "the entry crosses the bound";
+    EXPECT_EQ(warnings, 1);
+
+    const std::string endless = WriteFile(head + std::string(2 * kUserLexiconReadLimit, 'x'));
+    const long long before = BytesReadByProcess();
+    if (before < 0) GTEST_SKIP() << "no read counter for this process";
+    ASSERT_EQ(LoadUserLexiconFile(endless.c_str()), 1u);
+    EXPECT_LE(BytesReadByProcess() - before, static_cast<long long>(kUserLexiconReadLimit) + 4096);
+    EXPECT_EQ(UserLexiconCount(), 1);
+    EXPECT_EQ(warnings, 2);
+    ::unlink(path.c_str());
+}
+
 TEST_F(UserLexiconTest, TheWrittenFileLoadsBackAndOnlySuccessClearsTheModifiedFlag) {
     EXPECT_EQ(AddUserWord("zeta", "Z"), UserWordResult::Added);
     EXPECT_EQ(AddUserWord("alpha", "A1"), UserWordResult::Added);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,9 +24,6 @@ std::atomic<uint32_t> UserLexiconModified{0};
 
 namespace {
 
-// No more of a dictionary file is read: 5000 entries of the longest fields kept take far less.
-constexpr long kUserLexiconReadLimit = 4L << 20;
-
 struct UserLexiconEntry {
     std::unique_ptr<char[]> word;           // upper-case ASCII letters
     std::unique_ptr<char[]> pronunciation;  // PronunciationAlphabet characters, as typed
@@ -39,6 +37,7 @@ struct UserLexiconTable {
     bool freePending = false;  // FreeUserLexicon came while users remained
     UserLexiconWarningHook warn = nullptr;
     void* warnContext = nullptr;
+    std::string lastWarning;   // of the latest load; empty when it skipped nothing
 };
 
 UserLexiconTable& Table() {
@@ -93,24 +92,52 @@ bool InPronunciationAlphabet(char c) {
     return c != '\0' && std::strchr(PronunciationAlphabet, c) != nullptr;
 }
 
-// Reads one NUL-terminated field, keeping at most kUserReadKeep characters. -1 when the file ended
-// before any character, 0 when it ended inside the field, else the field's length + 1.
-int ReadField(std::FILE* file, char* kept, int& length) {
+// Reads one NUL-terminated field, keeping at most kUserReadKeep characters. -1 when the bytes
+// ended before any character, 0 when they ended inside the field, else the field's length + 1.
+int ReadField(UserLexiconBytes& file, char* kept, int& length) {
     length = 0;
-    bool any = false;
-    for (;;) {
-        const int c = std::fgetc(file);
-        if (c == EOF) return any ? 0 : -1;
-        any = true;
-        if (c == 0) break;
-        if (length < kUserReadKeep) kept[length] = static_cast<char>(c);
-        ++length;
+    if (file.at >= file.size) return -1;
+    const char* start = file.data + file.at;
+    const void* nul = std::memchr(start, '\0', file.size - file.at);
+    if (nul == nullptr) {
+        file.at = file.size;
+        return 0;
     }
-    kept[std::min(length, kUserReadKeep)] = '\0';
+    const size_t n = static_cast<size_t>(static_cast<const char*>(nul) - start);
+    file.at += n + 1;
+    // Only the length of an overlong field matters (it makes the entry invalid): it is counted
+    // up to one past the longest field kept.
+    const size_t keep = std::min(n, static_cast<size_t>(kUserReadKeep));
+    std::memcpy(kept, start, keep);
+    kept[keep] = '\0';
+    length = static_cast<int>(std::min(n, static_cast<size_t>(kUserReadKeep) + 1));
     return length + 1;
 }
 
-void Warn(const char* path) {
+// Reads at most limit bytes of an open file, from its start, in one pass; a read error ends the
+// bytes where it came.
+std::string ReadBounded(int fd, size_t limit) {
+    constexpr size_t kChunk = size_t{64} << 10;
+    std::string bytes;
+    while (bytes.size() < limit) {
+        const size_t have = bytes.size();
+        const size_t want = std::min(kChunk, limit - have);
+        bytes.resize(have + want);
+        const ssize_t n = ::read(fd, bytes.data() + have, want);
+        bytes.resize(have + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+    }
+    return bytes;
+}
+
+std::string WarningFor(const char* path) {
+    std::vector<char> message(std::strlen(kCorruptDictionaryMessage) + std::strlen(path) + 1);
+    std::snprintf(message.data(), message.size(), kCorruptDictionaryMessage, path);
+    return message.data();
+}
+
+void Warn(const std::string& message) {
     UserLexiconWarningHook hook = nullptr;
     void* context = nullptr;
     {
@@ -118,10 +145,7 @@ void Warn(const char* path) {
         hook = Table().warn;
         context = Table().warnContext;
     }
-    if (!hook) return;
-    std::vector<char> message(std::strlen(kCorruptDictionaryMessage) + std::strlen(path) + 1);
-    std::snprintf(message.data(), message.size(), kCorruptDictionaryMessage, path);
-    hook(context, message.data());
+    if (hook) hook(context, message.c_str());
 }
 
 }  // namespace
@@ -185,7 +209,7 @@ bool CopyUserLexiconEntry(int32_t i, char* word, char* pronunciation) {
     return true;
 }
 
-int32_t ReadUserLexiconEntry(std::FILE* file, char* word, char* pronunciation) {
+int32_t ReadUserLexiconEntry(UserLexiconBytes& file, char* word, char* pronunciation) {
     char w[kUserReadKeep + 1];
     char p[kUserReadKeep + 1];
     int wl = 0, pl = 0;
@@ -207,30 +231,27 @@ uint32_t LoadUserLexiconFile(const char* path) {
     // be opened, and opening never blocks.
     const int fd = platform::OpenRegularFileForReading(path);
     if (fd < 0) return 0;
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-        ::close(fd);
-        return 0;
-    }
+    // A file that grows while it is read, or a damaged one of any size, costs no more than the
+    // limit: an entry cut off by it is an invalid one.
+    const std::string bytes = ReadBounded(fd, kUserLexiconReadLimit);
+    ::close(fd);
     // The file is read into a table of its own first, so that no lookup sees a half-loaded table.
     std::vector<UserLexiconEntry> loaded;
-    bool warned = false;
+    bool invalid = false;
     char word[kUserFieldMax + 1];
     char pronunciation[kUserFieldMax + 1];
-    // The read ends at the end of the file, with a full table, or after kUserLexiconReadLimit
-    // bytes (a file that grows while it is read).
-    while (static_cast<int32_t>(loaded.size()) < UserLexiconCapacity && std::ftell(file) >= 0 &&
-           std::ftell(file) < kUserLexiconReadLimit) {
+    UserLexiconBytes file{bytes.data(), bytes.size()};
+    while (static_cast<int32_t>(loaded.size()) < UserLexiconCapacity) {
         const int32_t r = ReadUserLexiconEntry(file, word, pronunciation);
         if (r < 0) break;
         if (r == 0) {
-            warned = true;
+            invalid = true;
             continue;
         }
         UserLexiconEntry e{CopyString(word, true), CopyString(pronunciation, false)};
         if (e.word && e.pronunciation) loaded.push_back(std::move(e));
     }
-    std::fclose(file);
+    const std::string warning = invalid ? WarningFor(path) : std::string();
     {
         platform::CriticalSectionGuard guard(UserLexiconLock());
         UserLexiconTable& t = Table();
@@ -238,8 +259,9 @@ uint32_t LoadUserLexiconFile(const char* path) {
         t.freePending = false;  // a fresh load outlives an earlier deferred free
         for (UserLexiconEntry& e : loaded) t.entries[t.count++] = std::move(e);
         SortTable(t);
+        t.lastWarning = warning;
     }
-    if (warned) Warn(path);
+    if (invalid) Warn(warning);
     return 1;
 }
 
@@ -300,6 +322,13 @@ void SetUserLexiconWarningHook(UserLexiconWarningHook hook, void* context) {
     platform::CriticalSectionGuard guard(UserLexiconLock());
     Table().warn = hook;
     Table().warnContext = context;
+}
+
+bool CopyUserLexiconWarning(char* out, size_t size) {
+    platform::CriticalSectionGuard guard(UserLexiconLock());
+    const std::string& warning = Table().lastWarning;
+    if (out != nullptr && size > 0) std::snprintf(out, size, "%s", warning.c_str());
+    return !warning.empty();
 }
 
 bool ApplyUserPronunciation(EngineContext& ctx) {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 struct EngineContext;
 
@@ -35,14 +35,25 @@ void DeleteUserWord(const char* word);
 int32_t UserLexiconCount();
 bool CopyUserLexiconEntry(int32_t i, char* word, char* pronunciation);
 
-// Reads the next entry of an open dictionary file: -1 at end of file, 0 for an invalid entry,
-// 1 for a valid one (copied into the buffers of kUserFieldMax + 1 bytes).
-int32_t ReadUserLexiconEntry(std::FILE* file, char* word, char* pronunciation);
+// No more of a dictionary file is read: 5000 entries of the longest fields kept take far less.
+inline constexpr size_t kUserLexiconReadLimit = size_t{4} << 20;
 
-// Loads the dictionary file (read in binary mode) in place of the table; 0 when it cannot be
-// opened (the table is left as it is), 1 otherwise. The first invalid entry of a load raises the
-// corrupt-dictionary warning through the warning hook, once the table is installed and the lock
-// released by this function.
+// The bytes of a dictionary file, read once, and where the next entry starts.
+struct UserLexiconBytes {
+    const char* data = nullptr;
+    size_t size = 0;
+    size_t at = 0;
+};
+
+// Reads the next entry of a dictionary file's bytes: -1 at their end, 0 for an invalid entry
+// (a field cut off by the end counts as one), 1 for a valid one (copied into the buffers of
+// kUserFieldMax + 1 bytes).
+int32_t ReadUserLexiconEntry(UserLexiconBytes& file, char* word, char* pronunciation);
+
+// Loads the dictionary file in place of the table; 0 when it cannot be opened (the table is left
+// as it is), 1 otherwise. The file is read once, at most kUserLexiconReadLimit bytes of it. The
+// first invalid entry of a load raises the corrupt-dictionary warning through the warning hook,
+// once the table is installed and the lock released by this function.
 uint32_t LoadUserLexiconFile(const char* path);
 // Writes the whole table to path in the file format, through a temporary file beside it that is
 // written in full, synced and renamed over path, so that a failure leaves the old file as it was.
@@ -67,6 +78,9 @@ inline constexpr const char* kCorruptDictionaryMessage =
     "The dictionary %s may be corrupted!\nInvalid entries will be ignored!";
 using UserLexiconWarningHook = void (*)(void* context, const char* message);
 void SetUserLexiconWarningHook(UserLexiconWarningHook hook, void* context);
+// The warning of the latest load, for a program without a hook: copies it (cut to size) and
+// returns true when that load skipped invalid entries; false, with an empty text, otherwise.
+bool CopyUserLexiconWarning(char* out, size_t size);
 
 // Stage 3: looks the stem between the word record's cursorA and cursorB up and, when found,
 // replaces its letters by the stored pronunciation's phonemes with stress.

@@ -1,8 +1,10 @@
-// tts_UserDic and the hook behind it: the application registers how its windows are recognised
-// and how the pronunciation manager is opened, raised and closed; tts_UserDic keeps the checks
-// and status codes, and tts_Close asks the hook to close a manager of the closing instance first.
+// tts_UserDic and the hook behind it: the application registers how its windows are recognised,
+// how the pronunciation manager is opened, raised and closed, and where the warning of a damaged
+// user dictionary goes; tts_UserDic keeps the checks and status codes, and tts_Close asks the
+// hook to close a manager of the closing instance first.
 #include <mutex>
 
+#include "engine/frontend/words/user_lexicon.h"
 #include "engine/runtime/interface/engine_instance.h"
 #include "engine/runtime/interface/instance_table.h"
 #include "engine/runtime/interface/user_dic_hook.h"
@@ -27,11 +29,22 @@ TtsUserDicHook CurrentHook() {
     return RegisteredHook();
 }
 
+// The dictionary's warning goes to the hook registered at the time. It may come while the loading
+// instance holds UserLexiconLock, so the hook's lock is taken only to copy the hook.
+void ForwardDictionaryWarning(void* /*context*/, const char* message) {
+    const TtsUserDicHook hook = CurrentHook();
+    if (hook.dictionaryWarning != nullptr) hook.dictionaryWarning(hook.context, message);
+}
+
 }  // namespace
 
 void SetUserDicHook(const TtsUserDicHook* hook) {
-    std::lock_guard<std::mutex> lock(UserDicHookLock());
-    RegisteredHook() = hook != nullptr ? *hook : TtsUserDicHook{};
+    {
+        std::lock_guard<std::mutex> lock(UserDicHookLock());
+        RegisteredHook() = hook != nullptr ? *hook : TtsUserDicHook{};
+    }
+    // Outside the hook's lock: setting the dictionary's hook takes UserLexiconLock.
+    SetUserLexiconWarningHook(&ForwardDictionaryWarning, nullptr);
 }
 
 void CloseUserDicManager(TtsHandle handle) {
@@ -42,6 +55,10 @@ void CloseUserDicManager(TtsHandle handle) {
 TTS_API const TtsManagerServices* EngineRegisterUserDicHook(const TtsUserDicHook* hook) {
     SetUserDicHook(hook);
     return &ManagerServices();
+}
+
+TTS_API int EngineUserDicWarning(char* out, uint32_t size) {
+    return CopyUserLexiconWarning(out, size) ? 1 : 0;
 }
 
 TTS_API TtsStatus tts_UserDic(TtsHandle handle, TtsWindow parent) {

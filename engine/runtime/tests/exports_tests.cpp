@@ -1,11 +1,12 @@
 // Tests of the shared library's interface: every tts_ function, EngineDllMain and the pronunciation
 // manager's hook registration are exported with C linkage from libsv_eng32.so, every exported tts_
-// function checks its handle first, and a program linked to the library can register the hook. A
-// missing function fails both.
+// function checks its handle first, and a program linked to the library can register the hook and
+// learn of a damaged user dictionary. A missing function fails both.
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -93,6 +94,7 @@ TEST_F(EngineLibrary, ExportsNoOtherEngineNames) {
     std::set<std::string> allowed(std::begin(kInterfaceNames), std::end(kInterfaceNames));
     allowed.insert("EngineDllMain");
     allowed.insert("EngineRegisterUserDicHook");
+    allowed.insert("EngineUserDicWarning");
     for (const std::string& name : exports) {
         // Instantiations of the standard library's templates keep the library's own visibility.
         const bool standard = name.rfind("_ZNSt", 0) == 0 || name.rfind("_ZSt", 0) == 0 ||
@@ -243,6 +245,69 @@ TEST_F(EngineLibrary, AProgramRegistersTheManagerHookAndGetsTheServices) {
     EXPECT_EQ(userDic(h, nullptr), TTS_ERR_CREATE_THREAD) << "without a hook no manager can start";
     EXPECT_EQ(userDic(h, record.window), TTS_ERR_INVALID_PARAMETER) << "nor is any token a window";
     EXPECT_EQ(close(h), TTS_OK);
+}
+
+// A dictionary with an invalid entry loads without it; the hook's warning and the query name the
+// file, and a clean load clears the query's answer.
+TEST_F(EngineLibrary, ADamagedDictionaryIsReportedToTheHookAndToTheQuery) {
+    using RegisterFn = const TtsManagerServices* (*)(const TtsUserDicHook*);
+    using WarningFn = int (*)(char*, uint32_t);
+    using OpenFn = TtsStatus (*)(int32_t, uint32_t, TtsHandle*);
+    using HandleFn = TtsStatus (*)(TtsHandle);
+    auto registerHook = Find<RegisterFn>("EngineRegisterUserDicHook");
+    auto warning = Find<WarningFn>("EngineUserDicWarning");
+    auto open = Find<OpenFn>("tts_Open");
+    auto close = Find<HandleFn>("tts_Close");
+    ASSERT_NE(registerHook, nullptr);
+    ASSERT_NE(warning, nullptr);
+
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    TtsUserDicHook hook{};
+    hook.dictionaryWarning = [](void*, const char* message) { warnings.emplace_back(message); };
+    const TtsManagerServices* services = registerHook(&hook);
+    TtsHandle h = 0;
+    ASSERT_EQ(open(TTS_DEVICE_NONE, 0, &h), TTS_OK);
+    char previous[256] = {};
+    services->path(previous, sizeof previous);
+
+    const std::string damaged = ::testing::TempDir() + "exports_damaged.dic";
+    const std::string clean = ::testing::TempDir() + "exports_clean.dic";
+    const auto write = [](const std::string& path, const std::string& bytes) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    using namespace std::string_literals;
+    write(damaged, "CAT\0Ka1T\0DOG9\0Dw1G\0HORSE\0HO1RS\0"s);
+    write(clean, "CAT\0Ka1T\0"s);
+    const std::string expected = "The dictionary " + damaged + " may be corrupted!\nInvalid entries will be ignored!";
+
+    ASSERT_EQ(services->setPath(damaged.c_str()), 1);
+    services->reload();
+    EXPECT_EQ(services->wordCount(), 2);
+    EXPECT_EQ(warnings, std::vector<std::string>{expected});
+    char text[256] = {};
+    EXPECT_EQ(warning(text, sizeof text), 1);
+    EXPECT_EQ(text, expected);
+    char cut[16] = {};
+    EXPECT_EQ(warning(cut, sizeof cut), 1);
+    EXPECT_EQ(std::string(cut), expected.substr(0, sizeof cut - 1));
+    EXPECT_EQ(warning(nullptr, 0), 1);
+
+    ASSERT_EQ(services->setPath(clean.c_str()), 1);
+    services->reload();
+    EXPECT_EQ(warnings.size(), 1u) << "a clean file warns of nothing";
+    EXPECT_EQ(warning(text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+
+    services->setPath(previous);
+    services->reload();
+    registerHook(nullptr);
+    EXPECT_EQ(close(h), TTS_OK);
+    std::remove(damaged.c_str());
+    std::remove(clean.c_str());
 }
 
 }  // namespace
