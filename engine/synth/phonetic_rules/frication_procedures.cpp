@@ -90,6 +90,11 @@ constexpr int32_t kAlveolarVoicedBurst = 60;
 // full closure there; out of it a release of 42 was barely audible, and the voiced closure was
 // heard as a nasal (mad, sad, pad as man, sang, pan).
 constexpr int32_t kWordFinalAlveolarVoicedBurst = 52;
+// The least release of G before a back vowel. The burst there lies low, at the vowel's F2, where
+// the parallel branch gives least per step: at the rows' level its noise was weaker than the
+// labial burst of B before the same vowel (goat heard as moat). The velar burst is the stronger
+// of the two (Stevens 1998; Blumstein and Stevens 1979).
+constexpr int32_t kVelarVoicedBurstBeforeBack = 71;
 
 // Steps by which the burst of a voiced stop before a pause is weaker than before a vowel.
 constexpr int32_t kFinalReleaseCut = 6;
@@ -429,6 +434,7 @@ void ReleaseLevelsG(RuleContext& k, int32_t* rel) {
     else if (k.n == 'X') rel[1] = 65, rel[2] = 57;
     if (IsVowelPhoneme(k.p) && IsNasalSymbol(k.n)) rel[1] = 50, rel[2] = 40;
     if (IsVowelPhoneme(k.p) && k.AfterC() == 'p') rel[0] = 46;
+    if (SymbolIn(k.n, "ObuUow") && rel[1] != 127) rel[1] = AtLeast(rel[1], kVelarVoicedBurstBeforeBack);
 }
 
 void ReleaseLevelsK(RuleContext& k, int32_t* rel) {
