@@ -1,8 +1,6 @@
 // Frame controls from one frame of the parameter tracks.
 #include "engine/synth/generator/frame_controls.h"
 
-#include <algorithm>
-
 #include "engine/synth/generator/coefficient_sets.h"
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/tracks/frame_ring.h"
@@ -129,10 +127,10 @@ void ComputeParallelGains(EngineContext& ctx, const FrameBytes& fb, bool tone) {
     const int32_t k2 = 2 * l1 + 2 * l2 - 235;
     const auto db = [](int32_t index, int32_t hi) { return DbAmplitudeTable[Clamp(index, 0, hi)]; };
 
-    // The F2 gain is capped on its amplitude (160, about 34 dB down), not on its table index:
-    // an index cap at 160 (40 dB down) hid A2 and AF of every burst whose F2 lies low.
-    const int32_t f2Level = std::min(db(2 * s21 + 30 + fb.af + fb.a2 + k1 + s32, kDbAmplitudeEntries - 1), 160);
-    w[kFcParallelF2] = Word(MulShift11(f2Level, Signed(w[kFcF2a])));
+    // Like F3's and F4's, the F2 gain is capped on its table index (160, 40 dB down). Capped on its
+    // amplitude instead (160, some 6 dB more), strong bursts through a low F2 stood out over the
+    // vowels beside them, and sentences were understood less well.
+    w[kFcParallelF2] = Word(MulShift11(db(2 * s21 + 30 + fb.af + fb.a2 + k1 + s32, 160), Signed(w[kFcF2a])));
     w[kFcParallelF3] = Word(-MulShift11(db(2 * s32 + 22 + fb.af + fb.a3 + k2 + s43, 160), Signed(w[kFcF3a])));
     int32_t f4 = MulShift11(db(2 * s43 + fb.a4 + fb.af + k2 + 17, 160), Signed(w[kFcF4a]));
     if (ctx.sampleRate == 8000) f4 >>= 1;

@@ -153,25 +153,6 @@ TEST_F(FrameControlsTest, NoFricationMeansNoParallelGains) {
     EXPECT_NE(W(kFcBypassGain), 0);
 }
 
-TEST_F(FrameControlsTest, ParallelF2GainRisesWithA2UpToItsAmplitudeCap) {
-    // A velar burst before a back vowel: strong frication through a low F2. Its F2 gain follows
-    // A2 past 40 dB down (table index 160) and holds only at an amplitude of 160.
-    int32_t last = 0, aboveIndexCap = 0, f2a = 0;
-    for (int a2 = 30; a2 <= 110; a2 += 2) {
-        Reset(11025);
-        SetFrame({{kTrackAF, 72}, {kTrackA2, uint8_t(a2)}, {kTrackF1, 118}, {kTrackF2, 71}, {kTrackF3, 136},
-                  {kTrackF4, 203}, {kTrackB2, 106}});
-        ASSERT_TRUE(Compute());
-        f2a = int16_t(W(kFcF2a));
-        const int32_t gain = int16_t(W(kFcParallelF2));
-        EXPECT_GE(gain, last) << a2;
-        if (gain > MulShift11(DbAmplitudeTable[160], f2a) && gain != last) aboveIndexCap += 1;
-        last = gain;
-    }
-    EXPECT_GE(aboveIndexCap, 2);
-    EXPECT_EQ(last, MulShift11(160, f2a));
-}
-
 TEST_F(FrameControlsTest, OutOfRangeInputsStayInsideTheTables) {
     // AV and the amplitude tracks at their byte limits, a voice nibble beyond the voices, the
     // largest nasal zero: the frame is computed without reading past any table.
