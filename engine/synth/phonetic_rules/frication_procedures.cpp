@@ -79,6 +79,13 @@ constexpr int32_t kVoiceDecayStep = 8;
 // first frame, and frames to full level.
 constexpr int32_t kBreathRiseDrop = 10;
 constexpr int32_t kBreathRiseFrames = 3;
+// /h/ that opens a word inside a phrase (the voiced h of the rows, as in "say hold"): the glottis
+// opens for it, so its breath is strong and its voice weak. With the rows' voice at 48 and breath
+// at 54 it was a weak voiced onset, heard as /g/ or lost (hold as gold, heel as eel).
+constexpr int32_t kWordInitialBreathVoice = 36;
+constexpr int32_t kWordInitialBreath = 68;
+
+bool IsWordMark(int8_t s) { return s == '&' || s == '%'; }
 
 void SetSteady(RuleContext& k, std::initializer_list<std::pair<int, int32_t>> values) {
     for (const auto& [track, v] : values) k.R(track).steadyTarget = v;
@@ -364,6 +371,8 @@ void ShapeNoiseSegment(EngineContext& ctx) {
         if (k.c == 'S' && IsVowelPhoneme(k.p)) FadeVoiceUnderEarlyNoise(k);
     } else if ((k.c == 'H' || k.c == 'd') && IsVowelPhoneme(k.n)) {
         for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 4;
+        if (k.c == 'd' && IsWordMark(k.BeforeC()))
+            SetSteady(k, {{kTrackAV, kWordInitialBreathVoice}, {kTrackAH, kWordInitialBreath}});
         if (!IsVowelPhoneme(k.p)) RiseBreathInItsOwnSegment(k);
     }
     // The parallel gains follow F1 (the frame controls scale them as a cascade would), so an F1
@@ -377,7 +386,6 @@ void ShapeNoiseSegment(EngineContext& ctx) {
 
 namespace {
 
-bool IsWordMark(int8_t s) { return s == '&' || s == '%'; }
 bool IsBlankOrWordMark(int8_t s) { return IsBlank(s) || IsWordMark(s); }
 
 void ReleaseLevelsB(RuleContext& k, int32_t* rel) {
