@@ -351,6 +351,7 @@ void FadeVoiceUnderEarlyNoise(RuleContext& k) {
 //   vowel before /s/ dies away under the noise that starts over its end.
 // - /h/ is the following vowel breathed: its formants are the vowel's from the start, with no
 //   transition from the sound before (a rising F1 there is heard as the release of /b/ or /d/).
+//   The voiced /h/ that opens a word inside a phrase is breathed, its voice weak.
 // - The level of a voiceless fricative holds through it; the frication of /tS/ is under the vowel.
 // - The noise of a fricative rises in its own spectrum, unless noise (another fricative or the
 //   frication of an affricate) runs into it.
