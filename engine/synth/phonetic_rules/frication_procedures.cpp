@@ -79,6 +79,13 @@ constexpr int32_t kVoiceDecayStep = 8;
 // first frame, and frames to full level.
 constexpr int32_t kBreathRiseDrop = 10;
 constexpr int32_t kBreathRiseFrames = 3;
+// /h/ that opens a word inside a phrase (the voiced h of the rows, as in "say hold"): the glottis
+// opens for it, so its breath is strong and its voice weak. With the rows' voice at 48 and breath
+// at 54 it was a weak voiced onset, heard as /g/ or lost (hold as gold, heel as eel).
+constexpr int32_t kWordInitialBreathVoice = 36;
+constexpr int32_t kWordInitialBreath = 68;
+
+bool IsWordMark(int8_t s) { return s == '&' || s == '%'; }
 
 void SetSteady(RuleContext& k, std::initializer_list<std::pair<int, int32_t>> values) {
     for (const auto& [track, v] : values) k.R(track).steadyTarget = v;
@@ -344,6 +351,7 @@ void FadeVoiceUnderEarlyNoise(RuleContext& k) {
 //   vowel before /s/ dies away under the noise that starts over its end.
 // - /h/ is the following vowel breathed: its formants are the vowel's from the start, with no
 //   transition from the sound before (a rising F1 there is heard as the release of /b/ or /d/).
+//   The voiced /h/ that opens a word inside a phrase is breathed, its voice weak.
 // - The level of a voiceless fricative holds through it; the frication of /tS/ is under the vowel.
 // - The noise of a fricative rises in its own spectrum, unless noise (another fricative or the
 //   frication of an affricate) runs into it.
@@ -364,6 +372,8 @@ void ShapeNoiseSegment(EngineContext& ctx) {
         if (k.c == 'S' && IsVowelPhoneme(k.p)) FadeVoiceUnderEarlyNoise(k);
     } else if ((k.c == 'H' || k.c == 'd') && IsVowelPhoneme(k.n)) {
         for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 4;
+        if (k.c == 'd' && IsWordMark(k.BeforeC()))
+            SetSteady(k, {{kTrackAV, kWordInitialBreathVoice}, {kTrackAH, kWordInitialBreath}});
         if (!IsVowelPhoneme(k.p)) RiseBreathInItsOwnSegment(k);
     }
     // The parallel gains follow F1 (the frame controls scale them as a cascade would), so an F1
@@ -377,7 +387,6 @@ void ShapeNoiseSegment(EngineContext& ctx) {
 
 namespace {
 
-bool IsWordMark(int8_t s) { return s == '&' || s == '%'; }
 bool IsBlankOrWordMark(int8_t s) { return IsBlank(s) || IsWordMark(s); }
 
 void ReleaseLevelsB(RuleContext& k, int32_t* rel) {

@@ -30,8 +30,6 @@ void ApplySegmentPairCases(EngineContext& ctx);  // last step of procedure 10
 void FadeFricationIntoVowel(EngineContext& ctx);
 // After the boundary targets: the levels, spectra and rise of fricatives and /h/.
 void ShapeNoiseSegment(EngineContext& ctx);
-// Last step of procedure 10: the weaker noise of the consonants that end a phrase.
-void WeakenFinalNoise(EngineContext& ctx);
 
 void WriteAspirationOnset(EngineContext& ctx);
 void ClassifyVowelPlace(EngineContext& ctx);

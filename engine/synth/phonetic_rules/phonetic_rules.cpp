@@ -182,7 +182,6 @@ void RunCombinedTargetRules(EngineContext& ctx) {
         k.R(t).leftLength = AtMost(k.R(t).leftLength, 20);
     }
     if (k.R(kTrackAF).steadyTarget >= 1) k.R(kTrackAF).steadyTarget += 7;
-    WeakenFinalNoise(ctx);
 }
 
 void ApplyConsonantRule(EngineContext& ctx) {

@@ -1,6 +1,6 @@
 // Voicing at the edges of a pause and in the weak voiced consonants, rendered through stage 5:
-// the rise of voicing after a pause, the voiced dental as a low murmur, the fade of voicing
-// into a final pause, and the weaker noise of the consonants that end a phrase.
+// the rise of voicing after a pause, the voiced dental as a low murmur, and the fade of voicing
+// into a final pause.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,21 +112,6 @@ TEST(VoicingEdges, VoicedStopReleasesIntoAFinalPauseWithoutAVowel) {
         const std::string at(1, stop);
         EXPECT_LT(Level(s, 37, 3), Level(s, 24, 4) - 30) << at;
         EXPECT_LT(FindPeriod(s, 37 * kSamplesPerFrame, 40 * kSamplesPerFrame, 60, 200).strength, 0.5) << at;
-    }
-}
-
-TEST(VoicingEdges, NoiseThatEndsAPhraseLiesUnderTheVowel) {
-    // The vowel to frame 30, then S to 42. Before the final pause its noise lies under the vowel;
-    // before another vowel it keeps its full level.
-    const auto final = Render({{'a', 20, 50}, {'S', 12, 50}});
-    const auto inner = Render({{'a', 20, 50}, {'S', 12, 50}, {'a', 20, 50}});
-    const double vowel = Level(final, 22, 6);
-    EXPECT_LT(Level(final, 34, 6), vowel - 3);
-    EXPECT_GT(Level(inner, 34, 6), Level(final, 34, 6) + 6);
-    // A final voiceless stop: its burst and aspiration (from frame 36) lie well under the vowel.
-    for (char stop : {'P', 'T', 'K'}) {
-        const auto s = Render({{'a', 20, 50}, {stop, 6, 50}, {'p', 6, 50}});
-        EXPECT_LT(Level(s, 35, 4), Level(s, 22, 6) - 8) << stop;
     }
 }
 

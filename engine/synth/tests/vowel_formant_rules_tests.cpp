@@ -306,6 +306,25 @@ TEST_F(VowelFormantRulesTest, BreathOfHRisesOutOfAClosure) {
     }
 }
 
+// The voiced /h/ that opens a word ("say hold") is breathed: weak voice under strong breath.
+// Inside a word ("behind") it keeps its murmur.
+TEST_F(VowelFormantRulesTest, VoicedHOpeningAWordIsBreathed) {
+    struct Case {
+        const char* text;
+        int current;
+        bool breathed;
+    };
+    const Case cases[] = {{"a&da", 2, true}, {"Z&do", 2, true}, {"ada", 1, false}, {"Nda", 1, false}};
+    for (const Case& k : cases) {
+        Window(k.text, k.current);
+        R(kTrackAV).steadyTarget = 48;
+        R(kTrackAH).steadyTarget = 54;
+        ShapeNoiseSegment(*job->ctx);
+        EXPECT_EQ(R(kTrackAV).steadyTarget, k.breathed ? 36 : 48) << k.text;
+        EXPECT_EQ(R(kTrackAH).steadyTarget, k.breathed ? 68 : 54) << k.text;
+    }
+}
+
 TEST_F(VowelFormantRulesTest, RAfterAVowel) {
     struct Case {
         char vowel;
