@@ -4,21 +4,12 @@
 
 #include <initializer_list>
 
-#include "engine/preproc/tests/preprocess_cases.h"
+#include "engine/preproc/rules/tests/first_line_cases.h"
 
 namespace {
 
-struct ListenerCase {
-    const char* text;
-    const char* heard;
-};
-
-void ExpectHeard(std::initializer_list<ListenerCase> cases) {
-    for (const ListenerCase& c : cases) EXPECT_EQ(FirstLine(c.text), c.heard) << c.text;
-}
-
 TEST(ListenerReadings, NoWordIsLost) {
-    ExpectHeard({
+    ExpectFirstLines({
         // A long chain of slash numbers reads every member and every slash.
         {"Use 1/4/8/16/32/64/128/256/512/1024 bytes.",
          "Use 1 slash 4 slash 8 slash 16 slash 32 slash 64 slash 128 / 256 slash 512 slash 1024 bytes."},
@@ -32,7 +23,7 @@ TEST(ListenerReadings, NoWordIsLost) {
 }
 
 TEST(ListenerReadings, ASentenceEndsOnlyWhereTheTextEndsOne) {
-    ExpectHeard({
+    ExpectFirstLines({
         // The comma after an abbreviation's period goes on with the sentence.
         {"123 N. Main St., Springfield, IL 62704", "123 North Main Street, Springfield, Illinois 62704."},
         {"Mon., Jan. 5", "Monday, January 5th."},
@@ -56,7 +47,7 @@ TEST(ListenerReadings, ASentenceEndsOnlyWhereTheTextEndsOne) {
 }
 
 TEST(ListenerReadings, DottedCapitalsAreSpelledAsOneWordAndInitialsStayApart) {
-    ExpectHeard({
+    ExpectFirstLines({
         {"The U.S. Army came.", "The U-S Army came."},
         {"The U.S.A. is big.", "The U-S-Aye is big."},
         {"Bob a.k.a. Robert came.", "Bob a-k-aye Robert came."},
@@ -68,7 +59,7 @@ TEST(ListenerReadings, DottedCapitalsAreSpelledAsOneWordAndInitialsStayApart) {
 }
 
 TEST(ListenerReadings, NoWeekdayOrMonthFromAcrossASentenceEndOrFromAVerb) {
-    ExpectHeard({
+    ExpectFirstLines({
         {"We left on Friday. We walked home.", "We left on Friday.  We walked home."},
         {"We left on Monday. Sat down there.", "We left on Monday.  Sat down there."},
         {"We met Friday and Sat.", "We met Friday and Saturday."},
@@ -80,7 +71,7 @@ TEST(ListenerReadings, NoWeekdayOrMonthFromAcrossASentenceEndOrFromAVerb) {
 }
 
 TEST(ListenerReadings, ADashIsMinusOnlyBeforeANumberItSigns) {
-    ExpectHeard({
+    ExpectFirstLines({
         {"Call +1 (123)-123-5678 now.", "Call + 1 123 1 2 3, 5 6 7 8, now."},
         {"Call (617)-555-1234 now.", "Call area code 6 1 7, 5 5 5, 1 2 3 4, now."},
         {"Put there -0.4 kg of salt.", "Put there minus 0.4 kilograms of salt."},
@@ -90,7 +81,7 @@ TEST(ListenerReadings, ADashIsMinusOnlyBeforeANumberItSigns) {
 
 TEST(ListenerReadings, TitlesInCapitalText) {
     // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
-    ExpectHeard({
+    ExpectFirstLines({
         {"DR. JONES CAME HOME.", "Doctor JONES CAME HOME."},
         {"MR. SMITH CAME HOME.", "M-R. SMITH CAME HOME."},
     });

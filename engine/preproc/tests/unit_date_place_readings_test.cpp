@@ -5,18 +5,9 @@
 
 #include <initializer_list>
 
-#include "engine/preproc/tests/preprocess_cases.h"
+#include "engine/preproc/rules/tests/first_line_cases.h"
 
 namespace {
-
-struct ReadingCase {
-    const char* text;
-    const char* expected;
-};
-
-void ExpectFirstLines(std::initializer_list<ReadingCase> cases) {
-    for (const ReadingCase& c : cases) EXPECT_EQ(FirstLine(c.text), c.expected) << c.text;
-}
 
 TEST(UnitReadings, DecimalsKeepTheUnitGluedToThem) {
     ExpectFirstLines({
