@@ -212,9 +212,27 @@ int WordClassCorrection(EngineContext& ctx, PipelineNode* cur, bool E, bool stre
     return 0;
 }
 
+// The shortest vowel a function word keeps, in frames. Reduced vowels of function words in read
+// speech last about 50-60 ms (Crystal and House 1988; Umeda 1975); at the 30 ms floor of the
+// other vowels the recogniser lost them and merged the word into its neighbours.
+constexpr int32_t kFunctionWordVowelFloor = 5;
+
+bool IsFunctionWordClass(uint8_t c) { return c != 0 && c != 6 && c < 16; }
+
+int32_t VowelDurationByRules(EngineContext& ctx);
+
 }  // namespace
 
 int32_t ComputeVowelDuration(EngineContext& ctx) {
+    const PipelineNode* cur = Rec(ctx).current;
+    const int32_t d = VowelDurationByRules(ctx);
+    if (Sym(cur) == 'p' || !IsFunctionWordClass(cur->wordClass)) return d;
+    return d < kFunctionWordVowelFloor ? kFunctionWordVowelFloor : d;
+}
+
+namespace {
+
+int32_t VowelDurationByRules(EngineContext& ctx) {
     const PhonemeSnapshot& s = ctx.prosody.snapshot;
     PipelineNode* cur = Rec(ctx).current;
     const uint8_t v = Sym(cur);
@@ -286,6 +304,8 @@ int32_t ComputeVowelDuration(EngineContext& ctx) {
     if (v == 'v' && Sym(s.prevNode) == '&' && nn == 'N' && d < 8) d = 8;
     return d < 3 ? 3 : d;
 }
+
+}  // namespace
 
 int32_t ComputeSonorantDuration(EngineContext& ctx) {
     const PhonemeSnapshot& s = ctx.prosody.snapshot;

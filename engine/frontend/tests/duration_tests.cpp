@@ -233,4 +233,39 @@ TEST(Durations, AffricateFricationIsShorterThanSh) {
     }
 }
 
+// The reduced vowel of a function word keeps at least 50 ms in running speech (AND, OF, THE, FOR
+// before a word): the rule sets of the word classes shorten it, but not below that.
+int FirstFrames(const ProsodyHarness& h, char symbol) {
+    for (const ProsodySegment& seg : h.Segments())
+        if (seg.symbol == symbol) return seg.frames;
+    return -1;
+}
+
+TEST(Durations, FunctionWordVowelsKeepFiftyMilliseconds) {
+    struct Case {
+        const char* before;
+        const char* word;
+        const char* after;
+        uint8_t wordClass;
+        char vowel;  // found nowhere else in the fixture
+    };
+    const Case cases[] = {
+        {"&Ka1TS", "%@ND", "&Do1GZ.", 14, '@'},
+        {"&Lo1TS", "%@V", "&Ka1TS.", 3, '@'},
+        {"&SE1", "%x@", "&Ka1T.", 10, '@'},
+        {"&WA1T", "%F3", "%x@&Do1G.", 14, '3'},
+    };
+    for (const Case& c : cases) {
+        ProsodyHarness h;
+        h.record().speedIndex = 13;
+        h.record().optionsA = 0x41;
+        h.Phonemes(c.before);
+        h.Phonemes(c.word);
+        h.LastWordClass(c.wordClass);
+        h.Phonemes(c.after);
+        h.Run();
+        EXPECT_GE(FirstFrames(h, c.vowel), 5) << c.word;
+    }
+}
+
 }  // namespace

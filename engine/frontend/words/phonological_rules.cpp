@@ -981,12 +981,13 @@ void ReduceFunctionWordVowels(EngineContext& ctx) {
         PipelineNode* p[8] = {};
         const int count = WordPhonemes(ctx, p, 8);
         const int8_t before = SymbolBeforeWord(ctx);
+        // AND after a word keeps its D (a short closure before the next word), and FOR takes the
+        // r-coloured reduced vowel: the bare schwa of "@N" and "F@" merged with the words around them.
         if (count >= 2 && S(p[0]) == 'a' && S(p[count - 1]) == 'D' && PrecededBySomething(before, ".,@")) {
             p[0]->symbol = '@';
             Unstress(p[0]);
-            DeleteNode(ctx, p[count - 1]);
         } else if (count >= 2 && S(p[0]) == 'F' && PrecededBySomething(before, ".,")) {
-            p[1]->symbol = '@';
+            p[1]->symbol = '3';
             Unstress(p[1]);
         }
     }
