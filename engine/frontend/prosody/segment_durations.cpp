@@ -71,6 +71,24 @@ int32_t MergedStopExtra(EngineContext& ctx) {
     return 6;
 }
 
+// The shortest nasal, liquid or voiced fricative a function word keeps, in frames: the N of AND
+// and IN, the V of OF, the Z of IS (the 30-40 ms of the cluster rows left the words too short
+// to be heard as words).
+constexpr int32_t kFunctionWordConsonantFloor = 5;
+
+bool InFunctionWord(EngineContext& ctx, PipelineNode* cur) {
+    const PipelineNode* marker = FindWordMarkerBack(ctx, cur, 16);
+    const uint8_t c = marker ? marker->arg : 0;
+    return c != 0 && c != 6 && c < 16;
+}
+
+int32_t FunctionWordConsonantFloor(EngineContext& ctx, int32_t v) {
+    PipelineNode* cur = Rec(ctx).current;
+    const uint8_t c = Sym(cur);
+    if (v >= kFunctionWordConsonantFloor || !IsIn(c, "MNLRVZ") || !InFunctionWord(ctx, cur)) return v;
+    return kFunctionWordConsonantFloor;
+}
+
 }  // namespace
 
 int32_t RateStep(const EngineContext& ctx) {
@@ -220,6 +238,7 @@ int32_t ComputeSegmentDurationByClass(EngineContext& ctx, int32_t percentDuratio
         v = percentDuration;
     }
     if (s.prevNode && IsIn(s.prevNodeSymbol, "PTK")) v += static_cast<int32_t>(s.prevNode->releaseFrames & 0xFF);
+    v = FunctionWordConsonantFloor(ctx, v);
     v = ApplyLengthening(ctx, v);
     if (p.contourType == 19) {
         if (p.previousWordMarkerCount == 1) v = Percent(v, 144);

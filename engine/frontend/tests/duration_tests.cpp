@@ -234,26 +234,28 @@ TEST(Durations, AffricateFricationIsShorterThanSh) {
 }
 
 // The reduced vowel of a function word keeps at least 50 ms in running speech (AND, OF, THE, FOR
-// before a word): the rule sets of the word classes shorten it, but not below that.
+// before a word), and so does its nasal, liquid or voiced fricative (the N of AND, the V of OF):
+// the rule sets of the word classes and the cluster rows shorten them, but not below that.
 int FirstFrames(const ProsodyHarness& h, char symbol) {
     for (const ProsodySegment& seg : h.Segments())
         if (seg.symbol == symbol) return seg.frames;
     return -1;
 }
 
-TEST(Durations, FunctionWordVowelsKeepFiftyMilliseconds) {
+TEST(Durations, FunctionWordsKeepFiftyMillisecondsOfVowelAndSonorant) {
     struct Case {
         const char* before;
         const char* word;
         const char* after;
         uint8_t wordClass;
-        char vowel;  // found nowhere else in the fixture
+        const char* symbols;  // each found nowhere else in the fixture
     };
     const Case cases[] = {
-        {"&Ka1TS", "%@ND", "&Do1GZ.", 14, '@'},
-        {"&Lo1TS", "%@V", "&Ka1TS.", 3, '@'},
-        {"&SE1", "%x@", "&Ka1T.", 10, '@'},
-        {"&WA1T", "%F3", "%x@&Do1G.", 14, '3'},
+        {"&Ka1TS", "%@ND", "&Do1GZ.", 14, "@N"},
+        {"&Lo1TS", "%@V", "&Ka1TS.", 3, "@V"},
+        {"&SE1", "%x@", "&Ka1T.", 10, "@"},
+        {"&WA1T", "%F3", "%x@&Do1G.", 14, "3"},
+        {"&Pu1T", "%i1N", "%x@&Bo1KS.", 3, "N"},
     };
     for (const Case& c : cases) {
         ProsodyHarness h;
@@ -264,7 +266,8 @@ TEST(Durations, FunctionWordVowelsKeepFiftyMilliseconds) {
         h.LastWordClass(c.wordClass);
         h.Phonemes(c.after);
         h.Run();
-        EXPECT_GE(FirstFrames(h, c.vowel), 5) << c.word;
+        for (const char* symbol = c.symbols; *symbol; ++symbol)
+            EXPECT_GE(FirstFrames(h, *symbol), 5) << c.word << " " << *symbol;
     }
 }
 
