@@ -217,7 +217,15 @@ int WordClassCorrection(EngineContext& ctx, PipelineNode* cur, bool E, bool stre
 // other vowels the recogniser lost them and merged the word into its neighbours.
 constexpr int32_t kFunctionWordVowelFloor = 5;
 
+// A function word's vowel at the start of a phrase (A, I, AN before the first content word) has no
+// word before it to carry it and lasts as long as a stressed short vowel.
+constexpr int32_t kPhraseInitialFunctionVowelFloor = 9;
+
 bool IsFunctionWordClass(uint8_t c) { return c != 0 && c != 6 && c < 16; }
+
+bool PhraseInitial(const PhonemeSnapshot& s) {
+    return !s.prev1 || IsBlank(s.prev1) || Has(s.prev1, pf::kPausePunctuation);
+}
 
 int32_t VowelDurationByRules(EngineContext& ctx);
 
@@ -227,7 +235,8 @@ int32_t ComputeVowelDuration(EngineContext& ctx) {
     const PipelineNode* cur = Rec(ctx).current;
     const int32_t d = VowelDurationByRules(ctx);
     if (Sym(cur) == 'p' || !IsFunctionWordClass(cur->wordClass)) return d;
-    return d < kFunctionWordVowelFloor ? kFunctionWordVowelFloor : d;
+    const int32_t floor = PhraseInitial(ctx.prosody.snapshot) ? kPhraseInitialFunctionVowelFloor : kFunctionWordVowelFloor;
+    return d < floor ? floor : d;
 }
 
 namespace {

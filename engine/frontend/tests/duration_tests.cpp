@@ -269,6 +269,16 @@ TEST(Durations, FunctionWordsKeepFiftyMillisecondsOfVowelAndSonorant) {
         for (const char* symbol = c.symbols; *symbol; ++symbol)
             EXPECT_GE(FirstFrames(h, *symbol), 5) << c.word << " " << *symbol;
     }
+    // At a phrase's start ("A cold wind") the article has no word before it to carry it: its
+    // vowel lasts as long as a stressed short vowel.
+    ProsodyHarness initial;
+    initial.record().speedIndex = 13;
+    initial.record().optionsA = 0x41;
+    initial.Phonemes("%@");
+    initial.LastWordClass(10);
+    initial.Phonemes("&KO1jD.");
+    initial.Run();
+    EXPECT_GE(FirstFrames(initial, '@'), 9);
 }
 
 }  // namespace

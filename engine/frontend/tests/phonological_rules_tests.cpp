@@ -88,6 +88,11 @@ TEST(PhonologicalRules, WordsAndPhrasesBeforeAndAfterTheRules) {
         {"cats and dogs.", "Ka1TS a1ND Do1GZ", "&Ka1TS %@ND &Do1GZ."},
         {"lots of cats.", "Lo1TS v1V Ka1TS", "&Lo1TS %@V &Ka1TS."},
         {"go to bed.", "GO1 Tb1 Be1D", "&GO1 %Tu &Be1Dp."},
+        // A preposition reduces a lax vowel, but BY keeps its diphthong; FOR after a word takes
+        // the r-coloured reduced vowel.
+        {"far from home.", "Fr1 FRv1M HO1M", "&Fr1 %FR@M &dO1M."},
+        {"sold by the man.", "SO1LD BI1 xE1 Ma1N", "&SO1jD %BI %x@ &Ma1N."},
+        {"wait for me.", "WA1T Fg1 ME1", "&WA1T %F3 %ME."},
         // The same words alone keep their full vowels (and lose their stress).
         {"the.", "xE1", "%xE."},
         {"and.", "a1ND", "%a1NDp."},

@@ -972,9 +972,11 @@ void ReduceFunctionWordVowels(EngineContext& ctx) {
     const unsigned cls = marker->arg;
     const int32_t speed = rec.speedIndex;
 
+    // A preposition's unstressed lax vowel reduces to schwa (FROM, WITH); a diphthong or tense
+    // vowel keeps its quality (BY is never "buh" in read speech, NEAR not "n@").
     if (cls == 3 && speed >= 7) {
         ForEachInWord(ctx, [&](PipelineNode* n) {
-            if (Has(n, kVowel) && n->Stress() == 0 && S(n) != 'g') n->symbol = '@';
+            if (Has(n, kVowel) && n->Stress() == 0 && !In(S(n), "gIAOEfyb4")) n->symbol = '@';
         });
     }
     if (cls == 14 && speed >= 6) {
