@@ -63,8 +63,11 @@ constexpr int32_t kAffricateVoiceBar = 42;
 constexpr int32_t kAlveolarSibilantF4 = 4080;
 constexpr int32_t kAlveolarSibilantA4 = 54;
 constexpr int32_t kAlveolarSibilantA5 = 64;
-// /z/ keeps the level it had with its peak lower in the band, a few steps over /s/'s.
-constexpr int32_t kVoicedSibilantLift = 6;
+// The noise of /z/ lies under that of /s/: the glottis is narrowed for the voice, so less air
+// flows through the constriction (Stevens 1998; Jongman, Wayland and Wong 2000: voiced fricatives
+// weaker and shorter than voiceless ones). Six steps over /s/'s, as loud as /s/ wherever it stood,
+// final /z/ was heard as /s/ (bees, his).
+constexpr int32_t kVoicedSibilantLift = -2;
 
 // The rise of a fricative's noise after a vowel: steps under its steady target at its first frame
 // (the segment's level is raised by 7 after the rules, so the rise is 7 steps more), and frames to
