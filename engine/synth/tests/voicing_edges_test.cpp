@@ -147,3 +147,11 @@ TEST(VoicingEdges, VoicedFricativesMakeWeakerNoiseThanTheirVoicelessPartners) {
         EXPECT_LT(noise(c.voiced), noise(c.voiceless) - 4) << c.voiced << (c.final ? " final" : " between vowels");
     }
 }
+
+TEST(VoicingEdges, BreathOfHAfterANasalStartsWithoutAClick) {
+    // " a M H o ": the nasal at frames 30-34, the breath at 35-40. The nasal's voice ends before
+    // the formants move to the vowel's: the breath's first frame does not stand out over its
+    // later ones, as the burst of a stop would.
+    const auto s = Render({{'a', 20, 50}, {'M', 5, 50}, {'H', 6, 50}, {'o', 20, 50}});
+    EXPECT_LT(Level(s, 35), Level(s, 38) + 2);
+}
