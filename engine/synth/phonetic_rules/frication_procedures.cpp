@@ -63,8 +63,11 @@ constexpr int32_t kAffricateVoiceBar = 42;
 constexpr int32_t kAlveolarSibilantF4 = 4080;
 constexpr int32_t kAlveolarSibilantA4 = 54;
 constexpr int32_t kAlveolarSibilantA5 = 64;
-// /z/ keeps the level it had with its peak lower in the band, a few steps over /s/'s.
-constexpr int32_t kVoicedSibilantLift = 6;
+// The noise of /z/ lies under that of /s/: the glottis is narrowed for the voice, so less air
+// flows through the constriction (Stevens 1998; Jongman, Wayland and Wong 2000: voiced fricatives
+// weaker and shorter than voiceless ones). Six steps over /s/'s, as loud as /s/ wherever it stood,
+// final /z/ was heard as /s/ (bees, his).
+constexpr int32_t kVoicedSibilantLift = -2;
 
 // The rise of a fricative's noise after a vowel: steps under its steady target at its first frame
 // (the segment's level is raised by 7 after the rules, so the rise is 7 steps more), and frames to
@@ -76,9 +79,10 @@ constexpr int32_t kFricationRiseFrames = 4;
 constexpr int32_t kVoiceDecayStep = 8;
 
 // The rise of the breath of /h/ out of a closure or a pause: steps under its steady level at its
-// first frame, and frames to full level.
-constexpr int32_t kBreathRiseDrop = 10;
-constexpr int32_t kBreathRiseFrames = 3;
+// first frame, and frames to full level. The glottis narrows from the open position over 30-40 ms;
+// risen by 10 steps over 30 ms the breath after a closure started like a burst.
+constexpr int32_t kBreathRiseDrop = 20;
+constexpr int32_t kBreathRiseFrames = 4;
 // /h/ that opens a word inside a phrase (the voiced h of the rows, as in "say hold"): the glottis
 // opens for it, so its breath is strong and its voice weak. With the rows' voice at 48 and breath
 // at 54 it was a weak voiced onset, heard as /g/ or lost (hold as gold, heel as eel).
@@ -341,6 +345,17 @@ void FadeVoiceUnderEarlyNoise(RuleContext& k) {
     }
 }
 
+// The voice of a closure or a nasal ends one frame before the breath of /h/ after it. Where the
+// voice ran up to the breath, the formants jumped to the vowel's under the ringing murmur, and
+// that click, some 15 dB over the breath after a nasal, was a burst of its own before the breath
+// (word hog, word hug heard as word bog, word bug).
+void EndVoiceBeforeBreath(RuleContext& k) {
+    SynthState& s = k.s;
+    const int32_t last = s.trackWrite[kTrackAV] - 1;
+    if (last < 0) return;
+    s.rings[kTrackAV][static_cast<uint32_t>(last) & 255u] = 0;
+}
+
 }  // namespace
 
 // The finishing touches of a noise segment, after the boundary targets:
@@ -351,7 +366,8 @@ void FadeVoiceUnderEarlyNoise(RuleContext& k) {
 //   vowel before /s/ dies away under the noise that starts over its end.
 // - /h/ is the following vowel breathed: its formants are the vowel's from the start, with no
 //   transition from the sound before (a rising F1 there is heard as the release of /b/ or /d/).
-//   The voiced /h/ that opens a word inside a phrase is breathed, its voice weak.
+//   The voiced /h/ that opens a word inside a phrase is breathed, its voice weak, and after a
+//   stop voiceless; the voice of a stop or nasal before it ends a frame early.
 // - The level of a voiceless fricative holds through it; the frication of /tS/ is under the vowel.
 // - The noise of a fricative rises in its own spectrum, unless noise (another fricative or the
 //   frication of an affricate) runs into it.
@@ -373,8 +389,9 @@ void ShapeNoiseSegment(EngineContext& ctx) {
     } else if ((k.c == 'H' || k.c == 'd') && IsVowelPhoneme(k.n)) {
         for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 4;
         if (k.c == 'd' && IsWordMark(k.BeforeC()))
-            SetSteady(k, {{kTrackAV, kWordInitialBreathVoice}, {kTrackAH, kWordInitialBreath}});
+            SetSteady(k, {{kTrackAV, IsStopSymbol(k.p) ? 0 : kWordInitialBreathVoice}, {kTrackAH, kWordInitialBreath}});
         if (!IsVowelPhoneme(k.p)) RiseBreathInItsOwnSegment(k);
+        if (IsStopOrNasal(k.p)) EndVoiceBeforeBreath(k);
     }
     // The parallel gains follow F1 (the frame controls scale them as a cascade would), so an F1
     // moving through a voiceless fricative would swell its noise by 10-15 dB: F1 holds.

@@ -1,6 +1,6 @@
 // Voicing at the edges of a pause and in the weak voiced consonants, rendered through stage 5:
-// the rise of voicing after a pause, the voiced dental as a low murmur, and the fade of voicing
-// into a final pause.
+// the rise of voicing after a pause, the voiced dental as a low murmur, the fade of voicing into a
+// final pause, and the voiced fricatives' noise under their voiceless partners'.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,3 +116,42 @@ TEST(VoicingEdges, VoicedStopReleasesIntoAFinalPauseWithoutAVowel) {
 }
 
 }  // namespace
+
+// Summed power of the components from lo to hi Hz, 50 Hz apart, over frames [first, first + count):
+// the level of a noise band.
+double BandLevel(const std::vector<int16_t>& s, uint32_t first, uint32_t count, int lo, int hi) {
+    double power = 1e-12;
+    for (int hz = lo; hz <= hi; hz += 50) {
+        const double a = ComponentAmplitude(s, first * kSamplesPerFrame, (first + count) * kSamplesPerFrame, hz, kRate);
+        power += a * a;
+    }
+    return 10 * std::log10(power);
+}
+
+TEST(VoicingEdges, VoicedFricativesMakeWeakerNoiseThanTheirVoicelessPartners) {
+    // The glottis narrowed for the voice lets less air through the constriction: the noise of /z/
+    // lies under that of /s/ between vowels and at a phrase's end, that of /v/ under /f/'s between
+    // vowels. At a phrase's end /f/ itself is weak, and /v/'s band holds its voice's harmonics.
+    struct Case {
+        char voiced, voiceless;
+        bool final;
+        int lo, hi;  // the band of the noise
+    };
+    for (const Case& c : {Case{'Z', 'S', false, 3500, 5000}, Case{'Z', 'S', true, 3500, 5000},
+                          Case{'V', 'F', false, 2000, 5000}}) {
+        const auto noise = [&](char fricative) {
+            std::vector<TimedSegment> segs{{'a', 20, 50}, {fricative, 10, 50}};
+            if (!c.final) segs.push_back({'a', 20, 50});
+            return BandLevel(Render(segs), 33, 4, c.lo, c.hi);
+        };
+        EXPECT_LT(noise(c.voiced), noise(c.voiceless) - 4) << c.voiced << (c.final ? " final" : " between vowels");
+    }
+}
+
+TEST(VoicingEdges, BreathOfHAfterANasalStartsWithoutAClick) {
+    // " a M H o ": the nasal at frames 30-34, the breath at 35-40. The nasal's voice ends before
+    // the formants move to the vowel's: the breath's first frame does not stand out over its
+    // later ones, as the burst of a stop would.
+    const auto s = Render({{'a', 20, 50}, {'M', 5, 50}, {'H', 6, 50}, {'o', 20, 50}});
+    EXPECT_LT(Level(s, 35), Level(s, 38) + 2);
+}

@@ -300,28 +300,29 @@ TEST_F(VowelFormantRulesTest, BreathOfHRisesOutOfAClosure) {
         const ParameterRecord& ah = R(kTrackAH);
         EXPECT_EQ(ah.mode, k.rises ? 6 : 4) << k.text;
         if (k.rises) {
-            EXPECT_EQ(ah.rightTarget, 44) << k.text;
-            EXPECT_EQ(ah.rightLength, 3) << k.text;
+            EXPECT_EQ(ah.rightTarget, 34) << k.text;
+            EXPECT_EQ(ah.rightLength, 4) << k.text;
         }
     }
 }
 
-// The voiced /h/ that opens a word ("say hold") is breathed: weak voice under strong breath.
-// Inside a word ("behind") it keeps its murmur.
+// The voiced /h/ that opens a word ("say hold") is breathed: weak voice under strong breath, and
+// no voice after a stop ("word hog"). Inside a word ("behind") it keeps its murmur.
 TEST_F(VowelFormantRulesTest, VoicedHOpeningAWordIsBreathed) {
     struct Case {
         const char* text;
         int current;
-        bool breathed;
+        int32_t voice, breath;
     };
-    const Case cases[] = {{"a&da", 2, true}, {"Z&do", 2, true}, {"ada", 1, false}, {"Nda", 1, false}};
+    const Case cases[] = {{"a&da", 2, 36, 68}, {"Z&do", 2, 36, 68}, {"D&do", 2, 0, 68},
+                          {"ada", 1, 48, 54}, {"Nda", 1, 48, 54}};
     for (const Case& k : cases) {
         Window(k.text, k.current);
         R(kTrackAV).steadyTarget = 48;
         R(kTrackAH).steadyTarget = 54;
         ShapeNoiseSegment(*job->ctx);
-        EXPECT_EQ(R(kTrackAV).steadyTarget, k.breathed ? 36 : 48) << k.text;
-        EXPECT_EQ(R(kTrackAH).steadyTarget, k.breathed ? 68 : 54) << k.text;
+        EXPECT_EQ(R(kTrackAV).steadyTarget, k.voice) << k.text;
+        EXPECT_EQ(R(kTrackAH).steadyTarget, k.breath) << k.text;
     }
 }
 
