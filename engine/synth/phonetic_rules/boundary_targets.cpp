@@ -32,10 +32,10 @@ constexpr int32_t kOnsetFramesAfterLingual = 2;  // after /s/, /sh/, /th/: the g
 // reaches it in 2 frames.
 constexpr int32_t kDentalOnsetRise = 6;
 constexpr int32_t kDentalOnsetFrames = 2;
-// A vowel that opens a phrase starts with a brief attack of the glottis, its formants all there
-// from the first period: a slow rise with damped F2 and F3 leaves 20 ms of F1 alone, a murmur
-// heard as a voiced dental ("a" heard as "the").
-constexpr int32_t kVowelOnsetRise = 10;
+// A vowel that opens a phrase starts with a brief attack of the glottis, near its level and with
+// its formants all there from the first period: a slow rise with damped F2 and F3 leaves 20 ms of
+// F1 alone, a murmur heard as a voiced dental ("a" heard as "the").
+constexpr int32_t kVowelOnsetRise = 3;
 constexpr int32_t kVowelOnsetFrames = 2;
 // The voicing of Z between vowels, about 14 steps under a vowel's 60.
 constexpr int32_t kVoicingBetweenVowelsZ = 46;
@@ -315,6 +315,8 @@ void SoftenVoiceOnset(RuleContext& k) {
                                            : kOnsetRise;
     // Never under a frame of voice onset already written (the aspiration onset after a fricative).
     av.rightTarget = AtMost(av.rightTarget, AtLeast(av.steadyTarget - rise, k.s.trackValue[kTrackAV]));
+    // A vowel starts near its level even where the pause's drop would start it lower.
+    if (vowelAfterPause) av.rightTarget = AtLeast(av.steadyTarget - kVowelOnsetRise, 0);
     const int32_t frames = dental                                      ? kDentalOnsetFrames
                            : vowelAfterPause                           ? kVowelOnsetFrames
                            : afterFricative && IsLingualFricative(k.p) ? kOnsetFramesAfterLingual
