@@ -14,10 +14,10 @@ bool IsUnvoicedConsonant(int8_t s) { return HasFeatureByte(s, 5, 0x40); }
 bool IsUnvoicedFricative(int8_t s) { return IsFricativeSymbol(s) && !IsVoicedSymbol(s); }
 bool IsBackRoundedOrHigh(int8_t s) { return HasFeatureByte(s, 4, 0x01); }  // 4 E U W Y b c h i u |
 
-// A voiced sound after a pause starts the way the glottis starts to vibrate: the voicing rises
+// A voiced consonant after a pause starts the way the glottis starts to vibrate: the voicing rises
 // from well under its level over a few tens of ms, and the upper formants, damped at first, come
 // in after F1. Started at full level with every harmonic at once it sounds like a voiced stop's
-// release (a sentence-initial "the" or "a" is heard as "but").
+// release (a sentence-initial "the" is heard as "but"). A vowel opens more briskly (below).
 constexpr int32_t kOnsetRise = 20;         // steps under the steady voicing at the first frame
 constexpr int32_t kOnsetFrames = 5;        // curve of the rise (about 30 ms to within 3 steps)
 constexpr int32_t kOnsetBandwidth2 = 320;  // Hz, B2 and B3 at the first frame
@@ -32,6 +32,11 @@ constexpr int32_t kOnsetFramesAfterLingual = 2;  // after /s/, /sh/, /th/: the g
 // reaches it in 2 frames.
 constexpr int32_t kDentalOnsetRise = 6;
 constexpr int32_t kDentalOnsetFrames = 2;
+// A vowel that opens a phrase starts with a brief attack of the glottis, near its level and with
+// its formants all there from the first period: a slow rise with damped F2 and F3 leaves 20 ms of
+// F1 alone, a murmur heard as a voiced dental ("a" heard as "the").
+constexpr int32_t kVowelOnsetRise = 3;
+constexpr int32_t kVowelOnsetFrames = 2;
 // The voicing of Z between vowels, about 14 steps under a vowel's 60.
 constexpr int32_t kVoicingBetweenVowelsZ = 46;
 
@@ -303,10 +308,17 @@ void SoftenVoiceOnset(RuleContext& k) {
     ParameterRecord& av = k.R(kTrackAV);
     if (av.steadyTarget <= 0 || k.duration <= 0) return;
     const bool dental = k.c == 'x';
-    const int32_t rise = dental ? kDentalOnsetRise : (afterFricative ? kOnsetRiseAfterFricative : kOnsetRise);
+    const bool vowelAfterPause = IsBlank(k.p) && IsVowelPhoneme(k.c);
+    const int32_t rise = dental             ? kDentalOnsetRise
+                         : vowelAfterPause ? kVowelOnsetRise
+                         : afterFricative  ? kOnsetRiseAfterFricative
+                                           : kOnsetRise;
     // Never under a frame of voice onset already written (the aspiration onset after a fricative).
     av.rightTarget = AtMost(av.rightTarget, AtLeast(av.steadyTarget - rise, k.s.trackValue[kTrackAV]));
+    // A vowel starts near its level even where the pause's drop would start it lower.
+    if (vowelAfterPause) av.rightTarget = AtLeast(av.steadyTarget - kVowelOnsetRise, 0);
     const int32_t frames = dental                                      ? kDentalOnsetFrames
+                           : vowelAfterPause                           ? kVowelOnsetFrames
                            : afterFricative && IsLingualFricative(k.p) ? kOnsetFramesAfterLingual
                                                                        : kOnsetFrames;
     av.rightLength = AtMost(frames, k.duration);
@@ -317,8 +329,10 @@ void SoftenVoiceOnset(RuleContext& k) {
         b.rightLength = AtMost(kOnsetBandwidthFrames, k.duration);
         b.mode = (b.mode & 1) | 6;
     };
-    widen(kTrackB2, kOnsetBandwidth2);
-    widen(kTrackB3, kOnsetBandwidth3);
+    if (!vowelAfterPause) {
+        widen(kTrackB2, kOnsetBandwidth2);
+        widen(kTrackB3, kOnsetBandwidth3);
+    }
     // A voiced fricative's noise starts with its voicing, not in the pause before it: noise
     // leading the voice is a stop's burst.
     if (IsBlank(k.p) && IsFricativeSymbol(k.c))

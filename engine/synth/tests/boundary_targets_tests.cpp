@@ -81,7 +81,7 @@ TEST_F(BoundaryTargetsTest, VoicingTransitionsByVoicingAndManner) {
         {'a', 'Z', 'L', 50, 50, 7, 42, 42, 2, 6},
         {'a', 'S', 'a', 0, 50, 7, 34, 34, 3, 0},   // steady 0: voicing leads out from 40, less 6
         {'a', 'V', 'a', 40, 50, 7, 34, 45, 2, 5},  // V before a vowel keeps its right target
-        {' ', 'a', 'T', 50, 0, 7, 40, 30, 0, 5},   // blank p: the left drop at most 10, the onset rises from 20 under
+        {' ', 'a', 'T', 50, 0, 7, 40, 47, 0, 2},   // blank p: the left drop at most 10, a vowel's brief attack from 3 under
         {' ', 'M', 'a', 50, 0, 6, 30, 30, 2, 5},   // nasal after a blank: at most 20
         {'D', 'a', 'L', 50, 20, 6, 50, 60, 2, 5},  // sonorant vowel after a stop starts at 60
         {'G', 'O', 'L', 50, 20, 6, 50, 56, 2, 5},  // ... 56 after G before a back vowel
@@ -140,9 +140,11 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
         int32_t steady;
         int32_t rise;  // 0: no onset of its own
         int32_t frames = 5;
+        bool damped = true;  // B2 and B3 wide at the first frames
     };
     const Case cases[] = {
-        {' ', 'a', 'L', 50, 20}, {' ', 'M', 'a', 56, 20}, {' ', 'x', 'a', 47, 10, 2},  // the dental: from the midpoint, at once
+        {' ', 'a', 'L', 50, 3, 2, false}, {' ', '@', 'T', 50, 3, 2, false},  // a vowel: a brief attack, F2/F3 there at once
+        {' ', 'M', 'a', 56, 20}, {' ', 'x', 'a', 47, 10, 2},  // the dental: from the midpoint, at once
         {' ', 'L', 'a', 57, 20}, {' ', 'B', 'a', 50, 0},  // a stop has its own release
         {'a', 'L', 'a', 57, 0},  // voicing that goes on
         {' ', 'S', 'a', 0, 0},
@@ -161,9 +163,14 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
             EXPECT_EQ(R(kTrackAV).rightTarget, k.steady - k.rise) << at;
             EXPECT_EQ(R(kTrackAV).rightLength, k.frames) << at;
             EXPECT_EQ(R(kTrackAV).mode & 6, 6) << at;
-            EXPECT_GE(R(kTrackB2).rightTarget, 320) << at;
-            EXPECT_GE(R(kTrackB3).rightTarget, 480) << at;
-            EXPECT_EQ(R(kTrackB3).rightLength, 4) << at;
+            if (k.damped) {
+                EXPECT_GE(R(kTrackB2).rightTarget, 320) << at;
+                EXPECT_GE(R(kTrackB3).rightTarget, 480) << at;
+                EXPECT_EQ(R(kTrackB3).rightLength, 4) << at;
+            } else {
+                EXPECT_LT(R(kTrackB2).rightTarget, 320) << at;
+                EXPECT_LT(R(kTrackB3).rightTarget, 480) << at;
+            }
         } else {
             EXPECT_LT(R(kTrackB2).rightTarget, 320) << at;
         }

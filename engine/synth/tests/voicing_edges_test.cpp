@@ -57,12 +57,19 @@ double HarmonicLevel(const std::vector<int16_t>& s, uint32_t first, uint32_t cou
 }
 
 TEST(VoicingEdges, VoicingAfterAPauseRisesOverItsFirstFrames) {
-    // Each sound starts at frame 10 after a pause; its first frame lies well under its fifth.
-    for (char c : {'a', '@', 'L', 'M', 'V'}) {
+    // Each sound starts at frame 10 after a pause. A consonant's first frame lies well under its
+    // fifth; a vowel starts within a few dB of its level, its upper formants with it.
+    for (char c : {'L', 'M', 'V'}) {
         const auto s = Render({{c, 10, 50}, {'a', 20, 50}});
         const std::string at(1, c);
         EXPECT_LT(Level(s, 10), Level(s, 14) - 11) << at;
         EXPECT_LT(Level(s, 11), Level(s, 14) - 6) << at;
+    }
+    for (char c : {'a', '@'}) {
+        const auto s = Render({{c, 10, 50}, {'a', 20, 50}});
+        const std::string at(1, c);
+        EXPECT_GT(Level(s, 10), Level(s, 14) - 6) << at;
+        EXPECT_GT(HarmonicLevel(s, 10, 1, 1000, 3000), HarmonicLevel(s, 14, 1, 1000, 3000) - 6) << at;
     }
     // After a vowel the voicing goes on at its level.
     const auto s = Render({{'a', 20, 50}, {'L', 10, 50}, {'a', 20, 50}});
