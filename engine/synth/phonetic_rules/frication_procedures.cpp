@@ -63,11 +63,13 @@ constexpr int32_t kAffricateVoiceBar = 42;
 constexpr int32_t kAlveolarSibilantF4 = 4080;
 constexpr int32_t kAlveolarSibilantA4 = 54;
 constexpr int32_t kAlveolarSibilantA5 = 64;
-// The noise of /z/ lies under that of /s/: the glottis is narrowed for the voice, so less air
-// flows through the constriction (Stevens 1998; Jongman, Wayland and Wong 2000: voiced fricatives
-// weaker and shorter than voiceless ones). Six steps over /s/'s, as loud as /s/ wherever it stood,
-// final /z/ was heard as /s/ (bees, his).
+// The noise of /z/ before a pause or a consonant lies under that of /s/: the glottis is narrowed
+// for the voice, so less air flows through the constriction (Stevens 1998; Jongman, Wayland and
+// Wong 2000: voiced fricatives weaker and shorter than voiceless ones). Six steps over /s/'s, as
+// loud as /s/, final /z/ was heard as /s/ (bees, his). Before a vowel its frication is already
+// lower (kNoiseBetweenVowelsZ) and keeps the six steps: weaker still it was heard as /d/ (lazy).
 constexpr int32_t kVoicedSibilantLift = -2;
+constexpr int32_t kVoicedSibilantLiftBeforeVowel = 6;
 
 // The rise of a fricative's noise after a vowel: steps under its steady target at its first frame
 // (the segment's level is raised by 7 after the rules, so the rise is 7 steps more), and frames to
@@ -326,7 +328,8 @@ void RiseBreathInItsOwnSegment(RuleContext& k) {
 // The one high peak of /s/ and /z/, held through the segment. At 8000 Hz the band ends under F5
 // and the parallel F4 alone makes the peak.
 void ShapeAlveolarSibilant(RuleContext& k) {
-    const int32_t lift = k.c == 'Z' ? kVoicedSibilantLift : 0;
+    const int32_t lift =
+        k.c != 'Z' ? 0 : (IsVowelPhoneme(k.n) ? kVoicedSibilantLiftBeforeVowel : kVoicedSibilantLift);
     const int32_t a4 = k.ctx.sampleRate == 8000 ? kAlveolarSibilantA5 : kAlveolarSibilantA4;
     SetSteady(k, {{kTrackF4, kAlveolarSibilantF4}, {kTrackA2, 0}, {kTrackA3, 0}, {kTrackA4, a4 + lift},
                   {kTrackA5, kAlveolarSibilantA5 + lift}});

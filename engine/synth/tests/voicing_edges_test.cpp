@@ -142,16 +142,17 @@ TEST(VoicingEdges, VoicedFricativesMakeWeakerNoiseThanTheirVoicelessPartners) {
     struct Case {
         char voiced, voiceless;
         bool final;
-        int lo, hi;  // the band of the noise
+        int lo, hi;     // the band of the noise
+        double margin;  // dB at least under the voiceless partner
     };
-    for (const Case& c : {Case{'Z', 'S', false, 3500, 5000}, Case{'Z', 'S', true, 3500, 5000},
-                          Case{'V', 'F', false, 2000, 5000}}) {
+    for (const Case& c : {Case{'Z', 'S', false, 3500, 5000, 3}, Case{'Z', 'S', true, 3500, 5000, 6},
+                          Case{'V', 'F', false, 2000, 5000, 4}}) {
         const auto noise = [&](char fricative) {
             std::vector<TimedSegment> segs{{'a', 20, 50}, {fricative, 10, 50}};
             if (!c.final) segs.push_back({'a', 20, 50});
             return BandLevel(Render(segs), 33, 4, c.lo, c.hi);
         };
-        EXPECT_LT(noise(c.voiced), noise(c.voiceless) - 4) << c.voiced << (c.final ? " final" : " between vowels");
+        EXPECT_LT(noise(c.voiced), noise(c.voiceless) - c.margin) << c.voiced << (c.final ? " final" : " between vowels");
     }
 }
 
