@@ -713,8 +713,12 @@ void EditConsonantTrackRings(EngineContext& ctx) {
     // place (word bat, word pat as word dat, word cat); before the weak noise of F, as an
     // aspirated stop. One before T or CH cut their closure to a 30 ms gap, and their burst after
     // it was heard as a new onset of breath (word ten as word hen). Before K and G the burst
-    // stays: the velar's own burst alone was heard as a labial (cold as bold).
-    if (SymbolIn(k.n, "PBF") || (SymbolIn(k.c, "TDKG") && SymbolIn(k.n, "TDCJ"))) rel[1] = 0;
+    // stays: the velar's own burst alone was heard as a labial (cold as bold). T and D before the
+    // voiced dental ("kept the", "read the") do not open either: the tongue tip slides from the
+    // ridge to the teeth, and the dental's weak murmur follows the closure. A burst there, before
+    // that murmur, was an alveolar release of its own.
+    if (SymbolIn(k.n, "PBF") || (SymbolIn(k.c, "TDKG") && SymbolIn(k.n, "TDCJ")) || (SymbolIn(k.c, "TD") && k.n == 'x' && k.p != 'N'))
+        rel[1] = 0;
     const int32_t d = AdjustEveryStop(k);
     if (SymbolIn(k.c, "BDG") && k.n == 'p' && IsBlank(k.AfterN())) WeakenFinalRelease(rel);
 

@@ -109,7 +109,7 @@ void SetStopRelease(SynthState& s, const PhonemeTargets& row, int8_t cur, const 
         mode = 1;
     } else if (cur == 'G') {
         mode = (IsVowelPhoneme(next) && nextNode && !nextNode->StressedSyllable()) ? 1 : 2;
-    } else if (cur == 'T' && IsFricativeSymbol(next)) {
+    } else if (cur == 'T' && IsFricativeSymbol(next) && next != 'x') {
         mode = 127;
     } else if (cur == 'D' && IsSonorantSymbol(next) && !IsVowelPhoneme(next)) {
         mode = 127;

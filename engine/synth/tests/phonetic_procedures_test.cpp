@@ -363,6 +363,9 @@ TEST_F(PhoneticProceduresTest, ClosureAndRelease) {
         {"_aDC_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
         {"_aDJ_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
         {"_aDK_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 55, 0}},
+        // T and D before the voiced dental slide into it without a burst of their own.
+        {"_aTx_", ".....", 8, 2, {127, 58, 48}, {0, 0, 0}, 2, {0, 6, 6}, {0, 0, 48}},
+        {"_aDx_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 0, 0}},
         // G before a back vowel: a burst of at least 71; before a front vowel as the rows give it.
         {"_aGO_", ".....", 8, 1, {45, 55, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 71, 0}},
         {"_aGu_", ".....", 8, 1, {45, 74, 0}, {0, 0, 0}, 1, {7, 7, 7}, {45, 74, 0}},
