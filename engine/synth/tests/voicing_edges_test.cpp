@@ -122,8 +122,6 @@ TEST(VoicingEdges, VoicedStopReleasesIntoAFinalPauseWithoutAVowel) {
     }
 }
 
-}  // namespace
-
 // Summed power of the components from lo to hi Hz, 50 Hz apart, over frames [first, first + count):
 // the level of a noise band.
 double BandLevel(const std::vector<int16_t>& s, uint32_t first, uint32_t count, int lo, int hi) {
@@ -163,3 +161,5 @@ TEST(VoicingEdges, BreathOfHAfterANasalStartsWithoutAClick) {
     const auto s = Render({{'a', 20, 50}, {'M', 5, 50}, {'H', 6, 50}, {'o', 20, 50}});
     EXPECT_LT(Level(s, 35), Level(s, 38) + 2);
 }
+
+}  // namespace
