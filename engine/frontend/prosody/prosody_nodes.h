@@ -35,6 +35,10 @@ inline constexpr uint16_t kLaxVowel = Code(3, 0x80);         // @ a e i p u w |
 inline constexpr uint16_t kHighVowel = Code(4, 0x01);        // 4 E U W Y b c h i u |
 }  // namespace pf
 
+// A word class of the function words (articles, pronouns, conjunctions, prepositions, auxiliaries
+// and the like); 0 is a content word and 6 the numbers, which are spoken as content words.
+inline bool IsFunctionWordClass(uint8_t c) { return c != 0 && c != 6 && c < 16; }
+
 // The symbol of a node as a 7-bit table index.
 inline uint8_t Sym(const PipelineNode* n) { return n ? n->SymbolIndex() : uint8_t(' '); }
 bool SymbolHas(uint8_t symbol, uint16_t code);

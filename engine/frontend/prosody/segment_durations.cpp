@@ -78,8 +78,7 @@ constexpr int32_t kFunctionWordConsonantFloor = 5;
 
 bool InFunctionWord(EngineContext& ctx, PipelineNode* cur) {
     const PipelineNode* marker = FindWordMarkerBack(ctx, cur, 16);
-    const uint8_t c = marker ? marker->arg : 0;
-    return c != 0 && c != 6 && c < 16;
+    return marker && IsFunctionWordClass(marker->arg);
 }
 
 int32_t FunctionWordConsonantFloor(EngineContext& ctx, int32_t v) {

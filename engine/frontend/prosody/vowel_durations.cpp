@@ -221,8 +221,6 @@ constexpr int32_t kFunctionWordVowelFloor = 5;
 // word before it to carry it and lasts as long as a stressed short vowel.
 constexpr int32_t kPhraseInitialFunctionVowelFloor = 9;
 
-bool IsFunctionWordClass(uint8_t c) { return c != 0 && c != 6 && c < 16; }
-
 bool PhraseInitial(const PhonemeSnapshot& s) {
     return !s.prev1 || IsBlank(s.prev1) || Has(s.prev1, pf::kPausePunctuation);
 }
