@@ -46,10 +46,11 @@ double Level(const std::vector<int16_t>& s, uint32_t first, uint32_t count = 1) 
     return 10 * std::log10(energy / double(end - begin));
 }
 
-// Summed power of the 100 Hz voice's harmonics from lo to hi Hz over frames [first, first + count).
-double HarmonicLevel(const std::vector<int16_t>& s, uint32_t first, uint32_t count, int lo, int hi) {
+// Summed power in dB of the components from lo to hi Hz, step Hz apart, over frames [first,
+// first + count): with the default step, the 100 Hz voice's harmonics.
+double HarmonicLevel(const std::vector<int16_t>& s, uint32_t first, uint32_t count, int lo, int hi, int step = 100) {
     double power = 1e-12;
-    for (int hz = lo; hz <= hi; hz += 100) {
+    for (int hz = lo; hz <= hi; hz += step) {
         const double a = ComponentAmplitude(s, first * kSamplesPerFrame, (first + count) * kSamplesPerFrame, hz, kRate);
         power += a * a;
     }
@@ -122,15 +123,9 @@ TEST(VoicingEdges, VoicedStopReleasesIntoAFinalPauseWithoutAVowel) {
     }
 }
 
-// Summed power of the components from lo to hi Hz, 50 Hz apart, over frames [first, first + count):
-// the level of a noise band.
+// The level of a noise band from lo to hi Hz: its components 50 Hz apart.
 double BandLevel(const std::vector<int16_t>& s, uint32_t first, uint32_t count, int lo, int hi) {
-    double power = 1e-12;
-    for (int hz = lo; hz <= hi; hz += 50) {
-        const double a = ComponentAmplitude(s, first * kSamplesPerFrame, (first + count) * kSamplesPerFrame, hz, kRate);
-        power += a * a;
-    }
-    return 10 * std::log10(power);
+    return HarmonicLevel(s, first, count, lo, hi, 50);
 }
 
 TEST(VoicingEdges, VoicedFricativesMakeWeakerNoiseThanTheirVoicelessPartners) {
