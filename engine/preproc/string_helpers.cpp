@@ -59,11 +59,13 @@ std::string UpperCased(std::string_view text) {
     return result;
 }
 
-std::string SpacedOut(std::string_view text) {
+std::string JoinedBy(std::string_view text, char separator) {
     std::string out;
     for (char c : text) {
-        if (!out.empty()) out += ' ';
+        if (!out.empty()) out += separator;
         out += c;
     }
     return out;
 }
+
+std::string SpacedOut(std::string_view text) { return JoinedBy(text, ' '); }

@@ -39,3 +39,5 @@ std::string UpperCased(std::string_view text);
 
 // The characters of text with a blank between each two (02139 reads 0 2 1 3 9).
 std::string SpacedOut(std::string_view text);
+// The characters of text with separator between each two.
+std::string JoinedBy(std::string_view text, char separator);

@@ -167,14 +167,7 @@ void SplitInitialGroup(std::string& s, std::string& front) {
 
 }  // namespace
 
-std::string SpelledForm(std::string_view s) {
-    std::string result;
-    for (char c : s) {
-        if (!result.empty()) result += '-';
-        result += c;
-    }
-    return result;
-}
+std::string SpelledForm(std::string_view s) { return JoinedBy(s, '-'); }
 
 void SpellTwoLetterCluster(std::string& s, std::string& out) {
     if (s.size() != 2) return;
