@@ -12,7 +12,6 @@ namespace {
 constexpr int32_t VoicePitchTable[10] = {85, 50, 125, 73, 129, 89, 117, 203, 208, 152};
 constexpr int32_t VoiceSpeedIndexTable[10] = {13, 13, 13, 13, 13, 9, 13, 13, 13, 13};
 constexpr int32_t kMaxVoice = 9;
-constexpr uint32_t kSilentValue = 16;
 constexpr int32_t kSilenceAttenuation = 100;
 constexpr uint32_t kLiveFrameSize = sizeof(SynthState{}.liveFrame);
 
@@ -38,7 +37,7 @@ void ApplyVoice(EngineContext& ctx, StageRecord& rec, Stage stage, uint32_t valu
 void ApplyAttenuation(EngineContext& ctx, StageRecord& rec, Stage stage, uint32_t value) {
     if (ctx.volumeLocked) return;
     rec.attenuation = static_cast<int32_t>(value);
-    const bool silent = value == kSilentValue;
+    const bool silent = value == static_cast<uint32_t>(kSilentAttenuation);
     if (stage == Stage::Output) {
         if (silent) rec.attenuation = kSilenceAttenuation;
         else ctx.muted = 0;

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int32_t kMaxSpeedIndex = 25;
-constexpr int32_t kSilentAttenuation = 16;
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 

@@ -5,9 +5,6 @@
 
 namespace {
 
-// The attenuation of silence, which mutes the output where the drain meets it.
-constexpr int32_t kSilentAttenuation = 16;
-
 // The age of a CommandRing position: 0 for the oldest byte still held.
 uint32_t AgeInRing(const CommandRing& ring, uint32_t position) {
     const uint32_t oldest = ring.wrapped ? (ring.write + 1) % CommandRing::kSize : 0;

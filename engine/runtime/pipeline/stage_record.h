@@ -6,6 +6,9 @@
 
 #include "engine/runtime/pipeline/pipeline_node.h"
 
+// The attenuation of silence (volume 0): the output is muted where the drain meets it.
+inline constexpr int32_t kSilentAttenuation = 16;
+
 struct StageRecord {
     PipelineNode* first = nullptr;    // first node not yet handed on (null: empty window)
     PipelineNode* handoff = nullptr;  // first node the stage has not finished
