@@ -42,6 +42,7 @@ Grade ReadGrade(char initial, std::string_view code) {
             if (EndsWithClass(code)) grade = {DigitAt(code, 1), "Class"};
             break;
         case 's': {
+            // The Specialist grades as written: spec4, sp4, s4.
             const size_t base = code.starts_with("spec") ? 4 : code.starts_with("sp") ? 2 : 1;
             grade = {DigitAt(code, base), EndsWithClass(code) ? "Class" : ""};
             break;
