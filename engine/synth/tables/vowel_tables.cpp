@@ -340,6 +340,9 @@ VowelLookupContext BuildVowelLookupContext(const PipelineNode* previous, const P
     if (c == 'v' && before && before->symbol == '&' && n == 'N') p = ' ';
     if (!stressed && SymbolIn(c, "@p|") && n == 'q' && NodeSymbol(NextSegment(next)) == ' ') n = 'T';
     if (c == 'E' && p == 'Z' && n == 'Y' && NodeSymbol(NextSegment(next)) == '@') lc.vowelIndex = FindVowelIndex('i');
+    // A vowel closes toward /n/ on the row of `n`, which moves it only in its last 50 ms (the
+    // phonetic rules' closing); the row of `N` keeps the alveolar onset after the nasal.
+    if (n == 'N') n = 'n';
     lc.previous = p;
     lc.next = n;
     return lc;

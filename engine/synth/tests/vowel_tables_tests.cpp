@@ -492,9 +492,9 @@ TEST(VowelTables, NeighboursAreRewrittenBeforeTheLookup) {
         {"BA~&BT", 1, true, 'B', ' '},  // the command before the next word's mark is looked past
         {"BA~&RT", 1, true, 'B', 'R'},
         {"BI&BT", 1, false, 'B', 'B'},
-        {"Ben", 1, true, 'B', 'N'},
+        {"Ben", 1, true, 'B', 'n'},     // before N or n: the row of n
         {"Be&NT", 1, true, 'B', ' '},   // stressed, before a word mark and N
-        {"Be&NT", 1, false, 'B', 'N'},
+        {"Be&NT", 1, false, 'B', 'n'},
         {"B^eT", 2, true, ' ', 'T'},    // a word in capitals: no neighbour across its marks
         {"Be^T", 1, true, 'B', ' '},
         {"F&AT", 2, true, ' ', 'T'},    // a fricative before a word mark
@@ -502,8 +502,8 @@ TEST(VowelTables, NeighboursAreRewrittenBeforeTheLookup) {
         {"s&3T", 2, true, 's', 'T'},
         {"F&AT", 2, false, 'F', 'T'},
         {"F&eT", 2, true, ' ', 'T'},
-        {"B&vN", 2, true, ' ', 'N'},    // v between a content-word mark and N
-        {"B%vN", 2, true, 'B', 'N'},
+        {"B&vN", 2, true, ' ', 'n'},    // v between a content-word mark and N
+        {"B%vN", 2, true, 'B', 'n'},
         {"B@q ", 1, false, 'B', 'T'},   // unstressed schwa before q and a blank
         {"B@qB", 1, false, 'B', 'q'},
     };
