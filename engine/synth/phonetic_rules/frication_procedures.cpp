@@ -466,6 +466,12 @@ void ReleaseLevelsG(RuleContext& k, int32_t* rel) {
     if (SymbolIn(k.n, "ObuUow") && rel[1] != 127) rel[1] = AtLeast(rel[1], kVelarVoicedBurstBeforeBack);
 }
 
+// The upper burst levels of K before the front vowels e and |. The velar burst is compact, one
+// peak at the F2/F3 locus; with A4 and A5 at 55 it carried as much noise at 3.5-4.5 kHz as at
+// 2 kHz, some 20 dB over the vowel there, an alveolar's rising spectrum.
+constexpr int32_t kVelarFrontA4 = 34;
+constexpr int32_t kVelarFrontA5 = 28;
+
 void ReleaseLevelsK(RuleContext& k, int32_t* rel) {
     k.R(kTrackAF).rightTarget = k.R(kTrackAF).steadyTarget = 0;
     const bool pVowel = IsVowelPhoneme(k.p);
@@ -491,11 +497,11 @@ void ReleaseLevelsK(RuleContext& k, int32_t* rel) {
             break;
         case 'e':
             rel[1] = pVowel ? 62 : 68;
-            SetSteady(k, {{kTrackA3, 65}, {kTrackA4, 55}, {kTrackA5, 55}});
+            SetSteady(k, {{kTrackA3, 65}, {kTrackA4, kVelarFrontA4}, {kTrackA5, kVelarFrontA5}});
             break;
         case '|':
             rel[1] = 65;
-            SetSteady(k, {{kTrackA3, 70}, {kTrackA4, 35}, {kTrackA5, 55}, {kTrackA6, 50}});
+            SetSteady(k, {{kTrackA3, 70}, {kTrackA4, 35}, {kTrackA5, kVelarFrontA5}, {kTrackA6, 50}});
             break;
         case 'b':
         case 'u':

@@ -45,7 +45,7 @@ constexpr int32_t kVelarAspirationDrop = 16;
 constexpr int32_t kFricativeVoiceOnset = 48;
 constexpr int32_t kLingualVoiceOnsetDrop = 8;  // steps under the vowel's steady voicing
 // The bypass level of /v/ in every context (see SetVoicingAmplitudeTargets).
-constexpr int32_t kLabiodentalVoicedBypass = 46;
+constexpr int32_t kLabiodentalVoicedBypass = 28;
 
 void SetFormantRightLengths(RuleContext& k, int32_t length) {
     for (int t = kTrackF1; t <= kTrackFNZ; ++t) k.R(t).rightLength = length;
@@ -298,8 +298,9 @@ void SetVoicingAmplitudeTargets(EngineContext& ctx) {
         k.R(kTrackA3).steadyTarget = 60;
     }
     if (k.c == 'F' && IsBlank(k.p)) k.R(kTrackAB).steadyTarget = 60;
-    // The flat noise of /v/ is weaker than that of /f/, its voice stronger: with the bypass at 56
-    // the noise after the vowel outlasted the voice, and final /v/ was heard as /z/ or /f/.
+    // The flat noise of /v/ is far weaker than that of /f/, its voice stronger: with the bypass at
+    // 56 the noise after the vowel outlasted the voice, and final /v/ was heard as /z/ or /f/; at
+    // 46 and over, "of" was still lost more often than at 28.
     if (k.c == 'V') k.R(kTrackAB).steadyTarget = kLabiodentalVoicedBypass;
 }
 
