@@ -112,15 +112,15 @@ constexpr TrajectoryEntry kRF4[] = {
 // holds its own formants (Lehiste 1964: a steady lateral, then the transition into the vowel);
 // the vowel's own transition starts at its boundary.
 constexpr TrajectoryEntry kLF1[] = {
-    {{{'P', kOpenVowel}, {'B', kOpenVowel}, {'K', kOpenVowel}, {'G', kOpenVowel}}, {0, 0, 0, 30, 360, 360, 360}},
-    {{{'T', kAnyVowel}, {'D', kAnyVowel}}, {0, 0, 0, 30, 330, 330, 330}},
+    {{{'P', kOpenVowel}, {'B', kOpenVowel}, {'K', kOpenVowel}, {'G', kOpenVowel}}, {0, 0, 0, 30, 420, 420, 420}},
+    {{{'T', kAnyVowel}, {'D', kAnyVowel}}, {0, 0, 0, 30, 390, 390, 390}},
     {{{'P', kHighBackRounded}, {'B', kHighBackRounded}, {'G', kHighBackRounded}, {'K', kHighBackRounded}},
-     {0, 0, 0, 50, 276, 271, 301}},
-    {{{'P', kHighFront}, {'B', kHighFront}, {'G', kHighFront}, {'K', kHighFront}}, {0, 0, 0, 30, 290, 290, 290}},
-    {{{'P', kFrontVowel}, {'B', kFrontVowel}, {'G', kFrontVowel}, {'K', kFrontVowel}}, {0, 0, 0, 30, 300, 300, 300}},
-    {{{'P', kBackRounded}, {'B', kBackRounded}, {'G', kBackRounded}, {'K', kBackRounded}}, {0, 0, 0, 30, 310, 310, 310}},
-    {{{'C', kAnyVowel}, {'J', kAnyVowel}}, {0, 0, 0, 30, 320, 320, 320}},
-    {{}, {0, 0, 0, 30, 320, 320, 320}},
+     {0, 0, 0, 50, 336, 331, 361}},
+    {{{'P', kHighFront}, {'B', kHighFront}, {'G', kHighFront}, {'K', kHighFront}}, {0, 0, 0, 30, 350, 350, 350}},
+    {{{'P', kFrontVowel}, {'B', kFrontVowel}, {'G', kFrontVowel}, {'K', kFrontVowel}}, {0, 0, 0, 30, 360, 360, 360}},
+    {{{'P', kBackRounded}, {'B', kBackRounded}, {'G', kBackRounded}, {'K', kBackRounded}}, {0, 0, 0, 30, 370, 370, 370}},
+    {{{'C', kAnyVowel}, {'J', kAnyVowel}}, {0, 0, 0, 30, 380, 380, 380}},
+    {{}, {0, 0, 0, 30, 380, 380, 380}},
 };
 constexpr TrajectoryEntry kLF2[] = {
     {{{'P', kHighFront}, {'B', kHighFront}}, {0, 0, 0, 30, 1050, 1350, 1350}},
