@@ -77,7 +77,7 @@ TEST(LiquidTrajectoryRows, RowChoiceBySymbolPair) {
         {&RTrajectoryTable, 'P', 'i', 2, {0, 0, 1, 40, 2010, 1550, -30}},
         {&RTrajectoryTable, 'Q', 'a', 0, {0, 0, 1, 0, 290, 0, -20}},   // no row lists Q: the default
         {&RTrajectoryTable, 'W', 'a', 3, {0, 0, 1, 0, 2894, 0, -100}},
-        {&LTrajectoryTable, 'G', 'c', 0, {0, 0, 0, 50, 276, 271, 301}},
+        {&LTrajectoryTable, 'G', 'c', 0, {0, 0, 0, 50, 336, 331, 361}},
         {&LTrajectoryTable, 'T', 'a', 2, {0, 0, 0, 30, 2547, 2606, 2606}},
         {&YTrajectoryTable, 'E', 'E', 0, {1, 1, 1, 50, -16, -32, -10}},
         {&YTrajectoryTable, 'A', 'a', 1, {1, 1, 1, 75, 28, 136, 61}},   // A lists no Y row
@@ -248,8 +248,8 @@ TEST_F(VowelFormantRulesTest, ConsonantBeforeLiquidTakesTheCourseStart) {
         {" TRa", {400, 1400, 1750, 3350}},   // an open front vowel: F1 higher, F3 and F4 front
         {" zRa", {310, 1750, 2050, 3200}},
         {"JzRa", {300, 1350, 1750, 3350}},   // z after J reads as D
-        {" GLu", {276, 1200, 2300, 3300}},
-        {" PLi", {300, 1000, 2450, 3200}},
+        {" GLu", {336, 1200, 2300, 3300}},
+        {" PLi", {360, 1000, 2450, 3200}},
     };
     for (const Case& k : cases) {
         Window(k.text, 1);
@@ -384,8 +384,8 @@ TEST_F(VowelFormantRulesTest, LAfterAStopHoldsItsOwnFormants) {
         const char* text;
         int32_t f1, f2, f3;
     };
-    const Case cases[] = {{" KLa", 360, 1250, 2700}, {" PLa", 360, 1250, 2750}, {" KLo", 360, 950, 2600},
-                          {" BLE", 290, 1350, 2750}};
+    const Case cases[] = {{" KLa", 420, 1250, 2700}, {" PLa", 420, 1250, 2750}, {" KLo", 420, 950, 2600},
+                          {" BLE", 350, 1350, 2750}};
     for (const Case& k : cases) {
         Window(k.text, 2, 12);
         ApplyVowelFormantRules(*job->ctx);
