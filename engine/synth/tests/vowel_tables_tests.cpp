@@ -554,12 +554,12 @@ TEST_F(ShippedVowelTablesTest, EveryVowelHasARecordInEveryContext) {
 }
 
 TEST_F(ShippedVowelTablesTest, HvdMiddlesAreTheMeasuredVowels) {
-    // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel); /ae/ and
-    // /ɔ/ from Peterson and Barney (1952), men.
+    // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel); /æ/,
+    // /ɑ/ and /ɔ/ from Peterson and Barney (1952), men.
     const struct {
         char vowel;
         int f1, f2;
-    } hvd[] = {{'E', 342, 2322}, {'i', 427, 2034}, {'e', 580, 1799}, {'a', 660, 1720}, {'o', 768, 1333},
+    } hvd[] = {{'E', 342, 2322}, {'i', 427, 2034}, {'e', 580, 1799}, {'a', 660, 1720}, {'o', 730, 1090},
                {'w', 570, 840},  {'u', 469, 1122}, {'b', 378, 997},  {'v', 623, 1200}};
     for (const auto& m : hvd) {
         const VowelFormantRecord r = Record(m.vowel, 'H', 'D');
@@ -601,13 +601,14 @@ TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
 }
 
 TEST_F(ShippedVowelTablesTest, OpenBackVowelsStayApartInEveryContext) {
-    // /ɔ/ ("all", "saw") has a lower F1 and a clearly lower F2 than /ɑ/ ("hot"); a /ɔ/ half-way
-    // to /ɑ/ is heard as /ɑ/ in running speech.
+    // /ɔ/ ("all", "saw") has a lower F1 and a clearly lower F2 than /ɑ/ ("hot"), about 250 Hz for
+    // Peterson and Barney's men (200 at least beside any consonant); a /ɔ/ half-way to /ɑ/ is
+    // heard as /ɑ/ in running speech.
     for (const char* p = VowelContextClassSymbols; *p; ++p)
         for (const char* n = VowelContextClassSymbols; *n; ++n) {
             const VowelFormantRecord ao = Record('w', *p, *n), aa = Record('o', *p, *n);
             EXPECT_GE(Hz(aa, 0, 1) - Hz(ao, 0, 1), 120) << *p << *n;
-            EXPECT_GE(Hz(aa, 1, 1) - Hz(ao, 1, 1), 300) << *p << *n;
+            EXPECT_GE(Hz(aa, 1, 1) - Hz(ao, 1, 1), 200) << *p << *n;
         }
 }
 
