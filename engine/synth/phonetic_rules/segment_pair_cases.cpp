@@ -16,6 +16,10 @@ namespace {
 bool IsFrontGlideVowel(int8_t s) { return HasFeatureByte(s, 3, 0x40); }  // 5 A E I y
 
 constexpr int32_t kNasalisationFrames = 12;  // the longest nasalised stretch of a vowel
+constexpr int32_t kFrontVowelF2 = 1500;  // a vowel's F2 at its end from which it counts as front
+// F2 and F3 of the velar nasal's murmur after a front vowel (the velar pinch).
+constexpr int32_t kVelarPinchF2 = 1900;
+constexpr int32_t kVelarPinchF3 = 2300;
 
 // The highest F2 of a labial stop's closure and release before a vowel or a pause. The lips
 // close in front of the whole tract, so the burst has no front cavity to excite: its noise is
@@ -386,12 +390,17 @@ void ApplySegmentPairCases(EngineContext& ctx) {
     if (k.R(kTrackF1).steadyTarget > 700 && IsVowelPhoneme(k.c)) k.R(kTrackAV).steadyTarget -= 3;
     if (k.c == 'p' && k.p == '~') SetSyllabicAfterVelarNasal(k);
     if (k.c == '~') {
-        if (IsVowelPhoneme(k.p) && k.n == 'p') {
+        const bool beforeRelease = IsVowelPhoneme(k.p) && k.n == 'p';
+        // After a front vowel the tongue back meets the palate: F2 and F3 of the murmur stay
+        // pinched high. With F2 near 1200 Hz (the lips' pattern) the vowel's F2 fell into the
+        // murmur, and a final /ŋ/ was heard as /m/ more often than as /n/.
+        const bool pinched = beforeRelease && s.trackValue[kTrackF2] >= kFrontVowelF2;
+        if (beforeRelease) {
             k.R(kTrackF1).steadyTarget = 250;
-            k.R(kTrackF2).steadyTarget = 1196;
-            k.R(kTrackF3).steadyTarget = 2288;
+            k.R(kTrackF2).steadyTarget = pinched ? kVelarPinchF2 : 1196;
+            k.R(kTrackF3).steadyTarget = pinched ? kVelarPinchF3 : 2288;
         }
-        if (k.p == 'i') {
+        if (k.p == 'i' && !pinched) {
             ParameterRecord& f2 = k.R(kTrackF2);
             f2.leftTarget = f2.rightTarget = 1500;
             f2.leftLength = f2.rightLength = 3;
