@@ -69,8 +69,11 @@ TEST(VoicingEdges, VoicingAfterAPauseRisesOverItsFirstFrames) {
     for (char c : {'a', '@'}) {
         const auto s = Render({{c, 10, 50}, {'a', 20, 50}});
         const std::string at(1, c);
-        EXPECT_GT(Level(s, 10), Level(s, 14) - 6) << at;
-        EXPECT_GT(HarmonicLevel(s, 10, 1, 1000, 3000), HarmonicLevel(s, 14, 1, 1000, 3000) - 6) << at;
+        const double rise = Level(s, 14) - Level(s, 10);
+        EXPECT_LT(rise, 6) << at;
+        // The upper formants are not damped at the onset: their band rises hardly more than the
+        // whole frame does.
+        EXPECT_LT(HarmonicLevel(s, 14, 1, 1000, 3000) - HarmonicLevel(s, 10, 1, 1000, 3000), rise + 2) << at;
     }
     // After a vowel the voicing goes on at its level.
     const auto s = Render({{'a', 20, 50}, {'L', 10, 50}, {'a', 20, 50}});
@@ -106,7 +109,10 @@ TEST(VoicingEdges, VoicingFadesIntoAFinalPauseInsteadOfStopping) {
         const double end = Level(s, 38);
         EXPECT_GT(Level(s, 41), end - 24) << at;
         EXPECT_LT(Level(s, 42), end) << at;
-        EXPECT_GT(FindPeriod(s, 40 * kSamplesPerFrame, 43 * kSamplesPerFrame, 60, 200).strength, 0.5) << at;
+        // Each frame of the fade is periodic (the period lengthens as the pitch falls, so the
+        // frames are measured one by one).
+        for (uint32_t f = 40; f < 43; ++f)
+            EXPECT_GT(FindPeriod(s, f * kSamplesPerFrame, (f + 1) * kSamplesPerFrame, 60, 200).strength, 0.5) << at << f;
         // ... and is silent soon after.
         EXPECT_LT(Level(s, 50, 5), end - 40) << at;
     }
@@ -114,12 +120,13 @@ TEST(VoicingEdges, VoicingFadesIntoAFinalPauseInsteadOfStopping) {
 
 TEST(VoicingEdges, VoicedStopReleasesIntoAFinalPauseWithoutAVowel) {
     // The vowel to frame 30, the stop to 36, its release to 40, then the final pause. After the
-    // stop's burst no voicing follows: the release lies far under the vowel and is not periodic.
+    // stop's burst no voicing follows: the release lies far under the vowel, and so do the voice's
+    // harmonics in its low band (what rings on of the closure is no voice).
     for (char stop : {'B', 'D', 'G'}) {
         const auto s = Render({{'a', 20, 50}, {stop, 6, 50}, {'p', 4, 50}});
         const std::string at(1, stop);
         EXPECT_LT(Level(s, 37, 3), Level(s, 24, 4) - 30) << at;
-        EXPECT_LT(FindPeriod(s, 37 * kSamplesPerFrame, 40 * kSamplesPerFrame, 60, 200).strength, 0.5) << at;
+        EXPECT_LT(HarmonicLevel(s, 37, 3, 100, 500), HarmonicLevel(s, 24, 4, 100, 500) - 30) << at;
     }
 }
 

@@ -554,12 +554,13 @@ TEST_F(ShippedVowelTablesTest, EveryVowelHasARecordInEveryContext) {
 }
 
 TEST_F(ShippedVowelTablesTest, HvdMiddlesAreTheMeasuredVowels) {
-    // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel); /æ/,
-    // /ɑ/ and /ɔ/ from Peterson and Barney (1952), men.
+    // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel); /ɑ/ and
+    // /ɔ/ from Peterson and Barney (1952), men; /æ/ opened 110 Hz over their mean (770/1660), so
+    // that its track in running speech, pulled down by the consonants, peaks near it.
     const struct {
         char vowel;
         int f1, f2;
-    } hvd[] = {{'E', 342, 2322}, {'i', 427, 2034}, {'e', 580, 1799}, {'a', 660, 1720}, {'o', 730, 1090},
+    } hvd[] = {{'E', 342, 2322}, {'i', 427, 2034}, {'e', 580, 1799}, {'a', 770, 1660}, {'o', 730, 1090},
                {'w', 570, 840},  {'u', 469, 1122}, {'b', 378, 997},  {'v', 623, 1200}};
     for (const auto& m : hvd) {
         const VowelFormantRecord r = Record(m.vowel, 'H', 'D');
