@@ -41,6 +41,9 @@ constexpr int32_t kLabialBurst[5] = {66, 54, 40, 28, 34};
 // At a word's end the lips open with less pressure behind them than at its start: weaker levels,
 // the highest each may take.
 constexpr int32_t kWordFinalLabialBurstMax[4] = {50, 40, 32, 34};  // A3, A4, A5, AB
+// The bypass of /b/ before a vowel stays shut: its flat noise lifted the top of the weak voiced
+// burst (3-5 kHz) up toward its middle, the top of an alveolar burst.
+constexpr int32_t kVoicedLabialBurstAB = 0;
 
 // With the lips closed and just parting, F2 and F3 are broad: the voice bar of the closure keeps
 // its energy low, and the burst's noise, on the way from there to the vowel's own bandwidths
@@ -64,6 +67,7 @@ void SetLabialBurst(RuleContext& k) {
         int32_t& level = k.R(tracks[i]).steadyTarget;
         level = wordFinal ? AtMost(level, kWordFinalLabialBurstMax[i]) : kLabialBurst[i + 1];
     }
+    if (k.c == 'B' && !wordFinal) k.R(kTrackAB).steadyTarget = kVoicedLabialBurstAB;
 }
 
 // The lips closing (onto each other for P and B, onto the teeth for F and V) lower F2 and F3 over
