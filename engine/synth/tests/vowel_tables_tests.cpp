@@ -555,13 +555,13 @@ TEST_F(ShippedVowelTablesTest, EveryVowelHasARecordInEveryContext) {
 
 TEST_F(ShippedVowelTablesTest, HvdMiddlesAreTheMeasuredVowels) {
     // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel); /ɑ/ and
-    // /ɔ/ from Peterson and Barney (1952), men; /æ/ opened 110 Hz over their mean (770/1660), so
+    // /ɔ/ from Peterson and Barney (1952), men (/ɔ/ F1 raised 50 Hz, away from /oʊ/); /æ/ opened 110 Hz over their mean (770/1660), so
     // that its track in running speech, pulled down by the consonants, peaks near it.
     const struct {
         char vowel;
         int f1, f2;
     } hvd[] = {{'E', 342, 2322}, {'i', 427, 2034}, {'e', 580, 1799}, {'a', 770, 1660}, {'o', 730, 1090},
-               {'w', 570, 840},  {'u', 469, 1122}, {'b', 378, 997},  {'v', 623, 1200}};
+               {'w', 620, 840},  {'u', 469, 1122}, {'b', 378, 997},  {'v', 623, 1200}};
     for (const auto& m : hvd) {
         const VowelFormantRecord r = Record(m.vowel, 'H', 'D');
         EXPECT_NEAR(Hz(r, 0, 1), m.f1, 40) << m.vowel;
@@ -602,13 +602,13 @@ TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
 }
 
 TEST_F(ShippedVowelTablesTest, OpenBackVowelsStayApartInEveryContext) {
-    // /ɔ/ ("all", "saw") has a lower F1 and a clearly lower F2 than /ɑ/ ("hot"), about 250 Hz for
-    // Peterson and Barney's men (200 at least beside any consonant); a /ɔ/ half-way to /ɑ/ is
-    // heard as /ɑ/ in running speech.
+    // /ɔ/ ("all", "saw") has a lower F1 and a clearly lower F2 than /ɑ/ ("hot"), F2 about 250 Hz
+    // apart for Peterson and Barney's men (200 at least beside any consonant), F1 about 110 (the
+    // /ɔ/ F1 raised 50 Hz so that it stays off /oʊ/); a /ɔ/ half-way to /ɑ/ in F2 is heard as /ɑ/.
     for (const char* p = VowelContextClassSymbols; *p; ++p)
         for (const char* n = VowelContextClassSymbols; *n; ++n) {
             const VowelFormantRecord ao = Record('w', *p, *n), aa = Record('o', *p, *n);
-            EXPECT_GE(Hz(aa, 0, 1) - Hz(ao, 0, 1), 120) << *p << *n;
+            EXPECT_GE(Hz(aa, 0, 1) - Hz(ao, 0, 1), 100) << *p << *n;
             EXPECT_GE(Hz(aa, 1, 1) - Hz(ao, 1, 1), 200) << *p << *n;
         }
 }
