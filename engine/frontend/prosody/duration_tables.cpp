@@ -66,6 +66,11 @@ constexpr int kVowelExcessPercent = 75;
 // consonants (5..12) and before consonants (13..19).
 constexpr int kSonorantColumn[20] = {90, 95, 85, 100, 95, 70, 80, 80, 75, 78,
                                      85, 82, 88, 55,  55, 50, 50, 55, 55, 55};
+// R and L after a stop or fricative (codes 8..10): a cluster liquid is a quick glide into the
+// vowel, 30-40 ms in natural speech, where the column above left it 60-70 ms (plus the stop's
+// aspiration after /p t k/, which overlaps it). Inside a word only: a word-initial liquid after a
+// word-final consonant keeps its length (shortening it there cost the rhyme test's carrier).
+constexpr int kClusterLiquidColumn[3] = {60, 50, 50};
 constexpr int kSonorantNonInitialPercent = 85;
 constexpr int kSonorantFinalPercent = 140;
 constexpr int kConsonantUnstressedPercent = 60;
@@ -132,7 +137,8 @@ constexpr void FillSonorant(std::array<uint8_t, kTotalBytes>& t, int m, char sym
         else if (pos == 1) base = RoundPercent(base, kSonorantNonInitialPercent);
         if (end) base = RoundPercent(base, kSonorantFinalPercent);
         for (int code = 0; code < 20; ++code) {
-            int v = RoundPercent(base, kSonorantColumn[code]);
+            const bool clusterLiquid = (symbol == 'R' || symbol == 'L') && pos == 1 && code >= 8 && code <= 10;
+            int v = RoundPercent(base, clusterLiquid ? kClusterLiquidColumn[code - 8] : kSonorantColumn[code]);
             if (unstressed) v = Unstressed(v, d.minimum, kConsonantUnstressedPercent);
             t[MatrixOffset(m) + row * 20 + code] = ClampFrames(v);
         }

@@ -71,6 +71,16 @@ TEST(DurationData, MeasuredMatrixCells) {
             EXPECT_EQ(v, 4) << code;
         }
     }
+    // Inside a word (row 1) an R or L after a voiced stop or a fricative is a short glide, shorter
+    // than after a vowel; after /p t k/ a frame longer, the stop's aspiration overlapping it.
+    for (const int m : {32, 34}) {
+        for (const int code : {9, 10}) {
+            EXPECT_GE(DurationMatrixByte(m, 20 + code), 3) << m << " " << code;
+            EXPECT_LE(DurationMatrixByte(m, 20 + code), 4) << m << " " << code;
+        }
+        EXPECT_EQ(DurationMatrixByte(m, 20 + 8), 4) << m;
+        EXPECT_LT(DurationMatrixByte(m, 20 + 10), DurationMatrixByte(m, 20 + 0)) << m;
+    }
 }
 
 TEST(DurationData, VowelIndexCoversEveryVowelButTheRelease) {
