@@ -555,8 +555,9 @@ TEST_F(ShippedVowelTablesTest, EveryVowelHasARecordInEveryContext) {
 
 TEST_F(ShippedVowelTablesTest, HvdMiddlesAreTheMeasuredVowels) {
     // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel); /ɑ/ and
-    // /ɔ/ from Peterson and Barney (1952), men (/ɔ/ F1 raised 50 Hz, away from /oʊ/); /æ/ opened 110 Hz over their mean (770/1660), so
-    // that its track in running speech, pulled down by the consonants, peaks near it.
+    // /ɔ/ from Peterson and Barney (1952), men (/ɔ/ F1 raised 50 Hz, away from /oʊ/); /æ/ opened
+    // 110 Hz over their mean (770/1660), so that its track in running speech, pulled down by the
+    // consonants, peaks near it.
     const struct {
         char vowel;
         int f1, f2;
