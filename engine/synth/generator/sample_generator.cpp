@@ -338,8 +338,29 @@ void RenderParallel(SampleGeneratorState& g, const FilterWords w, const int32_t*
     Save(g.delay[kParallelF2], f2);
 }
 
-// Radiation, the mix with the cascade, muting and tilt: the output samples. kTilt false: the
+// Radiation of the parallel branch and its mix with the cascade, one sample.
+inline int32_t MixBranches(int32_t parallel, int32_t cascade, int32_t& previousRadiation, int32_t& previousOutput) {
+    const int32_t radiation = Wrap16((parallel * 6221) >> 15);
+    const int32_t dr = radiation - previousRadiation;
+    previousRadiation = radiation;
+    const int32_t y = Wrap16(dr - ((7537 * previousOutput) >> 15) + cascade);
+    previousOutput = y;
+    return y;
+}
+
+// The offset's high-pass, muting and tilt of one mixed sample: the output sample. kTilt false: the
 // voice has no tilt (its tilt term is 0 for every sample).
+template <bool kTilt>
+inline int16_t FinishSample(SampleGeneratorState& g, int32_t mixed, bool mute, int32_t tilt,
+                            int32_t& previousTiltInput) {
+    int32_t y = RemoveOffset(g, mixed);
+    if (mute) y = 0;
+    const int32_t o = kTilt ? y + (tilt * previousTiltInput) / -100 : y;
+    previousTiltInput = y;
+    return static_cast<int16_t>(Sat16(8 * static_cast<int64_t>(o)));
+}
+
+// The output stage: radiation, the mix with the cascade, muting and tilt.
 template <bool kTilt>
 void RenderOutput(SampleGeneratorState& g, const int32_t* parallel, const int32_t* cascade, bool mute, int32_t tilt,
                   uint32_t count, int16_t* out) {
@@ -347,20 +368,71 @@ void RenderOutput(SampleGeneratorState& g, const int32_t* parallel, const int32_
     int32_t previousOutput = g.previousOutput;
     int32_t previousTiltInput = g.previousTiltInput;
     for (uint32_t n = 0; n < count; ++n) {
-        const int32_t radiation = Wrap16((parallel[n] * 6221) >> 15);
-        const int32_t dr = radiation - previousRadiation;
-        previousRadiation = radiation;
-        int32_t y = Wrap16(dr - ((7537 * previousOutput) >> 15) + cascade[n]);
-        previousOutput = y;
-        y = RemoveOffset(g, y);
-        if (mute) y = 0;
-        const int32_t o = kTilt ? y + (tilt * previousTiltInput) / -100 : y;
-        previousTiltInput = y;
-        out[n] = static_cast<int16_t>(Sat16(8 * static_cast<int64_t>(o)));
+        const int32_t y = MixBranches(parallel[n], cascade[n], previousRadiation, previousOutput);
+        out[n] = FinishSample<kTilt>(g, y, mute, tilt, previousTiltInput);
     }
     g.previousRadiation = static_cast<int16_t>(previousRadiation);
     g.previousOutput = static_cast<int16_t>(previousOutput);
     g.previousTiltInput = previousTiltInput;
+}
+
+// Pauses and stop closures, a third of all speech, feed the filters no excitation, and a filter
+// fed one value decays until a step leaves its words as they were; from then on it gives one value
+// every sample. One step on a copy tells whether a stage is there, and the run is then that value.
+
+// Whether the run [from, to) holds one value throughout.
+bool Constant(const int32_t* x, uint32_t from, uint32_t to) {
+    for (uint32_t n = from + 1; n < to; ++n) {
+        if (x[n] != x[from]) return false;
+    }
+    return true;
+}
+
+// Whether the delay words [first, last] are the same in a and b.
+bool SameDelays(const SampleGeneratorState& a, const SampleGeneratorState& b, int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        if (a.delay[i][0] != b.delay[i][0] || a.delay[i][1] != b.delay[i][1]) return false;
+    }
+    return true;
+}
+
+// Runs a filter stage over [from, to), or, when its input holds one value and a step leaves its
+// delay words [first, last] as they were, that one step copied over the run.
+template <class Stage>
+void RenderStage(SampleGeneratorState& g, const int32_t* in, uint32_t from, uint32_t to, int32_t* out, int first,
+                 int last, Stage stage) {
+    if (to - from > 1 && Constant(in, from, to)) {
+        SampleGeneratorState probe = g;
+        stage(probe, from, from + 1);
+        if (SameDelays(probe, g, first, last)) {
+            for (uint32_t n = from + 1; n < to; ++n) out[n] = out[from];
+            return;
+        }
+    }
+    stage(g, from, to);
+}
+
+// The output stage over a run whose branches each hold one value: once the mix holds still too,
+// only the offset's high-pass, muting and tilt are left to step.
+template <bool kTilt>
+bool RenderRestingOutput(SampleGeneratorState& g, const int32_t* parallel, const int32_t* cascade, bool mute,
+                         int32_t tilt, uint32_t count, int16_t* out) {
+    if (count < 2 || !Constant(parallel, 0, count) || !Constant(cascade, 0, count)) return false;
+    int32_t previousRadiation = g.previousRadiation;
+    int32_t previousOutput = g.previousOutput;
+    const int32_t mixed = MixBranches(parallel[0], cascade[0], previousRadiation, previousOutput);
+    if (previousRadiation != g.previousRadiation || previousOutput != g.previousOutput) return false;
+    int32_t previousTiltInput = g.previousTiltInput;
+    for (uint32_t n = 0; n < count; ++n) out[n] = FinishSample<kTilt>(g, mixed, mute, tilt, previousTiltInput);
+    g.previousTiltInput = previousTiltInput;
+    return true;
+}
+
+template <bool kTilt>
+void RenderOutputStage(SampleGeneratorState& g, const int32_t* parallel, const int32_t* cascade, bool mute,
+                       int32_t tilt, uint32_t count, int16_t* out) {
+    if (!RenderRestingOutput<kTilt>(g, parallel, cascade, mute, tilt, count, out))
+        RenderOutput<kTilt>(g, parallel, cascade, mute, tilt, count, out);
 }
 
 // Renders `count` samples into out, stage by stage over the whole run: the sources first, then the
@@ -375,14 +447,24 @@ void RenderSamples(SampleGeneratorState& g, const FrameWords& w, FrameSource& fs
     const uint32_t latch = RenderSources(g, w, fs, count, excitation, noise);
     const FilterWords after = FilterWordsFor(w, g);
     RenderSource(g, before, excitation, count, source);
-    RenderUpperCascade<kLow>(g, before, source, 0, latch, upper);
-    RenderUpperCascade<kLow>(g, after, source, latch, count, upper);
-    RenderLowerCascade(g, before, upper, 0, latch, cascade);
-    RenderLowerCascade(g, after, upper, latch, count, cascade);
+    const auto upperStage = [&](const FilterWords& words) {
+        return [&source, &upper, words](SampleGeneratorState& s, uint32_t from, uint32_t to) {
+            RenderUpperCascade<kLow>(s, words, source, from, to, upper);
+        };
+    };
+    RenderStage(g, source, 0, latch, upper, kCascadeF5, kCascadeF3, upperStage(before));
+    RenderStage(g, source, latch, count, upper, kCascadeF5, kCascadeF3, upperStage(after));
+    const auto lowerStage = [&](const FilterWords& words) {
+        return [&upper, &cascade, words](SampleGeneratorState& s, uint32_t from, uint32_t to) {
+            RenderLowerCascade(s, words, upper, from, to, cascade);
+        };
+    };
+    RenderStage(g, upper, 0, latch, cascade, kCascadeF2, kCascadeF1, lowerStage(before));
+    RenderStage(g, upper, latch, count, cascade, kCascadeF2, kCascadeF1, lowerStage(after));
     RenderParallel<kLow>(g, before, noise, 0, latch, parallel);
     RenderParallel<kLow>(g, after, noise, latch, count, parallel);
-    if (tilt != 0) RenderOutput<true>(g, parallel, cascade, fs.mute, tilt, count, out);
-    else RenderOutput<false>(g, parallel, cascade, fs.mute, tilt, count, out);
+    if (tilt != 0) RenderOutputStage<true>(g, parallel, cascade, fs.mute, tilt, count, out);
+    else RenderOutputStage<false>(g, parallel, cascade, fs.mute, tilt, count, out);
 }
 
 // Encodes one sample into the output buffer, or into the spill once the buffer is full.

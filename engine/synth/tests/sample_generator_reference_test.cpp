@@ -361,4 +361,42 @@ TEST(SampleGeneratorReference, ParallelBranchComingToRestRendersTheSame) {
     }
 }
 
+// Pauses: frames without excitation or parallel gains after loud ones, muted or not, with pitch
+// periods running or not. The filters decay until they hold still, and the generator then copies
+// one sample over the run; every byte and word must still be what stepping gives.
+TEST(SampleGeneratorReference, FiltersComingToRestInPausesRenderTheSame) {
+    for (uint16_t rate : {uint16_t{11025}, uint16_t{8000}}) {
+        for (uint16_t voice : {uint16_t{0}, uint16_t{2}}) {  // without and with tilt
+            GeneratorRun engine(rate, 0, voice), reference(rate, 0, voice);
+            std::mt19937 rng(11);
+            bool rested = false;
+            for (int frame = 0; frame < 240; ++frame) {
+                uint16_t w[40] = {};
+                const bool pause = frame % 80 >= 20;
+                RandomFrame(rng, w, pause);
+                w[kFcF5b] = 9000, w[kFcF5c] = 12000, w[kFcF4b] = 12000, w[kFcF4c] = 20000;
+                w[kFcF3b] = 20000, w[kFcF3c] = 26000, w[kFcF2b] = 30000, w[kFcF2c] = 29000;
+                w[kFcF1b] = 31000, w[kFcF1c] = 30000, w[kFcNasalPoleB] = 30500, w[kFcNasalPoleC] = 29500;
+                if (pause) {
+                    w[kFcVoicingGain] = w[kFcAspirationGain] = 0;
+                    w[kFcSourceB] = w[kFcSourceC] = 0;
+                    if (frame % 80 >= 50) w[kFcShape] |= kFcMuteBit;
+                    if (frame % 80 >= 65) w[kFcPeriod0] = w[kFcPeriod1] = 0;
+                }
+                std::memcpy(engine.ctx->synth.frameControls, w, sizeof w);
+                std::memcpy(reference.ctx->synth.frameControls, w, sizeof w);
+                const SampleGeneratorState before = reference.ctx->synth.generator;
+                RenderFrame(*engine.ctx);
+                RenderFrameOneSampleAtATime(*reference.ctx);
+                const SampleGeneratorState& after = reference.ctx->synth.generator;
+                if (pause && std::memcmp(before.delay, after.delay, sizeof after.delay) == 0) rested = true;
+                ASSERT_TRUE(SameGeneratorState(engine.ctx->synth.generator, reference.ctx->synth.generator))
+                    << "rate " << rate << " frame " << frame;
+                ASSERT_EQ(engine.Drain(), reference.Drain()) << "rate " << rate << " frame " << frame;
+            }
+            EXPECT_TRUE(rested) << "the pauses never let the filters rest";
+        }
+    }
+}
+
 }  // namespace
