@@ -171,6 +171,45 @@ FilterWords FilterWordsFor(const FrameWords& w, const SampleGeneratorState& g) {
             w.bypassGain};
 }
 
+// The noise generator's next value.
+inline int32_t NextNoise(SampleGeneratorState& g) {
+    const uint16_t x = static_cast<uint16_t>(g.noise ^ g.previousNoise);
+    g.previousNoise = g.noise;
+    const uint16_t next = static_cast<uint16_t>((((x & 64512u) >> 7) | (static_cast<uint32_t>(x) << 6)) & 65535u);
+    g.noise = next != 0 ? next : 43690;
+    return static_cast<int16_t>(g.noise);
+}
+
+// Samples [from, count) of a frame without pitch periods once the counter has run down: every
+// sample then starts a new period of length 0, which gives no flow. Only the noise is left, and
+// the words each period start sets, with the amplitudes trading places every sample.
+void RenderUnvoicedRun(SampleGeneratorState& g, const FrameWords& w, FrameSource& fs, uint32_t from, uint32_t count,
+                       int32_t* excitation, int32_t* parallelNoise) {
+    for (uint32_t n = from; n < count; ++n) {
+        const int32_t voicing =
+            n == from ? Sat16((static_cast<int64_t>(w.voicingGain) * 8 * -g.previousGlottal) >> 15) : 0;
+        const int32_t noise = NextNoise(g);
+        excitation[n] = Wrap16(((noise * w.aspirationGain) >> 15) + voicing);
+        parallelNoise[n] = noise;
+    }
+    const bool odd = ((count - from) & 1u) != 0;
+    g.glottalAmplitude = odd ? fs.amplitude : fs.otherAmplitude;
+    if (odd) {
+        const int32_t t = fs.amplitude;
+        fs.amplitude = fs.otherAmplitude;
+        fs.otherAmplitude = t;
+    }
+    g.periodEvent = -1;
+    g.pitchCounter = 0;
+    g.halfPeriodCounter = 0;
+    g.glottalPhase = 0;
+    g.glottalFlags = 0;
+    g.phaseStep = static_cast<int16_t>(fs.phaseStep);
+    g.closingFactor = fs.closingFactor;
+    g.alternativeClosing = fs.alternativeClosing;
+    g.previousGlottal = 0;
+}
+
 // The sources of `count` samples: the excitation of the cascade and the noise of the parallel
 // branch. Returns the first sample at which a pitch period starts (and the words are latched),
 // or count when none does.
@@ -179,6 +218,11 @@ uint32_t RenderSources(SampleGeneratorState& state, const FrameWords& w, FrameSo
     SampleGeneratorState g = state;
     uint32_t firstLatch = count;
     for (uint32_t n = 0; n < count; ++n) {
+        if (fs.period == 0 && fs.otherPeriod == 0 && g.pitchCounter == 0) {
+            if (firstLatch == count) firstLatch = n;
+            RenderUnvoicedRun(g, w, fs, n, count, excitation, parallelNoise);
+            break;
+        }
         if (fs.period != 0 || g.pitchCounter >= 0) {
             g.pitchCounter = static_cast<int16_t>(g.pitchCounter - 1);
             if (g.pitchCounter < 0) {
@@ -203,12 +247,7 @@ uint32_t RenderSources(SampleGeneratorState& state, const FrameWords& w, FrameSo
         const int32_t voicing = Sat16((static_cast<int64_t>(w.voicingGain) * 8 * (flow - g.previousGlottal)) >> 15);
         g.previousGlottal = Wrap16(flow);
 
-        const uint16_t x = static_cast<uint16_t>(g.noise ^ g.previousNoise);
-        g.previousNoise = g.noise;
-        const uint16_t next = static_cast<uint16_t>((((x & 64512u) >> 7) | (static_cast<uint32_t>(x) << 6)) & 65535u);
-        g.noise = next != 0 ? next : 43690;
-        const int32_t noise = static_cast<int16_t>(g.noise);
-
+        const int32_t noise = NextNoise(g);
         excitation[n] = Wrap16(((noise * w.aspirationGain) >> 15) + voicing);
         parallelNoise[n] = (g.pitchCounter != 0 && g.halfPeriodCounter < 0) ? noise >> 1 : noise;
     }

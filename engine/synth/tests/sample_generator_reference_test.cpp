@@ -265,7 +265,9 @@ void RandomFrame(std::mt19937& rng, uint16_t* w, bool quiet) {
     const uint16_t period = static_cast<uint16_t>(percent(rng) < 30 ? 0 : 40 + percent(rng) * 3);
     w[kFcPeriod0] = period;
     w[kFcPeriod1] = static_cast<uint16_t>(period ? period + percent(rng) % 5 : 0);
-    w[kFcAmplitude0] = w[kFcAmplitude1] = static_cast<uint16_t>(period ? percent(rng) * 300 : 0);
+    // Amplitudes that differ (they trade places every period), also in frames without periods.
+    w[kFcAmplitude0] = static_cast<uint16_t>(percent(rng) * 300);
+    w[kFcAmplitude1] = static_cast<uint16_t>(percent(rng) < 50 ? w[kFcAmplitude0] : percent(rng) * 300);
     w[kFcSourceA] = static_cast<uint16_t>(pick(11354));
     if (percent(rng) < 70) w[kFcSourceB] = w[kFcSourceC] = 0;  // as the frame controls make them
     // Resonators that ring rather than explode most of the time: b near 2 R cos, c near R squared.
