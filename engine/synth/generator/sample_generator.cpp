@@ -291,8 +291,13 @@ void RenderSource(SampleGeneratorState& g, const FilterWords& w, const int32_t* 
                   int32_t* source) {
     Delay d = Load(g.delay[kSource]);
     if (w.sourceB == 0 && w.sourceC == 0 && count >= 2) {
-        const int64_t a = w.sourceA;
-        for (uint32_t n = 0; n < count; ++n) source[n] = Sat16((2 * (a * excitation[n])) >> 15);
+        // Both factors are 16-bit words, so the product fits 32 bits, and (2 p) >> 15 is p >> 14:
+        // in 32-bit lanes the loop runs several samples at a time.
+        const int32_t a = static_cast<int32_t>(w.sourceA);
+        for (uint32_t n = 0; n < count; ++n) {
+            const int32_t p = (a * excitation[n]) >> 14;
+            source[n] = p > 32767 ? 32767 : (p <= -32767 ? -32768 : p);
+        }
         d = {source[count - 1], source[count - 2]};
     } else {
         for (uint32_t n = 0; n < count; ++n)
@@ -340,6 +345,11 @@ void RenderLowerCascade(SampleGeneratorState& g, const FilterWords w, const int3
     Save(g.delay[kCascadeF1], f1);
 }
 
+// Sets samples [from, to) of out to value.
+void Fill(int32_t* out, uint32_t from, uint32_t to, int32_t value) {
+    for (uint32_t n = from; n < to; ++n) out[n] = value;
+}
+
 // Whether a parallel resonator without input holds its value: both delay words equal and a step
 // giving that value again.
 bool AtRest(const Delay& d, int64_t b, int64_t c) {
@@ -366,8 +376,7 @@ void RenderParallel(SampleGeneratorState& g, const FilterWords w, const int32_t*
                         w.bypassGain == 0;
     if (silent && from < to && (kLow || AtRest(f5, w.f5b, w.f5c)) && AtRest(f4, w.f4b, w.f4c) &&
         AtRest(f3, w.f3b, w.f3c) && AtRest(f2, w.f2b, w.f2c)) {
-        const int32_t sum = sample(0);
-        for (uint32_t n = from; n < to; ++n) out[n] = sum;
+        Fill(out, from, to, sample(0));
         return;  // the delay words are as they were
     }
     for (uint32_t n = from; n < to; ++n) out[n] = sample(noise[n]);
@@ -421,11 +430,12 @@ void RenderOutput(SampleGeneratorState& g, const int32_t* parallel, const int32_
 
 // Whether the run [from, to) holds one value throughout.
 bool Constant(const int32_t* x, uint32_t from, uint32_t to) {
-    for (uint32_t n = from + 1; n < to; ++n) {
-        if (x[n] != x[from]) return false;
-    }
-    return true;
+    const int32_t first = x[from];
+    int32_t differ = 0;
+    for (uint32_t n = from + 1; n < to; ++n) differ |= x[n] ^ first;
+    return differ == 0;
 }
+
 
 // Whether the delay words [first, last] are the same in a and b.
 bool SameDelays(const SampleGeneratorState& a, const SampleGeneratorState& b, int first, int last) {
@@ -444,7 +454,7 @@ void RenderStage(SampleGeneratorState& g, const int32_t* in, uint32_t from, uint
         SampleGeneratorState probe = g;
         stage(probe, from, from + 1);
         if (SameDelays(probe, g, first, last)) {
-            for (uint32_t n = from + 1; n < to; ++n) out[n] = out[from];
+            Fill(out, from + 1, to, out[from]);
             return;
         }
     }
