@@ -436,7 +436,6 @@ bool Constant(const int32_t* x, uint32_t from, uint32_t to) {
     return differ == 0;
 }
 
-
 // Whether the delay words [first, last] are the same in a and b.
 bool SameDelays(const SampleGeneratorState& a, const SampleGeneratorState& b, int first, int last) {
     for (int i = first; i <= last; ++i) {
