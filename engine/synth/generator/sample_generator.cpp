@@ -210,6 +210,28 @@ void RenderUnvoicedRun(SampleGeneratorState& g, const FrameWords& w, FrameSource
     g.previousGlottal = 0;
 }
 
+// Up to `length` samples from `from` of a pitch period whose glottis has closed: the counters run
+// down and the flow stays 0 (the sample that closed it gave 0 already, so there is no step back
+// from the last flow either), and only the noise is left. Stops before the period's end. Returns
+// the samples done.
+uint32_t RenderClosedRun(SampleGeneratorState& g, const FrameWords& w, uint32_t from, uint32_t length,
+                         int32_t* excitation, int32_t* parallelNoise) {
+    const uint32_t run = length < static_cast<uint32_t>(g.pitchCounter) ? length : g.pitchCounter;
+    int32_t pitchCounter = g.pitchCounter;
+    int16_t halfPeriodCounter = g.halfPeriodCounter;
+    for (uint32_t n = from; n < from + run; ++n) {
+        --pitchCounter;
+        halfPeriodCounter = static_cast<int16_t>(halfPeriodCounter - 1);
+        const int32_t noise = NextNoise(g);
+        excitation[n] = Wrap16((noise * w.aspirationGain) >> 15);
+        parallelNoise[n] = (pitchCounter != 0 && halfPeriodCounter < 0) ? noise >> 1 : noise;
+    }
+    g.pitchCounter = static_cast<int16_t>(pitchCounter);
+    g.halfPeriodCounter = halfPeriodCounter;
+    g.periodEvent = 1;
+    return run;
+}
+
 // The sources of `count` samples: the excitation of the cascade and the noise of the parallel
 // branch. Returns the first sample at which a pitch period starts (and the words are latched),
 // or count when none does.
@@ -222,6 +244,10 @@ uint32_t RenderSources(SampleGeneratorState& state, const FrameWords& w, FrameSo
             if (firstLatch == count) firstLatch = n;
             RenderUnvoicedRun(g, w, fs, n, count, excitation, parallelNoise);
             break;
+        }
+        if ((g.glottalFlags & 1) != 0 && g.pitchCounter > 0 && g.previousGlottal == 0) {
+            n += RenderClosedRun(g, w, n, count - n, excitation, parallelNoise) - 1;
+            continue;
         }
         if (fs.period != 0 || g.pitchCounter >= 0) {
             g.pitchCounter = static_cast<int16_t>(g.pitchCounter - 1);
