@@ -973,10 +973,11 @@ void ReduceFunctionWordVowels(EngineContext& ctx) {
     const int32_t speed = rec.speedIndex;
 
     // A preposition's unstressed lax vowel reduces to schwa (FROM, WITH); a diphthong or tense
-    // vowel keeps its quality (BY is never "buh" in read speech, NEAR not "n@").
+    // vowel keeps its quality (BY is never "buh" in read speech, NEAR not "n@"), and so does the
+    // /ae/ of AT: reduced, it was heard as "up" or "but" (WITH with its /I/ was heard as "we").
     if (cls == 3 && speed >= 7) {
         ForEachInWord(ctx, [&](PipelineNode* n) {
-            if (Has(n, kVowel) && n->Stress() == 0 && !In(S(n), "gIAOEfyb4")) n->symbol = '@';
+            if (Has(n, kVowel) && n->Stress() == 0 && !In(S(n), "gIAOEfyb4a")) n->symbol = '@';
         });
     }
     if (cls == 14 && speed >= 6) {
