@@ -467,8 +467,10 @@ void SetTrackTransition(SynthState& s, int k, int32_t onset, int32_t offset, int
     if (m == 1) {
         switch (q) {
             case 'L':
-            case 'W':
                 if (f1) r.leftLength = qd + 1;
+                break;
+            case 'W':
+                if (k <= kTrackF3) r.leftLength = qd + 1;
                 break;
             case 'M':
                 if (k == kTrackF2) m = 0;
@@ -506,6 +508,9 @@ void SetTrackTransition(SynthState& s, int k, int32_t onset, int32_t offset, int
     } else if (s.trackWrite[k] + written != s.trackWrite[kTrackFNZ] && s.rule.aspirationFrames == 127) {
         r.rightTarget = onset;
         m = 1;
+        // A glide or L leans into the vowel over its own frames (the lengths set above): the
+        // left target is the vowel's onset, not the glide's own value, which moved nothing.
+        if (SymbolIn(q, "LW")) r.leftTarget = onset;
     } else if (!(f1 && q == 'j')) {
         r.leftTarget = r.rightTarget = onset;
     } else {

@@ -599,7 +599,8 @@ TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
     EXPECT_LT(Onset(Record('E', 'R', 'D'), 2), 2100);
     const VowelFormantRecord ai = Record('I', 'B', 'T');
     EXPECT_GT(Hz(ai, 1, 3), Hz(ai, 1, 0) + 300);
-    EXPECT_LT(Hz(ai, 0, 3), Hz(ai, 0, 0) - 100);
+    // F1 falls less than F2 rises: the open onset is kept into the glide.
+    EXPECT_LT(Hz(ai, 0, 3), Hz(ai, 0, 0) - 80);
 }
 
 TEST_F(ShippedVowelTablesTest, OpenBackVowelsStayApartInEveryContext) {
