@@ -655,6 +655,10 @@ int32_t AdjustEveryStop(RuleContext& k) {
     return d;
 }
 
+// Steps the voice bar of B after a pause lies under the stop's voicing level. At that level it
+// stood 10-14 dB under the vowel, where a natural voice bar lies 20-30 dB under it.
+constexpr int32_t kInitialLabialVoiceBarCut = 8;
+
 // The closure of AV before its release, when the stop's p or n ask for a shaped one; false when
 // the plain fill applies.
 bool WriteShapedVoiceClosure(RuleContext& k, int32_t count, int32_t v) {
@@ -662,6 +666,7 @@ bool WriteShapedVoiceClosure(RuleContext& k, int32_t count, int32_t v) {
     TrackRing& ring = s.rings[kTrackAV];
     const int32_t pos = s.trackWrite[kTrackAV];
     if (IsBlank(k.p)) {
+        if (k.c == 'B') v = AtLeast(v - kInitialLabialVoiceBarCut, 0);
         if (k.c == 'B' && count >= 4) {
             FillRingBytes(ring, pos, count - 3, 0);
             FillRingBytes(ring, pos + count - 3, 3, v);

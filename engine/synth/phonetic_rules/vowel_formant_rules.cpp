@@ -17,6 +17,10 @@ namespace {
 constexpr int32_t VoiceF4Limit[10] = {4090, 4090, 4090, 4090, 4090, 4090, 4090, 4090, 4090, 4090};
 constexpr int32_t kMaxRecordLength = 60;
 constexpr int32_t kAlveolarMurmurF2 = 1500;  // F2 of an /n/ murmur between vowels
+// F1 of /b/ before a vowel, over its closure and at its release. Closed at the lips the tract's F1
+// lies near 200 Hz, so the voice bar's energy stays under 250 Hz and F1 rises at the release. On
+// the vowel's onset F1 (300-400 Hz) the voice bar lay at 250-600 Hz, a murmur heard as V or M.
+constexpr int32_t kLabialVoicedClosureF1 = 240;
 
 bool IsWordMark(int8_t s) { return s == '%' || s == '&'; }
 bool IsBlankOrWordMark(int8_t s) { return IsBlank(s) || IsWordMark(s); }
@@ -85,6 +89,8 @@ void SetContextFormants(EngineContext& ctx, RuleContext& k) {
             ApplyRColouredVowel(ctx, true);
         }
     }
+    if (k.c == 'B' && s.phonetic.onsetTablesUsed)
+        k.R(kTrackF1).steadyTarget = AtMost(k.R(kTrackF1).steadyTarget, kLabialVoicedClosureF1);
     // Burst and formant targets of particular stops and of F.
     if (k.c == 'T' && k.AfterC() == 'o') {
         Steady(k, kTrackAF, 68), Steady(k, kTrackA2, 50), Steady(k, kTrackA3, 50);

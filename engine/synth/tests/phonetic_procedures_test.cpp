@@ -403,8 +403,9 @@ TEST_F(PhoneticProceduresTest, VoiceBarOfBAfterAPause) {
     S().releaseParams[0] = 50;
     R(kTrackAV).steadyTarget = 40;
     EditConsonantTrackRings(*job->ctx);
+    // The voice bar lies 8 steps under the voicing level; the track goes on from that level.
     for (int f = 0; f < 4; ++f) EXPECT_EQ(Ring(kTrackAV, kStart + f), 0) << f;
-    for (int f = 4; f < 7; ++f) EXPECT_EQ(Ring(kTrackAV, kStart + f), 40) << f;
+    for (int f = 4; f < 7; ++f) EXPECT_EQ(Ring(kTrackAV, kStart + f), 32) << f;
     EXPECT_EQ(S().trackValue[kTrackAV], 40);
     EXPECT_EQ(R(kTrackAV).mode, 4);
 }

@@ -17,15 +17,16 @@ constexpr const char* kHighBackRounded = "ucg";
 constexpr const char* kOpenVowel = "aoIfrvw5";
 
 // R after a consonant, and the consonant before R: lookup (consonant, vowel after R). F1 starts
-// higher before open vowels and after voiceless consonants, lowest after voiced stops.
+// higher before open vowels and after voiceless consonants, highest after a stop (a cluster R's
+// F1 near 450-500 Hz), lowest after voiced fricatives.
 constexpr TrajectoryEntry kRF1[] = {
     {{{'K', "w"}}, {0, 0, 1, 50, 520, 489, -40}},
-    {{{'P', kOpenVowel}, {'T', kOpenVowel}, {'K', kOpenVowel}, {'C', kOpenVowel}}, {0, 0, 1, 0, 400, 0, -20}},
-    {{{'P', kAnyVowel}, {'T', kAnyVowel}, {'K', kAnyVowel}, {'C', kAnyVowel}}, {0, 0, 1, 0, 350, 0, -20}},
+    {{{'P', kOpenVowel}, {'T', kOpenVowel}, {'K', kOpenVowel}, {'C', kOpenVowel}}, {0, 0, 1, 0, 480, 0, -20}},
+    {{{'P', kAnyVowel}, {'T', kAnyVowel}, {'K', kAnyVowel}, {'C', kAnyVowel}}, {0, 0, 1, 0, 430, 0, -20}},
     {{{'F', kOpenVowel}, {'X', kOpenVowel}, {'S', kOpenVowel}, {'s', kOpenVowel}}, {0, 0, 1, 0, 380, 0, -20}},
     {{{'F', kAnyVowel}, {'X', kAnyVowel}, {'S', kAnyVowel}, {'s', kAnyVowel}}, {0, 0, 1, 0, 340, 0, -20}},
-    {{{'B', kOpenVowel}, {'D', kOpenVowel}, {'G', kOpenVowel}, {'J', kOpenVowel}}, {0, 0, 1, 0, 300, 0, -20}},
-    {{{'B', kAnyVowel}, {'D', kAnyVowel}, {'G', kAnyVowel}, {'J', kAnyVowel}}, {0, 0, 1, 0, 250, 0, -20}},
+    {{{'B', kOpenVowel}, {'D', kOpenVowel}, {'G', kOpenVowel}, {'J', kOpenVowel}}, {0, 0, 1, 0, 380, 0, -20}},
+    {{{'B', kAnyVowel}, {'D', kAnyVowel}, {'G', kAnyVowel}, {'J', kAnyVowel}}, {0, 0, 1, 0, 330, 0, -20}},
     {{{'V', kOpenVowel}, {'x', kOpenVowel}, {'z', kOpenVowel}, {'Z', kOpenVowel}}, {0, 0, 1, 0, 310, 0, -20}},
     {{{'V', kAnyVowel}, {'x', kAnyVowel}, {'z', kAnyVowel}, {'Z', kAnyVowel}}, {0, 0, 1, 0, 270, 0, -20}},
     {{{'M', kAnyVowel}, {'N', kAnyVowel}, {'~', kAnyVowel}, {'m', kAnyVowel}, {'n', kAnyVowel}},
