@@ -811,6 +811,24 @@ TEST_F(PhoneticProceduresTest, WeightsByClass) {
     }
 }
 
+TEST_F(PhoneticProceduresTest, VelarMurmurAfterAVowel) {
+    struct Case {
+        const char* five;
+        int32_t f2, f3;
+    };
+    const Case cases[] = {
+        {"_E~a_", kVelarPinchF2, kVelarPinchF3},  // front vowel to vowel: the velar pinch
+        {"_u~a_", 900, 2176},                     // back vowel to vowel
+        {"_E~K_", 1200, 2500},                    // front vowel before a stop
+    };
+    for (const Case& k : cases) {
+        Window(k.five);
+        AdjustGainsAndFormantTargets(*job->ctx);
+        EXPECT_EQ(R(kTrackF2).steadyTarget, k.f2) << k.five;
+        EXPECT_EQ(R(kTrackF3).steadyTarget, k.f3) << k.five;
+    }
+}
+
 TEST_F(PhoneticProceduresTest, ByPreviousRulesOnlyAfterAStopOrNasal) {
     // N before S: the nasal's loci for F3 and F4.
     Window("_NS__");
