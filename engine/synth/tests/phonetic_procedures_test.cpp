@@ -572,6 +572,9 @@ TEST_F(PhoneticProceduresTest, FricationTargets) {
         {"__Za_", kTrackGlottalShape, 12},
         {"_BZa_", kTrackB1, 70},
         {"_aVa_", kTrackAV, 45},
+        {"_aVx_", kTrackAV, 48},   // after a vowel before a consonant: the weak coda voice
+        {"_aV__", kTrackAV, 48},   // and before a pause
+        {"_SVx_", kTrackAV, 55},   // not after a consonant
         {"_iSa_", kTrackAH, 0},    // S before a vowel: no breath
         {"_iFT_", kTrackAH, 31},   // breath level - 20 before a consonant
     };
