@@ -45,6 +45,9 @@ constexpr int32_t kLabiodentalAB = 42;
 // vowel after it. Louder, a flat noise before a vowel was heard as /h/.
 constexpr int32_t kOnsetLabiodentalLevels[5] = {60, 66, 48, 50, 44};  // A2, A3, A4, A5, AB
 constexpr int32_t kOnsetLabiodentalFricationCut = 3;
+// The voice of /v/ after a vowel and before a consonant or a pause ("of the", "five"): at the
+// rows' 55, with F1 near 280 Hz and almost no noise, it was a nasal murmur ("of" heard as "and").
+constexpr int32_t kLabiodentalVoicedCodaVoice = 48;
 // Wide, so that the parallel F2 and F3 fill the band without peaks of their own.
 constexpr int32_t kLabiodentalB2 = 400;
 constexpr int32_t kLabiodentalB3 = 500;
@@ -250,6 +253,7 @@ void SetFricationTargets(EngineContext& ctx) {
         const PipelineNode* after = k.AfterCNode();
         const bool lBeforeVowel = after && NodeSymbol(after) == 'L' && IsVowelPhoneme(NodeSymbol(NeighbourAfter(after)));
         if (IsVowelPhoneme(k.n) || lBeforeVowel) av.steadyTarget = 45;
+        else if (IsVowelPhoneme(k.p)) av.steadyTarget = AtMost(av.steadyTarget, kLabiodentalVoicedCodaVoice);
     }
     if (k.c == 'F' && k.p == 'f' && IsBlank(k.n)) k.R(kTrackAH).steadyTarget = 45;
 }

@@ -25,6 +25,11 @@ void AdjustSegmentLength(EngineContext& ctx);             // 15
 void ApplyConsonantRule(EngineContext& ctx);              // 16
 
 void ApplySegmentPairCases(EngineContext& ctx);  // last step of procedure 10
+
+// F2 and F3 of the velar nasal's murmur after a front vowel: the tongue back meets the palate
+// and holds the two close together (the velar pinch).
+inline constexpr int32_t kVelarPinchF2 = 1900;
+inline constexpr int32_t kVelarPinchF3 = 2300;
 // After the boundary targets: a vowel after a fricative keeps the fricative's noise spectrum while
 // the noise runs on; after a voiceless one the frication fades (after F it stops at once).
 void FadeFricationIntoVowel(EngineContext& ctx);

@@ -17,9 +17,6 @@ bool IsFrontGlideVowel(int8_t s) { return HasFeatureByte(s, 3, 0x40); }  // 5 A 
 
 constexpr int32_t kNasalisationFrames = 12;  // the longest nasalised stretch of a vowel
 constexpr int32_t kFrontVowelF2 = 1500;  // a vowel's F2 at its end from which it counts as front
-// F2 and F3 of the velar nasal's murmur after a front vowel (the velar pinch).
-constexpr int32_t kVelarPinchF2 = 1900;
-constexpr int32_t kVelarPinchF3 = 2300;
 
 // The highest F2 of a labial stop's closure and release before a vowel or a pause. The lips
 // close in front of the whole tract, so the burst has no front cavity to excite: its noise is
@@ -293,10 +290,12 @@ void LowerMurmurF1(RuleContext& k) {
 }
 
 // Step 11: the syllabic consonant after the velar nasal takes a fixed spectrum and a one-frame
-// burst of frication and voicing.
+// burst of frication and voicing, and is silent after it: the tongue back leaves the palate into
+// the pause. Voiced on at 55 for its 60-80 ms, with F1 near 280 and F2 rising to 1700, it was a
+// vowel of its own after the murmur ("sing" as "sing-ih").
 void SetSyllabicAfterVelarNasal(RuleContext& k) {
     SynthState& s = k.s;
-    const int32_t a[6] = {55, 57, 0, 0, 55, 0};  // AV, A2..A6
+    const int32_t a[6] = {0, 57, 0, 0, 55, 0};  // AV, A2..A6
     k.R(kTrackAV).steadyTarget = a[0];
     for (int t = kTrackA2; t <= kTrackA6; ++t) {
         k.R(t).steadyTarget = a[t - kTrackA2 + 1];

@@ -332,12 +332,18 @@ bool AdjustForRisingClass(RuleContext& k) {
             if (k.c == '~') {
                 ParameterRecord& f2 = k.R(kTrackF2);
                 ParameterRecord& f3 = k.R(kTrackF3);
-                if (IsSonorantSymbol(k.n)) {
+                const bool front = IsFrontVowel(k.p);
+                if (front && IsVowelPhoneme(k.n)) {
+                    // Between a front vowel and a vowel the murmur keeps the velar pinch. With F2
+                    // at 900 Hz (the lips' pattern) the vowel's F2 fell into it, and "singing"
+                    // was heard with /m/.
+                    f2.steadyTarget = kVelarPinchF2;
+                    f3.steadyTarget = kVelarPinchF3;
+                } else if (IsSonorantSymbol(k.n)) {
                     f2.steadyTarget = 900;
                     f3.steadyTarget = 2176;
                 } else {
                     f2.rightLength = 7;
-                    const bool front = IsFrontVowel(k.p);
                     f2.steadyTarget = front ? 1200 : (s.trackValue[kTrackF2] + f2.steadyTarget) / 2;
                     f3.steadyTarget = front ? 2500 : (s.trackValue[kTrackF3] + f3.steadyTarget) / 2;
                 }

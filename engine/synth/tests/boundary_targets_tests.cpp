@@ -818,10 +818,11 @@ TEST_F(BoundaryTargetsTest, SegmentPairCases) {
     EXPECT_EQ(R(kTrackF2).mode, 7);
     EXPECT_EQ(R(kTrackF2).leftLength, 3);
 
-    // p after the velar nasal: a fixed spectrum and one frame each of frication and voicing.
+    // p after the velar nasal: a fixed spectrum and one frame each of frication and voicing,
+    // silent after them.
     Window3('~', 'p', 'L');
     ApplySegmentPairCases(*job.ctx);
-    EXPECT_EQ(R(kTrackAV).steadyTarget, 55);
+    EXPECT_EQ(R(kTrackAV).steadyTarget, 0);
     EXPECT_EQ(R(kTrackA2).steadyTarget, 57);
     EXPECT_EQ(R(kTrackA5).mode, 4);
     EXPECT_EQ(R(kTrackF2).rightTarget, 1700);

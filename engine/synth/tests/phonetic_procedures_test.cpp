@@ -573,6 +573,9 @@ TEST_F(PhoneticProceduresTest, FricationTargets) {
         {"__Za_", kTrackGlottalShape, 12},
         {"_BZa_", kTrackB1, 70},
         {"_aVa_", kTrackAV, 45},
+        {"_aVx_", kTrackAV, 48},   // after a vowel before a consonant: the weak coda voice
+        {"_aV__", kTrackAV, 48},   // and before a pause
+        {"_SVx_", kTrackAV, 55},   // not after a consonant
         {"_iSa_", kTrackAH, 0},    // S before a vowel: no breath
         {"_iFT_", kTrackAH, 31},   // breath level - 20 before a consonant
     };
@@ -809,6 +812,24 @@ TEST_F(PhoneticProceduresTest, WeightsByClass) {
         for (int t = 0; t < kTrackCount; ++t) S().trackWeight[t] = 11111;
         AdjustGainsAndFormantTargets(*job->ctx);
         EXPECT_EQ(S().trackWeight[k.track], k.weight) << k.five << " track " << k.track;
+    }
+}
+
+TEST_F(PhoneticProceduresTest, VelarMurmurAfterAVowel) {
+    struct Case {
+        const char* five;
+        int32_t f2, f3;
+    };
+    const Case cases[] = {
+        {"_E~a_", kVelarPinchF2, kVelarPinchF3},  // front vowel to vowel: the velar pinch
+        {"_u~a_", 900, 2176},                     // back vowel to vowel
+        {"_E~K_", 1200, 2500},                    // front vowel before a stop
+    };
+    for (const Case& k : cases) {
+        Window(k.five);
+        AdjustGainsAndFormantTargets(*job->ctx);
+        EXPECT_EQ(R(kTrackF2).steadyTarget, k.f2) << k.five;
+        EXPECT_EQ(R(kTrackF3).steadyTarget, k.f3) << k.five;
     }
 }
 
