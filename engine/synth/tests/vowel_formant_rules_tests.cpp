@@ -71,8 +71,8 @@ TEST(LiquidTrajectoryRows, RowChoiceBySymbolPair) {
     };
     const Case cases[] = {
         {&RTrajectoryTable, 'K', 'w', 0, {0, 0, 1, 50, 520, 489, -40}},
-        {&RTrajectoryTable, 'K', 'a', 0, {0, 0, 1, 0, 480, 0, -20}},   // open vowel: F1 higher
-        {&RTrajectoryTable, 'K', 'E', 0, {0, 0, 1, 0, 430, 0, -20}},
+        {&RTrajectoryTable, 'K', 'a', 0, {0, 0, 1, 0, 520, 0, -20}},   // open vowel: F1 higher
+        {&RTrajectoryTable, 'K', 'E', 0, {0, 0, 1, 0, 470, 0, -20}},
         {&RTrajectoryTable, 'P', 'a', 1, {0, 0, 1, 0, 1071, 0, -100}},
         {&RTrajectoryTable, 'P', 'i', 2, {0, 0, 1, 40, 2010, 1550, -30}},
         {&RTrajectoryTable, 'Q', 'a', 0, {0, 0, 1, 0, 290, 0, -20}},   // no row lists Q: the default
@@ -245,7 +245,7 @@ TEST_F(VowelFormantRulesTest, ConsonantBeforeLiquidTakesTheCourseStart) {
     };
     const Case cases[] = {
         {" KRw", {520, 1150, 1800, 2894}},   // the given K row before w; velar low before back rounded
-        {" TRa", {480, 1400, 1750, 3350}},   // an open front vowel: F1 higher, F3 and F4 front
+        {" TRa", {520, 1400, 1750, 3350}},   // an open front vowel: F1 higher, F3 and F4 front
         {" zRa", {310, 1750, 2050, 3200}},
         {"JzRa", {380, 1350, 1750, 3350}},   // z after J reads as D
         {" GLu", {336, 1200, 2300, 3300}},

@@ -21,8 +21,8 @@ constexpr const char* kOpenVowel = "aoIfrvw5";
 // F1 near 450-500 Hz), lowest after voiced fricatives.
 constexpr TrajectoryEntry kRF1[] = {
     {{{'K', "w"}}, {0, 0, 1, 50, 520, 489, -40}},
-    {{{'P', kOpenVowel}, {'T', kOpenVowel}, {'K', kOpenVowel}, {'C', kOpenVowel}}, {0, 0, 1, 0, 480, 0, -20}},
-    {{{'P', kAnyVowel}, {'T', kAnyVowel}, {'K', kAnyVowel}, {'C', kAnyVowel}}, {0, 0, 1, 0, 430, 0, -20}},
+    {{{'P', kOpenVowel}, {'T', kOpenVowel}, {'K', kOpenVowel}, {'C', kOpenVowel}}, {0, 0, 1, 0, 520, 0, -20}},
+    {{{'P', kAnyVowel}, {'T', kAnyVowel}, {'K', kAnyVowel}, {'C', kAnyVowel}}, {0, 0, 1, 0, 470, 0, -20}},
     {{{'F', kOpenVowel}, {'X', kOpenVowel}, {'S', kOpenVowel}, {'s', kOpenVowel}}, {0, 0, 1, 0, 380, 0, -20}},
     {{{'F', kAnyVowel}, {'X', kAnyVowel}, {'S', kAnyVowel}, {'s', kAnyVowel}}, {0, 0, 1, 0, 340, 0, -20}},
     {{{'B', kOpenVowel}, {'D', kOpenVowel}, {'G', kOpenVowel}, {'J', kOpenVowel}}, {0, 0, 1, 0, 380, 0, -20}},
