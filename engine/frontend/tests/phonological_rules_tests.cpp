@@ -77,8 +77,8 @@ TEST(PhonologicalRules, WordsAndPhrasesBeforeAndAfterTheRules) {
         {"bad again.", "Ba1D @Ge1N", "&Ba1D &@Ge1N."},
         {"short of it.", "sg1T v1V i1T", "&sg1t %v1V %iTp."},
         {"what a day.", "Wv1T @1 DA1", "%Wvt %@ &DA1."},
-        // A word-final T glottalised before a nasal; S T unaspirated.
-        {"at night.", "a1T NI1T", "%@q &NI1Tp."},
+        // A word-final T glottalised before a nasal (AT keeps its vowel); S T unaspirated.
+        {"at night.", "a1T NI1T", "%aq &NI1Tp."},
         {"store.", "STg1", "&SDg1."},
         // The affricate's fricative part, and D T before R.
         {"church.", "C31C", "&Cs31Cs."},
