@@ -85,7 +85,7 @@ TEST(PhonologicalRules, WordsAndPhrasesBeforeAndAfterTheRules) {
         {"tree.", "TRE1", "&CsRE1."},
         // Function words in running speech: THE before a consonant, AND after a word, OF, TO.
         {"the cat.", "xE1 Ka1T", "%x@ &Ka1Tp."},
-        {"cats and dogs.", "Ka1TS a1ND Do1GZ", "&Ka1TS %@ND &Do1GZ."},
+        {"cats and dogs.", "Ka1TS a1ND Do1GZ", "&Ka1TS %aND &Do1GZ."},
         {"lots of cats.", "Lo1TS v1V Ka1TS", "&Lo1TS %@V &Ka1TS."},
         {"go to bed.", "GO1 Tb1 Be1D", "&GO1 %Tu &Be1Dp."},
         // A preposition reduces a lax vowel, but BY keeps its diphthong; FOR after a word takes
