@@ -77,15 +77,15 @@ TEST(PhonologicalRules, WordsAndPhrasesBeforeAndAfterTheRules) {
         {"bad again.", "Ba1D @Ge1N", "&Ba1D &@Ge1N."},
         {"short of it.", "sg1T v1V i1T", "&sg1t %v1V %iTp."},
         {"what a day.", "Wv1T @1 DA1", "%Wvt %@ &DA1."},
-        // A word-final T glottalised before a nasal; S T unaspirated.
-        {"at night.", "a1T NI1T", "%@q &NI1Tp."},
+        // A word-final T glottalised before a nasal (AT keeps its vowel); S T unaspirated.
+        {"at night.", "a1T NI1T", "%aq &NI1Tp."},
         {"store.", "STg1", "&SDg1."},
         // The affricate's fricative part, and D T before R.
         {"church.", "C31C", "&Cs31Cs."},
         {"tree.", "TRE1", "&CsRE1."},
         // Function words in running speech: THE before a consonant, AND after a word, OF, TO.
         {"the cat.", "xE1 Ka1T", "%x@ &Ka1Tp."},
-        {"cats and dogs.", "Ka1TS a1ND Do1GZ", "&Ka1TS %@ND &Do1GZ."},
+        {"cats and dogs.", "Ka1TS a1ND Do1GZ", "&Ka1TS %aND &Do1GZ."},
         {"lots of cats.", "Lo1TS v1V Ka1TS", "&Lo1TS %@V &Ka1TS."},
         {"go to bed.", "GO1 Tb1 Be1D", "&GO1 %Tu &Be1Dp."},
         // A preposition reduces a lax vowel, but BY keeps its diphthong; FOR after a word takes

@@ -984,10 +984,10 @@ void ReduceFunctionWordVowels(EngineContext& ctx) {
         PipelineNode* p[8] = {};
         const int count = WordPhonemes(ctx, p, 8);
         const int8_t before = SymbolBeforeWord(ctx);
-        // AND after a word keeps its D (a short closure before the next word), and FOR takes the
-        // r-coloured reduced vowel: the bare schwa of "@N" and "F@" merged with the words around them.
+        // AND after a word keeps its D (a short closure before the next word) and, unstressed, its
+        // /ae/ (as schwa it was heard as "I'm", "some" or "in"), and FOR takes the r-coloured
+        // reduced vowel: the bare schwa of "@N" and "F@" merged with the words around them.
         if (count >= 2 && S(p[0]) == 'a' && S(p[count - 1]) == 'D' && PrecededBySomething(before, ".,@")) {
-            p[0]->symbol = '@';
             Unstress(p[0]);
         } else if (count >= 2 && S(p[0]) == 'F' && PrecededBySomething(before, ".,")) {
             p[1]->symbol = '3';

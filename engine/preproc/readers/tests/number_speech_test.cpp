@@ -42,7 +42,7 @@ TEST_F(NumberSpeechTest, EachKindOfNumberIsSpokenAsItsExpectedWords) {
         {"Henry VIII was king.", "&A1TX", "eighth"},
         {"It took 5-10 years.", "&FI1V%Tu&Te1N", "five to ten"},
         {"It is 10:30:05 pm.", "&Se1KnDZ", "seconds"},
-        {"A $5.50 fee.", "&Do1j3%@N", "dollar and"},
+        {"A $5.50 fee.", "&Do1j3%aN", "dollar and"},
         {"A $5.50 fee.", "&Se1NT&FE1", "cent fee"},
         {"He is 6' tall.", "&Si1KS&FE1T", "six feet"},
         {"It costs $2.25 billion.", "&Bi1jYn&Do1j3Z", "billion dollars"},
