@@ -45,6 +45,10 @@ constexpr int32_t kLabiodentalAB = 42;
 // vowel after it. Louder, a flat noise before a vowel was heard as /h/.
 constexpr int32_t kOnsetLabiodentalLevels[5] = {60, 66, 48, 50, 44};  // A2, A3, A4, A5, AB
 constexpr int32_t kOnsetLabiodentalFricationCut = 3;
+// The voice of /v/ before a vowel inside a phrase: at 45 it was still heard as a murmur or lost
+// ("heavy" as "any", "evade" as "appreciate"); natural /v/ is voiced some 10-15 dB under the
+// vowel. After a pause it keeps 45, over which its voice rises out of the silence.
+constexpr int32_t kLabiodentalVoicedOnsetVoice = 41;
 // The voice of /v/ after a vowel and before a consonant or a pause ("of the", "five"): at the
 // rows' 55, with F1 near 280 Hz and almost no noise, it was a nasal murmur ("of" heard as "and").
 constexpr int32_t kLabiodentalVoicedCodaVoice = 48;
@@ -252,7 +256,7 @@ void SetFricationTargets(EngineContext& ctx) {
         if (IsBlank(k.p) && IsVowelPhoneme(k.n)) k.R(kTrackGlottalParameter).steadyTarget = 14;
         const PipelineNode* after = k.AfterCNode();
         const bool lBeforeVowel = after && NodeSymbol(after) == 'L' && IsVowelPhoneme(NodeSymbol(NeighbourAfter(after)));
-        if (IsVowelPhoneme(k.n) || lBeforeVowel) av.steadyTarget = 45;
+        if (IsVowelPhoneme(k.n) || lBeforeVowel) av.steadyTarget = IsBlank(k.p) ? 45 : kLabiodentalVoicedOnsetVoice;
         else if (IsVowelPhoneme(k.p)) av.steadyTarget = AtMost(av.steadyTarget, kLabiodentalVoicedCodaVoice);
     }
     if (k.c == 'F' && k.p == 'f' && IsBlank(k.n)) k.R(kTrackAH).steadyTarget = 45;

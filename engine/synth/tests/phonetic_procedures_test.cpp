@@ -572,7 +572,8 @@ TEST_F(PhoneticProceduresTest, FricationTargets) {
         {"_azE_", kTrackAF, 72},
         {"__Za_", kTrackGlottalShape, 12},
         {"_BZa_", kTrackB1, 70},
-        {"_aVa_", kTrackAV, 45},
+        {"_aVa_", kTrackAV, 41},
+        {"__Va_", kTrackAV, 45},   // after a pause
         {"_aVx_", kTrackAV, 48},   // after a vowel before a consonant: the weak coda voice
         {"_aV__", kTrackAV, 48},   // and before a pause
         {"_SVx_", kTrackAV, 55},   // not after a consonant
