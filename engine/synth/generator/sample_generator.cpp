@@ -51,10 +51,25 @@ int32_t W(const uint16_t* w, int i) { return static_cast<int16_t>(w[i]); }
 // A one-pole high-pass (pole 0.98, about 35 Hz at 11025 Hz and 25 Hz at 8000 Hz, far below the
 // lowest voice pitch) takes it out before the mute.
 constexpr int64_t kOffsetPole = 32113;  // 0.98 in Q15
-int32_t RemoveOffset(SampleGeneratorState& g, int32_t x) {
-    g.offsetState = ((g.offsetState * kOffsetPole) >> 15) + (static_cast<int64_t>(x - g.offsetInput) << 15);
-    g.offsetInput = x;
-    return Sat16((g.offsetState + (int64_t{1} << 14)) >> 15);
+
+// The words of the output stage after the mix, held as locals while a run goes through.
+struct FinishWords {
+    int64_t offsetState;
+    int32_t offsetInput;
+    int32_t previousTiltInput;
+};
+
+FinishWords LoadFinish(const SampleGeneratorState& g) { return {g.offsetState, g.offsetInput, g.previousTiltInput}; }
+void SaveFinish(SampleGeneratorState& g, const FinishWords& f) {
+    g.offsetState = f.offsetState;
+    g.offsetInput = f.offsetInput;
+    g.previousTiltInput = f.previousTiltInput;
+}
+
+inline int32_t RemoveOffset(FinishWords& f, int32_t x) {
+    f.offsetState = ((f.offsetState * kOffsetPole) >> 15) + (static_cast<int64_t>(x - f.offsetInput) << 15);
+    f.offsetInput = x;
+    return Sat16((f.offsetState + (int64_t{1} << 14)) >> 15);
 }
 
 // The frame's words, read once: the sample loop then works on locals only.
@@ -425,12 +440,11 @@ inline int32_t MixBranches(int32_t parallel, int32_t cascade, int32_t& previousR
 // The offset's high-pass, muting and tilt of one mixed sample: the output sample. kTilt false: the
 // voice has no tilt (its tilt term is 0 for every sample).
 template <bool kTilt>
-inline int16_t FinishSample(SampleGeneratorState& g, int32_t mixed, bool mute, int32_t tilt,
-                            int32_t& previousTiltInput) {
-    int32_t y = RemoveOffset(g, mixed);
+inline int16_t FinishSample(FinishWords& f, int32_t mixed, bool mute, int32_t tilt) {
+    int32_t y = RemoveOffset(f, mixed);
     if (mute) y = 0;
-    const int32_t o = kTilt ? y + (tilt * previousTiltInput) / -100 : y;
-    previousTiltInput = y;
+    const int32_t o = kTilt ? y + (tilt * f.previousTiltInput) / -100 : y;
+    f.previousTiltInput = y;
     return static_cast<int16_t>(Sat16(8 * static_cast<int64_t>(o)));
 }
 
@@ -440,14 +454,14 @@ void RenderOutput(SampleGeneratorState& g, const int32_t* parallel, const int32_
                   uint32_t count, int16_t* out) {
     int32_t previousRadiation = g.previousRadiation;
     int32_t previousOutput = g.previousOutput;
-    int32_t previousTiltInput = g.previousTiltInput;
+    FinishWords f = LoadFinish(g);
     for (uint32_t n = 0; n < count; ++n) {
         const int32_t y = MixBranches(parallel[n], cascade[n], previousRadiation, previousOutput);
-        out[n] = FinishSample<kTilt>(g, y, mute, tilt, previousTiltInput);
+        out[n] = FinishSample<kTilt>(f, y, mute, tilt);
     }
     g.previousRadiation = static_cast<int16_t>(previousRadiation);
     g.previousOutput = static_cast<int16_t>(previousOutput);
-    g.previousTiltInput = previousTiltInput;
+    SaveFinish(g, f);
 }
 
 // Pauses and stop closures, a third of all speech, feed the filters no excitation, and a filter
@@ -496,9 +510,9 @@ bool RenderRestingOutput(SampleGeneratorState& g, const int32_t* parallel, const
     int32_t previousOutput = g.previousOutput;
     const int32_t mixed = MixBranches(parallel[0], cascade[0], previousRadiation, previousOutput);
     if (previousRadiation != g.previousRadiation || previousOutput != g.previousOutput) return false;
-    int32_t previousTiltInput = g.previousTiltInput;
-    for (uint32_t n = 0; n < count; ++n) out[n] = FinishSample<kTilt>(g, mixed, mute, tilt, previousTiltInput);
-    g.previousTiltInput = previousTiltInput;
+    FinishWords f = LoadFinish(g);
+    for (uint32_t n = 0; n < count; ++n) out[n] = FinishSample<kTilt>(f, mixed, mute, tilt);
+    SaveFinish(g, f);
     return true;
 }
 
