@@ -189,7 +189,9 @@ int FindMainLexiconEntries(const MainLexiconData& lexicon, const char* word, int
         if (pos + length > end) break;  // a damaged group ends the scan
         // Every entry is longer than its head and key, so the key bytes lie inside the group.
         const uint8_t* entryKey = lexicon.bytes + pos + 1;
-        const bool match = std::memcmp(entryKey, key, static_cast<size_t>(fullKeyBytes)) == 0 &&
+        // Most entries differ in their first byte: that one is looked at before the call.
+        const bool match = (fullKeyBytes == 0 || entryKey[0] == key[0]) &&
+                           std::memcmp(entryKey, key, static_cast<size_t>(fullKeyBytes)) == 0 &&
                            (keyBytes == 0 || ((entryKey[keyBytes - 1] ^ key[keyBytes - 1]) & mask) == 0);
         if (match) {
             LexiconEntryView& v = out[found++];
