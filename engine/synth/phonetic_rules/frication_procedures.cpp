@@ -18,7 +18,8 @@ constexpr int32_t kNoiseBetweenVowelsZ = 58;  // frication of Z between vowels (
 
 // TH at a word's end after a vowel. TH is the weakest English fricative, its noise flat and low
 // (Jongman, Wayland and Wong 2000). At the level it has before a vowel, with the bypass at 55,
-// the noise after the vowel was heard as the aspirated release of /t/ (heath as heat).
+// the noise after the vowel was heard as the aspirated release of /t/ (heath as heat). After a
+// nasal, before a pause too, the full noise ended "month" as /st/ (heard as most).
 constexpr int32_t kWordFinalDentalCut = 6;      // steps under the rows' frication
 constexpr int32_t kWordFinalDentalBypass = 48;  // the flat bypass path
 
@@ -191,7 +192,8 @@ void SetFricationTargets(EngineContext& ctx) {
     if (k.c == 'X') {
         if (k.p == 'Z' || k.p == 'V') k.R(kTrackAF).mode = 6;
         k.R(kTrackAB).steadyTarget = 55;
-        if (IsVowelPhoneme(k.p) && SymbolIn(k.AfterC(), "%&")) {
+        const bool wordEnd = SymbolIn(k.AfterC(), "%&");
+        if ((IsVowelPhoneme(k.p) && wordEnd) || (IsNasalSymbol(k.p) && (wordEnd || IsBlank(k.n)))) {
             k.R(kTrackAF).steadyTarget = AtLeast(k.R(kTrackAF).steadyTarget - kWordFinalDentalCut, 0);
             k.R(kTrackAB).steadyTarget = kWordFinalDentalBypass;
         }
