@@ -118,17 +118,26 @@ struct FrameSource {
     int32_t amplitude, otherAmplitude;
 };
 
+// A pitch period starts: the glottis opens from phase 0 with the frame's shape words.
+inline void StartGlottalPeriod(SampleGeneratorState& g, const FrameSource& fs) {
+    g.glottalPhase = 0;
+    g.glottalFlags = 0;
+    g.phaseStep = static_cast<int16_t>(fs.phaseStep);
+    g.closingFactor = fs.closingFactor;
+    g.alternativeClosing = fs.alternativeClosing;
+}
+
+void SwapAmplitudes(FrameSource& fs) {
+    const int32_t t = fs.amplitude;
+    fs.amplitude = fs.otherAmplitude;
+    fs.otherAmplitude = t;
+}
+
 inline int32_t GlottalFlow(SampleGeneratorState& g, FrameSource& fs) {
     if (g.periodEvent == -1) {
-        g.glottalPhase = 0;
-        g.glottalFlags = 0;
+        StartGlottalPeriod(g, fs);
         g.glottalAmplitude = fs.amplitude;
-        const int32_t t = fs.amplitude;
-        fs.amplitude = fs.otherAmplitude;
-        fs.otherAmplitude = t;
-        g.phaseStep = static_cast<int16_t>(fs.phaseStep);
-        g.closingFactor = fs.closingFactor;
-        g.alternativeClosing = fs.alternativeClosing;
+        SwapAmplitudes(fs);
         return 0;
     }
     if (g.periodEvent == 0 || (g.glottalFlags & 1)) return 0;
@@ -209,19 +218,11 @@ void RenderUnvoicedRun(SampleGeneratorState& g, const FrameWords& w, FrameSource
     }
     const bool odd = ((count - from) & 1u) != 0;
     g.glottalAmplitude = odd ? fs.amplitude : fs.otherAmplitude;
-    if (odd) {
-        const int32_t t = fs.amplitude;
-        fs.amplitude = fs.otherAmplitude;
-        fs.otherAmplitude = t;
-    }
+    if (odd) SwapAmplitudes(fs);
+    StartGlottalPeriod(g, fs);
     g.periodEvent = -1;
     g.pitchCounter = 0;
     g.halfPeriodCounter = 0;
-    g.glottalPhase = 0;
-    g.glottalFlags = 0;
-    g.phaseStep = static_cast<int16_t>(fs.phaseStep);
-    g.closingFactor = fs.closingFactor;
-    g.alternativeClosing = fs.alternativeClosing;
     g.previousGlottal = 0;
 }
 
