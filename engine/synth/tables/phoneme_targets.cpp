@@ -125,6 +125,9 @@ void SetStopRelease(SynthState& s, const PhonemeTargets& row, int8_t cur, const 
 
 }  // namespace
 
+// The schwa `@` is voiced at a full vowel's AV of 60 (it was 57): 3 steps under its neighbours, the
+// vowel of "the" and "a" between content words was lost or merged ("the" right 406 of 517 on
+// Harvard lists 21-72 instead of 397, "a" 70 of 156 instead of 66). 62 was no better.
 const PhonemeTargets PhonemeTargetTables[kPhonemeCount] = {
     // symbol, category, F1, F2, F3, F4, B1, B2, B3, AV, AF, AH, A2, A3, A4, A5, A6, AB, FNZ
     {'4', 0, 276, 2148, 2640, 3488, 50, 112, 284, 60, 0, 0, 60, 60, 60, 60, 60, 0, 248},
@@ -147,7 +150,7 @@ const PhonemeTargets PhonemeTargetTables[kPhonemeCount] = {
     {'w', 2, 556, 852, 2608, 3376, 86, 88, 136, 60, 0, 0, 60, 60, 60, 60, 60, 0, 248},
     {'y', 2, 416, 772, 2528, 3264, 80, 110, 140, 60, 0, 0, 60, 60, 60, 60, 60, 0, 248},
     {'3', 3, 440, 1164, 1456, 3376, 58, 86, 94, 60, 0, 0, 60, 60, 60, 60, 60, 0, 248},
-    {'@', 3, 432, 1348, 2352, 3456, 48, 70, 128, 57, 0, 0, 60, 60, 60, 60, 60, 0, 248},
+    {'@', 3, 432, 1348, 2352, 3456, 48, 70, 128, 60, 0, 0, 60, 60, 60, 60, 60, 0, 248},
     {'o', 3, 680, 1100, 2640, 3584, 110, 94, 138, 60, 0, 0, 60, 60, 60, 60, 60, 0, 248},
     {'v', 3, 596, 1228, 2368, 3488, 76, 98, 168, 60, 0, 0, 60, 60, 60, 60, 60, 0, 248},
     {'|', 1, 380, 1652, 2288, 3520, 56, 86, 120, 58, 0, 0, 60, 60, 60, 60, 60, 0, 248},

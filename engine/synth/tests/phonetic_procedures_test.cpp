@@ -746,7 +746,7 @@ TEST_F(PhoneticProceduresTest, VowelsWithoutSecondTarget) {
     S().trackValue[kTrackF3] = 2400;
     WriteVowelTransitions(*job->ctx);
     EXPECT_EQ(R(kTrackF3).steadyTarget, ScaleQ15(2688 + 2400 + 2352, 10824));
-    EXPECT_EQ(R(kTrackAV).steadyTarget, 55);
+    EXPECT_EQ(R(kTrackAV).steadyTarget, 58);
     // Unstressed full vowel loses 3.
     Window("_TOT_", 20);
     WriteVowelTransitions(*job->ctx);
