@@ -274,6 +274,13 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
                 av.steadyTarget = 0;
                 av.mode = 4;
             }
+            // After /s/ or /z/ the dental has no noise of its own: the sibilant's noise stops at
+            // the boundary and a weak murmur (or, devoiced, a gap) follows, so that the dental is
+            // not heard as the sibilant running on ("is the" heard as "is a").
+            if (k.p == 'S' || k.p == 'Z') {
+                af.steadyTarget = 0;
+                both(af, 0);
+            }
             break;
         case 'y':
             if (k.p == 'P') {

@@ -408,6 +408,19 @@ TEST_F(BoundaryTargetsTest, PhonemeCases) {
         EXPECT_EQ(R(kTrackF0).mode, 7) << pitch;
         EXPECT_EQ(R(kTrackF0).leftTarget, target) << pitch;
     }
+    // The dental after a sibilant has no noise of its own; after V it keeps the row's.
+    for (char p : {'S', 'Z'}) {
+        Window3(p, 'x', '@');
+        S().trackValue[kTrackAF] = 60;
+        Defaults();
+        SetBoundaryTargets(*job.ctx);
+        EXPECT_EQ(R(kTrackAF).steadyTarget, 0) << p;
+        EXPECT_EQ(R(kTrackAF).leftTarget, 0) << p;
+        EXPECT_EQ(R(kTrackAF).rightTarget, 0) << p;
+    }
+    Window3('V', 'x', '@');
+    SetBoundaryTargets(*job.ctx);
+    EXPECT_EQ(R(kTrackAF).steadyTarget, 55);
     // Left transitions reach no further back than the frames open to reshaping.
     Window3('a', 'Z', 'a', 40);
     S().trackSegmentStart[kTrackAV] = kWrite - 3;
