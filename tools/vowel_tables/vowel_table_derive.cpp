@@ -8,6 +8,7 @@
 // The model (README.md beside the measurements):
 // - onset and offset of each formant: where the track lands next to the consonant,
 //   k * (the vowel's value at 20 % or 80 %) + c, with the velar pinch of F3 (never under 2150 Hz);
+//   open vowels take a consonant's own F1 offset where it has an `open` row;
 // - the points at 20 and 80 % move toward the onset and the offset by 0.25 + w, the middle by w
 //   toward their mean (w the vowel's coarticulation weight); the point at 65 % lies half-way;
 //   the middles are measured in /hVd/, so each context's middle moves by its shift less that
@@ -44,6 +45,8 @@ struct Line {
 struct Consonant {
     Line f1Onset, f1Offset, f2Front, f2Back, f3, f4;
     bool pinch = false;
+    bool openOffset = false;  // an `open` row gives the F1 offset of the open vowels
+    Line f1OffsetOpen;
 };
 
 // Point times: 20 % (a 10), 50 % (b 15), 64 % (c 7), 79 % (d 7).
@@ -55,6 +58,8 @@ constexpr int kPinchBack = 700;   // and before back vowels
 // Lowest F3 the pinch leaves: under about 2000 Hz a third formant is heard as /r/ (the r-coloured
 // vowels' F3 is 1700). With F2 low, before back vowels and the schwa, the pinch would pull F3 there.
 constexpr int kPinchFloor = 2150;
+// Open vowels (F1 at 80 % at least this) take a consonant's `open` F1 offset where it has one.
+constexpr double kOpenF1 = 700;
 
 [[noreturn]] void Fail(int line, const std::string& what) {
     std::fprintf(stderr, "vowel measurements line %d: %s\n", line, what.c_str());
@@ -84,7 +89,8 @@ Context Derive(const Vowel& v, const Consonant& before, const Consonant& after) 
     const double v20[4] = {v.f[0][0], v.f[1][0], v.f[2][0], v.f4};
     const double v80[4] = {v.f[0][2], v.f[1][2], v.f[2][2], v.f4};
     auto land = [&](const Consonant& c, const double* at, bool onset, double* out) {
-        out[0] = (onset ? c.f1Onset : c.f1Offset).At(at[0]);
+        const bool open = !onset && c.openOffset && at[0] >= kOpenF1;
+        out[0] = (onset ? c.f1Onset : open ? c.f1OffsetOpen : c.f1Offset).At(at[0]);
         out[1] = (at[1] >= kFrontF2 ? c.f2Front : c.f2Back).At(at[1]);
         out[2] = c.f3.At(at[2]);
         if (c.pinch)
@@ -155,6 +161,12 @@ int main(int argc, char** argv) {
             if (!fields) Fail(line, "expected six k c pairs and the pinch flag");
             c.pinch = pinch != 0;
             consonants[s] = c;
+        } else if (kind == "open") {
+            const auto c = consonants.find(symbol[0]);
+            if (c == consonants.end()) Fail(line, "open row before its consonant row");
+            fields >> c->second.f1OffsetOpen.k >> c->second.f1OffsetOpen.c;
+            if (!fields) Fail(line, "expected the F1 offset k c");
+            c->second.openOffset = true;
         } else {
             Fail(line, "unknown kind " + kind);
         }

@@ -582,6 +582,10 @@ TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
     // in the aspiration.
     EXPECT_LT(Onset(Record('o', 'B', 'D'), 0), 400);
     EXPECT_LT(Onset(Record('o', 'D', 'D'), 0), Onset(Record('o', 'T', 'D'), 0) - 200);
+    // /æ/ keeps an open F1 up to a voiceless obstruent (falling into it, it ended as /ɛ/: "last"
+    // heard as "less"); before a voiced one F1 still falls, the voicing cue.
+    for (const char voiceless : {'S', 'T', 'K', 'P'}) EXPECT_GE(Offset(Record('a', 'B', voiceless), 0), 600) << voiceless;
+    EXPECT_LT(Offset(Record('a', 'B', 'Z'), 0), Offset(Record('a', 'B', 'S'), 0) - 80);
     // The velar pinch: F3 close above F2 at the onset before front vowels.
     const VowelFormantRecord gi = Record('E', 'G', 'D');
     EXPECT_LE(Onset(gi, 2) - Onset(gi, 1), 300);
