@@ -17,6 +17,9 @@ namespace {
 constexpr int32_t VoiceF4Limit[10] = {4090, 4090, 4090, 4090, 4090, 4090, 4090, 4090, 4090, 4090};
 constexpr int32_t kMaxRecordLength = 60;
 constexpr int32_t kAlveolarMurmurF2 = 1500;  // F2 of an /n/ murmur between vowels
+// F3 range of a word-final /n/ murmur, which holds where the vowel's closing left it.
+constexpr int32_t kFinalAlveolarMurmurF3Min = 2288;
+constexpr int32_t kFinalAlveolarMurmurF3Max = 2650;
 // F1 of /b/ before a vowel, over its closure and at its release. Closed at the lips the tract's F1
 // lies near 200 Hz, so the voice bar's energy stays under 250 Hz and F1 rises at the release. On
 // the vowel's onset F1 (300-400 Hz) the voice bar lay at 250-600 Hz, a murmur heard as V or M.
@@ -295,6 +298,14 @@ void ApplyNasalCurrent(RuleContext& k) {
     if (k.c == 'N' && (IsBlank(k.p) || IsVowelPhoneme(k.p)) && IsVowelPhoneme(k.n)) {
         Steady(k, kTrackF2, kAlveolarMurmurF2);
         k.R(kTrackF2).mode = 4;
+    }
+    // N after a vowel before a pause or a consonant: the murmur keeps the F3 the vowel closed to
+    // (within the tongue tip's range), as it does before a vowel. Falling back to the row's
+    // 2288 Hz at the closure, F3 fell as at the lips (final /n/ heard as /m/).
+    if (k.c == 'N' && IsVowelPhoneme(k.p) && !IsVowelPhoneme(k.n) && !SymbolIn(k.n, "eb")) {
+        Steady(k, kTrackF3,
+               AtMost(AtLeast(s.trackValue[kTrackF3], kFinalAlveolarMurmurF3Min), kFinalAlveolarMurmurF3Max));
+        k.R(kTrackF3).mode = 4;
     }
     // F1 of N and ~ falls from the boundary value.
     if ((k.c == 'N' || k.c == '~') &&
