@@ -52,6 +52,8 @@ constexpr int32_t kOnsetLabiodentalFricationCut = 3;
 constexpr int32_t kLabiodentalVoicedOnsetVoice = 41;
 // The voice of /v/ after a vowel and before a consonant or a pause ("of the", "five"): at the
 // rows' 55, with F1 near 280 Hz and almost no noise, it was a nasal murmur ("of" heard as "and").
+// Where the phonetic rules give V a weaker voice bar (AV 40 before most consonants) the lower
+// value holds; this cap acts where they leave the voice alone: before a pause, R, L, Y, W, Z, D.
 constexpr int32_t kLabiodentalVoicedCodaVoice = 48;
 // Wide, so that the parallel F2 and F3 fill the band without peaks of their own.
 constexpr int32_t kLabiodentalB2 = 400;

@@ -302,7 +302,7 @@ void ApplyNasalCurrent(RuleContext& k) {
     // N after a vowel before a pause or a consonant: the murmur keeps the F3 the vowel closed to
     // (within the tongue tip's range), as it does before a vowel. Falling back to the row's
     // 2288 Hz at the closure, F3 fell as at the lips (final /n/ heard as /m/).
-    if (k.c == 'N' && IsVowelPhoneme(k.p) && !IsVowelPhoneme(k.n) && !SymbolIn(k.n, "eb")) {
+    if (k.c == 'N' && IsVowelPhoneme(k.p) && !IsVowelPhoneme(k.n)) {
         Steady(k, kTrackF3,
                AtMost(AtLeast(s.trackValue[kTrackF3], kFinalAlveolarMurmurF3Min), kFinalAlveolarMurmurF3Max));
         k.R(kTrackF3).mode = 4;
