@@ -307,8 +307,13 @@ void ApplyNasalCurrent(RuleContext& k) {
                AtMost(AtLeast(s.trackValue[kTrackF3], kFinalAlveolarMurmurF3Min), kFinalAlveolarMurmurF3Max));
         k.R(kTrackF3).mode = 4;
     }
-    // F1 of N and ~ falls from the boundary value.
-    if ((k.c == 'N' || k.c == '~') &&
+    // F1 of N and ~ falls from the boundary value. Not for an /n/ before a vowel after a
+    // consonant or a pause: there F1 keeps the row's value at the nasal zero, which cancels it and
+    // leaves the nasal pole as the murmur's one low resonance. Lowered to 250 Hz after a stop (F1
+    // beside the pole, under the zero) the murmur was a voice bar, and "the word near" was heard
+    // as "beer".
+    const bool onsetN = k.c == 'N' && !Is24Vowel(k.p) && IsVowelPhoneme(k.n);
+    if ((k.c == 'N' || k.c == '~') && !onsetN &&
         (Is24Vowel(k.p) || IsFricativeSymbol(k.p) || (IsStopOrNasal(k.p) && Is24Vowel(k.n)))) {
         const int32_t v = s.trackValue[kTrackF1];
         ParameterRecord& f1 = k.R(kTrackF1);
