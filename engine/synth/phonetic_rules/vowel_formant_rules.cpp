@@ -311,14 +311,16 @@ void ApplyNasalCurrent(RuleContext& k) {
     // consonant or a pause: there F1 keeps the row's value at the nasal zero, which cancels it and
     // leaves the nasal pole as the murmur's one low resonance. Lowered to 250 Hz after a stop (F1
     // beside the pole, under the zero) the murmur was a voice bar, and "the word near" was heard
-    // as "beer".
+    // as "beer". A word-initial /n/ after a vowel falls half as far and no lower than 350 Hz: held
+    // at the zero there, the closure after "the" was lost ("the nurse" as "the owners").
     const bool onsetN = k.c == 'N' && !Is24Vowel(k.p) && IsVowelPhoneme(k.n);
+    const bool wordOnsetN = k.c == 'N' && Is24Vowel(k.p) && IsWordMark(k.BeforeC()) && IsVowelPhoneme(k.n);
     if ((k.c == 'N' || k.c == '~') && !onsetN &&
         (Is24Vowel(k.p) || IsFricativeSymbol(k.p) || (IsStopOrNasal(k.p) && Is24Vowel(k.n)))) {
         const int32_t v = s.trackValue[kTrackF1];
         ParameterRecord& f1 = k.R(kTrackF1);
         f1.rightTarget = v;
-        f1.steadyTarget = AtLeast(k.duration < 5 ? v - 50 : v - 100, 250);
+        f1.steadyTarget = wordOnsetN ? AtLeast(v - 50, 350) : AtLeast(k.duration < 5 ? v - 50 : v - 100, 250);
         f1.mode = 6;
         f1.rightLength = k.duration / 2;
     }

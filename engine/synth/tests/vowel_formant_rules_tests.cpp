@@ -456,6 +456,7 @@ TEST_F(VowelFormantRulesTest, PairCases) {
         {"aNT ", 1, kTrackF1, &P::rightLength, 5},
         {"DNa ", 1, kTrackF1, &P::steadyTarget, 448},     // N after a stop before a vowel: F1 stays at the zero
         {" Na ", 1, kTrackF1, &P::steadyTarget, 448},
+        {"a&Na ", 2, kTrackF1, &P::steadyTarget, 450},   // word-initial N after a vowel: half the fall
         {"aTa ", 1, kTrackF1, &P::mode, 6},               // a stop holds F1 at the boundary
         {"aTa ", 1, kTrackF1, &P::rightTarget, 500},
         {"aSa ", 1, kTrackF2, &P::leftLength, 6},         // S after a vowel
