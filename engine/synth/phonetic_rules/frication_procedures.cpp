@@ -78,6 +78,9 @@ constexpr int32_t kAlveolarSibilantA5 = 64;
 // Wong 2000: voiced fricatives weaker and shorter than voiceless ones). Six steps over /s/'s, as
 // loud as /s/, final /z/ was heard as /s/ (bees, his). Before a vowel its frication is already
 // lower (kNoiseBetweenVowelsZ) and keeps the six steps: weaker still it was heard as /d/ (lazy).
+// A /z/ that ends a word before a vowel-initial word ("raise again") is a coda like one before a
+// pause: with the six steps its noise stood 20 dB over its voicing, heard as /s/ (raise as race,
+// peas as peace).
 constexpr int32_t kVoicedSibilantLift = -2;
 constexpr int32_t kVoicedSibilantLiftBeforeVowel = 6;
 
@@ -340,8 +343,8 @@ void RiseBreathInItsOwnSegment(RuleContext& k) {
 // The one high peak of /s/ and /z/, held through the segment. At 8000 Hz the band ends under F5
 // and the parallel F4 alone makes the peak.
 void ShapeAlveolarSibilant(RuleContext& k) {
-    const int32_t lift =
-        k.c != 'Z' ? 0 : (IsVowelPhoneme(k.n) ? kVoicedSibilantLiftBeforeVowel : kVoicedSibilantLift);
+    const bool vowelInItsWord = IsVowelPhoneme(k.n) && !IsWordMark(k.AfterC());
+    const int32_t lift = k.c != 'Z' ? 0 : (vowelInItsWord ? kVoicedSibilantLiftBeforeVowel : kVoicedSibilantLift);
     const int32_t a4 = k.ctx.sampleRate == 8000 ? kAlveolarSibilantA5 : kAlveolarSibilantA4;
     SetSteady(k, {{kTrackF4, kAlveolarSibilantF4}, {kTrackA2, 0}, {kTrackA3, 0}, {kTrackA4, a4 + lift},
                   {kTrackA5, kAlveolarSibilantA5 + lift}});

@@ -306,6 +306,22 @@ TEST_F(VowelFormantRulesTest, BreathOfHRisesOutOfAClosure) {
     }
 }
 
+// The noise of /z/ lies under its voice in a coda, before a pause and before a vowel-initial word
+// alike ("raise again"); only inside a word before a vowel ("lazy") is it as strong as /s/'s.
+TEST_F(VowelFormantRulesTest, VoicedSibilantNoiseIsWeakInACoda) {
+    struct Case {
+        const char* text;
+        int32_t a4, a5;
+    };
+    const Case cases[] = {{"aZa", 60, 70}, {"aZ&a", 52, 62}, {"aZ a", 52, 62}, {"aS&a", 54, 64}};
+    for (const Case& k : cases) {
+        Window(k.text, 1);
+        ShapeNoiseSegment(*job->ctx);
+        EXPECT_EQ(R(kTrackA4).steadyTarget, k.a4) << k.text;
+        EXPECT_EQ(R(kTrackA5).steadyTarget, k.a5) << k.text;
+    }
+}
+
 // The voiced /h/ that opens a word ("say hold") is breathed: weak voice under strong breath, and
 // no voice after a stop ("word hog"). Inside a word ("behind") it keeps its murmur.
 TEST_F(VowelFormantRulesTest, VoicedHOpeningAWordIsBreathed) {
