@@ -282,6 +282,19 @@ void HoldNoiseSpectrum(RuleContext& k) {
     }
 }
 
+// After /s/ or /z/ the voiced dental is a short closure ("across the", "is the"): the tongue,
+// already at the teeth, releases it with a weak burst into the vowel. Out of the gap straight into
+// a clean vowel, or as a murmur running on from the voice of /z/, the word was lost ("across the"
+// and "is the" heard as "across a", "is a").
+constexpr int32_t kDentalReleaseAfterSibilant = 52;
+constexpr int32_t kDentalReleaseFrames = 2;
+
+void ReleaseDentalAfterSibilant(ParameterRecord& af) {
+    af.mode = 6;
+    af.rightTarget = kDentalReleaseAfterSibilant;
+    af.rightLength = kDentalReleaseFrames;
+}
+
 }  // namespace
 
 // Frication does not stop in one frame where the constriction opens into a vowel: it fades over
@@ -290,6 +303,7 @@ void HoldNoiseSpectrum(RuleContext& k) {
 // lips, in front of every cavity: it stops as they open, and noise that ran on through the vowel's
 // formants would sound like /h/. The weak noise of the voiced dental stops there too, and the
 // short vowel of "the" is voiced and clean; noise running on through it is a /t/'s aspiration.
+// After a sibilant the dental is a closure, released with a short burst.
 void FadeFricationIntoVowel(EngineContext& ctx) {
     RuleContext k(ctx);
     if (!IsVowelPhoneme(k.c) || !IsFricativeSymbol(k.p)) return;
@@ -297,6 +311,10 @@ void FadeFricationIntoVowel(EngineContext& ctx) {
     if (IsVoicedSymbol(k.p) && k.p != 'x') return;
     ParameterRecord& af = k.R(kTrackAF);
     af.steadyTarget = 0;
+    if (k.p == 'x' && SymbolIn(k.SymbolBeforeP(), "SZ")) {
+        ReleaseDentalAfterSibilant(af);
+        return;
+    }
     if (k.p == 'F' || k.p == 'x') {
         af.mode = 4;
         return;

@@ -283,6 +283,17 @@ TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsA
             EXPECT_EQ(af.rightLength, 3) << k.text;
         }
     }
+    // After a sibilant the dental's closure opens into the vowel with a short burst of its own.
+    for (const char* text : {"aS&xa", "aZ%xa"}) {
+        Window(text, 4);
+        S().trackValue[kTrackAF] = 0;
+        FadeFricationIntoVowel(*job->ctx);
+        const ParameterRecord& af = R(kTrackAF);
+        EXPECT_EQ(af.mode, 6) << text;
+        EXPECT_EQ(af.rightTarget, 52) << text;
+        EXPECT_EQ(af.rightLength, 2) << text;
+        EXPECT_EQ(af.steadyTarget, 0) << text;
+    }
 }
 
 // The breath of /h/ swells out of a closure or a pause; after a vowel it goes on from the voice.
