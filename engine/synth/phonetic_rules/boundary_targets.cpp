@@ -270,13 +270,15 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
             av.mode = 4;
             break;
         case 'x':
-            if (k.p == 'q' || ((IsStopSymbol(k.p) || IsFricativeSymbol(k.p)) && !IsVoicedSymbol(k.p))) {
+            // After a voiceless obstruent or /z/ the dental is a gap (its release into the vowel,
+            // see FadeFricationIntoVowel). After /z/ a voiced murmur ran on from the sibilant's
+            // voice into the vowel as one sound ("is the" heard as "is a").
+            if (k.p == 'q' || k.p == 'Z' || ((IsStopSymbol(k.p) || IsFricativeSymbol(k.p)) && !IsVoicedSymbol(k.p))) {
                 av.steadyTarget = 0;
                 av.mode = 4;
             }
             // After /s/ or /z/ the dental has no noise of its own: the sibilant's noise stops at
-            // the boundary and a weak murmur (or, devoiced, a gap) follows, so that the dental is
-            // not heard as the sibilant running on ("is the" heard as "is a").
+            // the boundary, so that the dental is not heard as the sibilant running on.
             if (k.p == 'S' || k.p == 'Z') {
                 af.steadyTarget = 0;
                 both(af, 0);

@@ -78,6 +78,9 @@ constexpr int32_t kAlveolarSibilantA5 = 64;
 // Wong 2000: voiced fricatives weaker and shorter than voiceless ones). Six steps over /s/'s, as
 // loud as /s/, final /z/ was heard as /s/ (bees, his). Before a vowel its frication is already
 // lower (kNoiseBetweenVowelsZ) and keeps the six steps: weaker still it was heard as /d/ (lazy).
+// A /z/ that ends a word before a vowel-initial word ("raise again") is a coda like one before a
+// pause: with the six steps its noise stood 20 dB over its voicing, heard as /s/ (raise as race,
+// peas as peace).
 constexpr int32_t kVoicedSibilantLift = -2;
 constexpr int32_t kVoicedSibilantLiftBeforeVowel = 6;
 
@@ -279,6 +282,19 @@ void HoldNoiseSpectrum(RuleContext& k) {
     }
 }
 
+// After /s/ or /z/ the voiced dental is a short closure ("across the", "is the"): the tongue,
+// already at the teeth, releases it with a weak burst into the vowel. Out of the gap straight into
+// a clean vowel, or as a murmur running on from the voice of /z/, the word was lost ("across the"
+// and "is the" heard as "across a", "is a").
+constexpr int32_t kDentalReleaseAfterSibilant = 52;
+constexpr int32_t kDentalReleaseFrames = 2;
+
+void ReleaseDentalAfterSibilant(ParameterRecord& af) {
+    af.mode = 6;
+    af.rightTarget = kDentalReleaseAfterSibilant;
+    af.rightLength = kDentalReleaseFrames;
+}
+
 }  // namespace
 
 // Frication does not stop in one frame where the constriction opens into a vowel: it fades over
@@ -287,6 +303,7 @@ void HoldNoiseSpectrum(RuleContext& k) {
 // lips, in front of every cavity: it stops as they open, and noise that ran on through the vowel's
 // formants would sound like /h/. The weak noise of the voiced dental stops there too, and the
 // short vowel of "the" is voiced and clean; noise running on through it is a /t/'s aspiration.
+// After a sibilant the dental is a closure, released with a short burst.
 void FadeFricationIntoVowel(EngineContext& ctx) {
     RuleContext k(ctx);
     if (!IsVowelPhoneme(k.c) || !IsFricativeSymbol(k.p)) return;
@@ -294,6 +311,10 @@ void FadeFricationIntoVowel(EngineContext& ctx) {
     if (IsVoicedSymbol(k.p) && k.p != 'x') return;
     ParameterRecord& af = k.R(kTrackAF);
     af.steadyTarget = 0;
+    if (k.p == 'x' && SymbolIn(k.SymbolBeforeP(), "SZ")) {
+        ReleaseDentalAfterSibilant(af);
+        return;
+    }
     if (k.p == 'F' || k.p == 'x') {
         af.mode = 4;
         return;
@@ -340,8 +361,8 @@ void RiseBreathInItsOwnSegment(RuleContext& k) {
 // The one high peak of /s/ and /z/, held through the segment. At 8000 Hz the band ends under F5
 // and the parallel F4 alone makes the peak.
 void ShapeAlveolarSibilant(RuleContext& k) {
-    const int32_t lift =
-        k.c != 'Z' ? 0 : (IsVowelPhoneme(k.n) ? kVoicedSibilantLiftBeforeVowel : kVoicedSibilantLift);
+    const bool vowelInItsWord = IsVowelPhoneme(k.n) && !IsWordMark(k.AfterC());
+    const int32_t lift = k.c != 'Z' ? 0 : (vowelInItsWord ? kVoicedSibilantLiftBeforeVowel : kVoicedSibilantLift);
     const int32_t a4 = k.ctx.sampleRate == 8000 ? kAlveolarSibilantA5 : kAlveolarSibilantA4;
     SetSteady(k, {{kTrackF4, kAlveolarSibilantF4}, {kTrackA2, 0}, {kTrackA3, 0}, {kTrackA4, a4 + lift},
                   {kTrackA5, kAlveolarSibilantA5 + lift}});

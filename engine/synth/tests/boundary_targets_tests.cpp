@@ -408,7 +408,8 @@ TEST_F(BoundaryTargetsTest, PhonemeCases) {
         EXPECT_EQ(R(kTrackF0).mode, 7) << pitch;
         EXPECT_EQ(R(kTrackF0).leftTarget, target) << pitch;
     }
-    // The dental after a sibilant has no noise of its own; after V it keeps the row's.
+    // The dental after a sibilant has no noise of its own and no voice: a closure; after V it
+    // keeps the row's noise and its voice.
     for (char p : {'S', 'Z'}) {
         Window3(p, 'x', '@');
         S().trackValue[kTrackAF] = 60;
@@ -417,10 +418,12 @@ TEST_F(BoundaryTargetsTest, PhonemeCases) {
         EXPECT_EQ(R(kTrackAF).steadyTarget, 0) << p;
         EXPECT_EQ(R(kTrackAF).leftTarget, 0) << p;
         EXPECT_EQ(R(kTrackAF).rightTarget, 0) << p;
+        EXPECT_EQ(R(kTrackAV).steadyTarget, 0) << p;
     }
     Window3('V', 'x', '@');
     SetBoundaryTargets(*job.ctx);
     EXPECT_EQ(R(kTrackAF).steadyTarget, 55);
+    EXPECT_GT(R(kTrackAV).steadyTarget, 0);
     // Left transitions reach no further back than the frames open to reshaping.
     Window3('a', 'Z', 'a', 40);
     S().trackSegmentStart[kTrackAV] = kWrite - 3;

@@ -283,6 +283,17 @@ TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsA
             EXPECT_EQ(af.rightLength, 3) << k.text;
         }
     }
+    // After a sibilant the dental's closure opens into the vowel with a short burst of its own.
+    for (const char* text : {"aS&xa", "aZ%xa"}) {
+        Window(text, 4);
+        S().trackValue[kTrackAF] = 0;
+        FadeFricationIntoVowel(*job->ctx);
+        const ParameterRecord& af = R(kTrackAF);
+        EXPECT_EQ(af.mode, 6) << text;
+        EXPECT_EQ(af.rightTarget, 52) << text;
+        EXPECT_EQ(af.rightLength, 2) << text;
+        EXPECT_EQ(af.steadyTarget, 0) << text;
+    }
 }
 
 // The breath of /h/ swells out of a closure or a pause; after a vowel it goes on from the voice.
@@ -303,6 +314,22 @@ TEST_F(VowelFormantRulesTest, BreathOfHRisesOutOfAClosure) {
             EXPECT_EQ(ah.rightTarget, 34) << k.text;
             EXPECT_EQ(ah.rightLength, 4) << k.text;
         }
+    }
+}
+
+// The noise of /z/ lies under its voice in a coda, before a pause and before a vowel-initial word
+// alike ("raise again"); only inside a word before a vowel ("lazy") is it as strong as /s/'s.
+TEST_F(VowelFormantRulesTest, VoicedSibilantNoiseIsWeakInACoda) {
+    struct Case {
+        const char* text;
+        int32_t a4, a5;
+    };
+    const Case cases[] = {{"aZa", 60, 70}, {"aZ&a", 52, 62}, {"aZ a", 52, 62}, {"aS&a", 54, 64}};
+    for (const Case& k : cases) {
+        Window(k.text, 1);
+        ShapeNoiseSegment(*job->ctx);
+        EXPECT_EQ(R(kTrackA4).steadyTarget, k.a4) << k.text;
+        EXPECT_EQ(R(kTrackA5).steadyTarget, k.a5) << k.text;
     }
 }
 
