@@ -505,6 +505,10 @@ void ReleaseLevelsG(RuleContext& k, int32_t* rel) {
 constexpr int32_t kVelarFrontA4 = 34;
 constexpr int32_t kVelarFrontA5 = 28;
 
+// K's burst before /ɪ/, before the lift of 7 that every K before /ɪ/ takes (73 in all). At 64-65
+// the compact burst there was heard as P (kin as pin); 77 was no better.
+constexpr int32_t kVelarBurstBeforeShortI = 66;
+
 void ReleaseLevelsK(RuleContext& k, int32_t* rel) {
     k.R(kTrackAF).rightTarget = k.R(kTrackAF).steadyTarget = 0;
     const bool pVowel = IsVowelPhoneme(k.p);
@@ -514,6 +518,7 @@ void ReleaseLevelsK(RuleContext& k, int32_t* rel) {
             k.R(kTrackAB).steadyTarget = 55;
             break;
         case 'A': rel[1] = 60; break;
+        case 'i': rel[1] = kVelarBurstBeforeShortI; break;
         case 'a': rel[1] = 64; break;
         case 'k':
             rel[1] = 64;

@@ -278,6 +278,33 @@ void CloseIntoNasal(RuleContext& k) {
     }
 }
 
+// The tongue back meeting the palate before K and G brings F2 and F3 of the vowel together (the
+// velar pinch): after a front vowel F2 rises a little and F3 falls toward it, after a back vowel
+// F2 rises toward 1400 Hz and F3 falls toward 2000 Hz. Without it the vowel ended on the flat
+// tracks of the tables, and a final K was heard as P (suck as sup, lock as lop).
+constexpr int32_t kVelarBackF2 = 1400;
+constexpr int32_t kVelarClosingFrames = 5;
+
+Landing VelarLanding(int32_t f2, int32_t f3) {
+    const int32_t f2v = f2 >= kFrontVowelF2 ? f2 + 100 : AtLeast(f2, kVelarBackF2);
+    return {f2v, AtMost(f3, AtLeast(f2v + 300, 2000))};
+}
+
+void CloseIntoVelar(RuleContext& k) {
+    const int32_t n = AtMost(kVelarClosingFrames, k.pDuration / 2);
+    if (n < 2) return;
+    const Landing land = VelarLanding(k.s.trackValue[kTrackF2], k.s.trackValue[kTrackF3]);
+    const int32_t values[2] = {land.f2, land.f3};
+    for (int i = 0; i < 2; ++i) {
+        ParameterRecord& r = k.R(kTrackF2 + i);
+        const int32_t end = k.s.trackValue[kTrackF2 + i];
+        if (values[i] == end) continue;
+        r.mode |= 1;
+        r.leftTarget = end + (values[i] - end) * n * n / ((n - 1) * (n - 1));
+        r.leftLength = n;
+    }
+}
+
 // F1 of a nasal murmur after an open vowel drops at the closure to the nasal zero, which then
 // cancels it: the murmur's low resonance is the nasal pole alone, and the change of spectrum at
 // the closure is abrupt.
@@ -344,6 +371,7 @@ void ApplySegmentPairCases(EngineContext& ctx) {
         }
         if (k.c == 'L' && !IsVowelSymbol(k.p)) k.R(kTrackF1).mode = 4;
         if (IsLabialStop(k.c) || k.c == 'F' || k.c == 'V') CloseIntoLabial(k);
+        if (k.c == 'K' || k.c == 'G') CloseIntoVelar(k);
         s.phonetic.vowelTablesUsed = 0;
     } else if (s.phonetic.vowelTablesUsed && k.PIsStressedOnsetF() && !SymbolIn(k.BeforeC(), "%&")) {
         OpenOutOfLabial(k);

@@ -465,7 +465,8 @@ TEST_F(PhoneticProceduresTest, ReleaseLevelsByNeighbours) {
     const Case cases[] = {
         {"_aKe_", ".....", 1, 62},  // K before e after a vowel
         {"_TKe_", ".....", 1, 68},
-        {"_aKi_", ".....", 1, 64},  // before i: 7 more than the table's 57
+        {"_aKi_", ".....", 1, 73},  // before i: the burst well over the table's 57
+        {"_aKi_", "...S.", 1, 73},  // stressed or not
         {"_aKM_", ".....", 1, 127},
         {"_aPy_", ".....", 2, 51},  // P before y: 3 more aspiration
         {"_aPT_", ".....", 1, 70},  // before an unvoiced stop

@@ -627,6 +627,29 @@ TEST(RuleAcoustics, StopBeforeALabialHasNoBurstOfItsOwn) {
     }
 }
 
+TEST(RuleAcoustics, VowelClosesIntoAVelarWithItsF2AndF3Together) {
+    // The tongue back meeting the palate brings F2 and F3 of the vowel together before K; the
+    // lips lower both before P. With the tables' flat ending a final K was heard as P.
+    const auto ending = [](char vowel, char stop) {
+        SegmentRenderer r;
+        r.Feed({{' ', 20, 50}, {vowel, 20, 50}, {stop, 10, 50}, {' ', 20, 50}});
+        r.Run();
+        const auto& rings = r.ctx->synth.rings;
+        uint32_t last = 0;  // the vowel's last voiced frame
+        for (uint32_t f = 0; f < r.FramesRendered() && f < 256; ++f)
+            if (rings[kTrackAV][f] != 0) last = f;
+        return std::pair{ScaleParameter(kTrackF2, rings[kTrackF2][last]), ScaleParameter(kTrackF3, rings[kTrackF3][last])};
+    };
+    for (const char vowel : {'v', 'o', 'i', 'E'}) {
+        SCOPED_TRACE(vowel);
+        const auto [f2k, f3k] = ending(vowel, 'K');
+        const auto [f2p, f3p] = ending(vowel, 'P');
+        EXPECT_LT(f3k - f2k, f3p - f2p - 150);
+        EXPECT_GT(f2k, f2p);
+        EXPECT_GE(f2k, 1300);
+    }
+}
+
 TEST(RuleAcoustics, BreathOfHHasTheFormantsOfItsVowel) {
     // /h/ after a stop: no F1 rise from the stop's low F1 (the cue of a voiced release).
     SegmentRenderer r;
