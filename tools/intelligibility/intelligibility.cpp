@@ -10,11 +10,15 @@
 // report shows which sounds of the sentences each voice loses (see tools/support/phone_errors.h).
 // Each run leaves its per-sentence scores in its folder; --compare DIR_A DIR_B prints the paired
 // difference of two runs' word error rates on the same sentences, voice by voice, with a bootstrap
-// 95% interval, and --compare DIR the engine against each other voice of one run. Run by hand;
+// 95% interval, and --compare DIR the engine against each other voice of one run. With --reference
+// FILE the words of each sentence are scored against that file's line instead of the text, for
+// lists whose text holds numbers, dates or abbreviations: one line per sentence, all in words, as a
+// reader would say it. Run by hand;
 // needs sox, pocketsphinx and pocketsphinx-en-us (pocketsphinx-testdata for --control, espeak-ng
 // and flite for --peer).
 //
-//   sv_intelligibility [--peer] [--phones] [--control] [--rate 8000] [--out DIR] [--jobs N] [SENTENCES]
+//   sv_intelligibility [--peer] [--phones] [--control] [--rate 8000] [--out DIR] [--jobs N]
+//                      [--reference SPOKEN] [SENTENCES]
 //   sv_intelligibility --compare DIR_A [DIR_B]
 #include <sys/stat.h>
 
@@ -54,6 +58,7 @@ struct Trial {
     size_t sentence = 0;
     size_t voice = 0;  // 0 the engine, then the peers, then the human control's bands
     std::string text;
+    std::string spoken;  // the words scored: the text, or its line of the reference file
     std::string name;   // of the rendered file in the run's folder, without ".wav"
     std::string human;  // the human recording, for the control
     bool rendered = false;
@@ -70,7 +75,7 @@ void ReportPhones(const std::vector<std::string>& voices, const std::vector<Tria
     }
     std::vector<PhoneTally> tallies(voices.size());
     for (const Trial& t : trials)
-        if (t.rendered) tallies[t.voice].Add(dictionary.Phones(t.text), t.phones);
+        if (t.rendered) tallies[t.voice].Add(dictionary.Phones(t.spoken), t.phones);
     PrintPhoneReport(voices, tallies);
 }
 
@@ -100,11 +105,21 @@ void AddControlTrials(size_t firstVoice, std::vector<std::string>& voices, std::
             t.sentence = i;
             t.voice = firstVoice + b;
             t.text = recordings[i].text;
+            t.spoken = t.text;
             t.human = recordings[i].wav;
             t.name = std::to_string(i + 1) + "-" + kControlBands[b].voice;
             trials.push_back(t);
         }
     }
+}
+
+// The non-empty lines of a file.
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
 }
 
 // One voice's sentences in a run, by sentence number.
@@ -185,13 +200,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> voices = {"engine"};
     const std::vector<const PeerVoice*> peers = options.peer ? InstalledPeers(voices) : std::vector<const PeerVoice*>{};
     mkdir(work.c_str(), 0755);
-    std::ifstream in(options.input);
-    std::vector<std::string> sentences;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) sentences.push_back(line);
-    }
+    const std::vector<std::string> sentences = ReadLines(options.input);
     if (sentences.empty()) {
         std::fprintf(stderr, "no sentences in %s\n", options.input.c_str());
+        return 2;
+    }
+    const std::vector<std::string> spoken = options.reference.empty() ? sentences : ReadLines(options.reference);
+    if (spoken.size() != sentences.size()) {
+        std::fprintf(stderr, "%s has %zu lines for %zu sentences\n", options.reference.c_str(), spoken.size(),
+                     sentences.size());
         return 2;
     }
 
@@ -205,6 +222,7 @@ int main(int argc, char** argv) {
                 t.sentence = i;
                 t.voice = v;
                 t.text = sentences[i];
+                t.spoken = spoken[i];
                 t.name = std::to_string(i + 1) + "-" + voices[v];
                 if (v == 0) t.rendered = SaveEngineSpeech(engine.handle, sentences[i], work + "/" + t.name + ".wav");
                 trials.push_back(t);
@@ -241,7 +259,7 @@ int main(int argc, char** argv) {
     std::vector<Score> scores(voices.size());
     std::vector<SentenceScore> perSentence;
     for (const Trial& t : trials) {
-        const std::vector<std::string> reference = NormalisedWords(t.text);
+        const std::vector<std::string> reference = NormalisedWords(t.spoken);
         const size_t e = WordEditDistance(reference, NormalisedWords(t.hypothesis));
         scores[t.voice].errors += e;
         scores[t.voice].words += reference.size();

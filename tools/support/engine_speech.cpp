@@ -22,6 +22,7 @@ MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std
             if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) o.compare.push_back(argv[++i]);
         }
         else if (a == "--out" && i + 1 < argc) o.work = argv[++i];
+        else if (a == "--reference" && i + 1 < argc) o.reference = argv[++i];
         else if (a == "--jobs" && i + 1 < argc) o.jobs = std::atoi(argv[++i]);
         else if (a == "--rate" && i + 1 < argc) {
             const std::string rate = argv[++i];

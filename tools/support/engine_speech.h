@@ -8,7 +8,7 @@
 #include "engine/runtime/tts.h"
 
 // What a measuring run was asked for: [--peer] [--confusions] [--phones] [--control] [--rate 8000]
-// [--out DIR] [--jobs N] [--compare DIR_A [DIR_B]] [INPUT].
+// [--out DIR] [--jobs N] [--reference FILE] [--compare DIR_A [DIR_B]] [INPUT].
 struct MeasureOptions {
     bool peer = false;
     bool confusions = false;
@@ -19,6 +19,7 @@ struct MeasureOptions {
     unsigned rate = 11025;  // the engine's rate, and the band the peers are limited to (11025 or 8000)
     std::string input;  // the sentence or rhyme-set list
     std::string work;   // the folder for the rendered files
+    std::string reference;  // line-aligned words a reader would say, scored in place of the input's text
 };
 
 // Reads the command line over the given defaults; a rate other than 11025 or 8000 leaves `rate` 0.
