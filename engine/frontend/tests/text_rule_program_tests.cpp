@@ -68,6 +68,9 @@ TEST(TextRuleProgram, WordsCapitalsAndSpelling) {
         {"I-95", "&I1,&NI1NDE&FI1V"},
         {"I-", "<&I>"},
         {"A. B. Smith", "<&AY&B&SMITH>"},  // initials lose their full stop
+        {"the U.S. Army", "<&THE&U&S&ARMY>"},  // a compass letter after an initial is one too
+        {"J. S. Bach", "<&J&S&BACH>"},
+        {"N. of", "&Ng1X<&OF>"},           // but alone it is the compass point
         {"at I-B-M.", "<&AT>&I1<&B&M>."},   // but not the text's last one
         {"It is J.", "<&IT&IS&J>."},
     });

@@ -10,8 +10,9 @@
 // (1 ordinal, 2 plural); 6 currency word owed after a magnitude word (2 singular, 3 plural);
 // 7 kind of the previous token (0 command, 1 phoneme input, 2 word, 3 blank, 4 number,
 // 5 sentence punctuation, 6 punctuation, 7 symbol, 8 a hyphen before a letter); 8 the word has
-// a vowel letter; 9 the previous word was a number word or article; 10 digits of the group being
-// read, the kind mark of '~' and backquote, cents standing alone; 11 the group being read was
+// a vowel letter; 9 the previous word was a number word or article (1) or an initial (7); 10 digits
+// of the group being read, the kind mark of '~' and backquote, cents standing alone; 11 the group
+// being read was
 // not all zeros.
 #include "engine/frontend/text_rules/text_rule_source.h"
 
@@ -163,7 +164,7 @@ RuleBlock Words() {
         Prev(), Prev(),
         Label("initialDrop"),
         If(OptN(2), {EmitPh(kPeriodName)}),
-        Delete(), Jump("wordDone"),
+        Delete(), Set(9, 7), Jump("wordDone"),
 
         Label("wordRead"),
         Set(9, 0),
@@ -217,7 +218,8 @@ RuleBlock Abbreviations() {
         IfAll({CountIs(0, 1), OneOf("ieIE")}, {Jump("abbrevLatin")}),
         Label("abbrevLists"),
         IfAll({OptA(3), InList(kListCompassPoints)}, {Jump("abbrevCompass")}),
-        If(InList(kListCompassLetters), {Jump("abbrevCompass")}),
+        // A compass letter right after an initial is an initial too: U.S., J. S. Bach.
+        If(CountIs(9, 7), {}, {If(InList(kListCompassLetters), {Jump("abbrevCompass")})}),
         If(InList(kListAbbreviations), {Jump("abbrevRead")}),
         If(InList(kListTitles), {Jump("abbrevTitle")}),
         If(InList(kListBeforeName), {Jump("abbrevStreet")}),
