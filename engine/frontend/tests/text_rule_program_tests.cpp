@@ -167,6 +167,8 @@ TEST(TextRuleProgram, MoneyAndClockTimes) {
         {"$1997", "&Wv1N&Xf1Z@ND&NI1N&Hv1NDR|D&NI1NDE&Se1V|N&Do1L3Z"},  // amounts read as thousands
         {"a $5 bill", "<&A>&FI1V&Do1L3<&BILL>"},
         {"$5 million", "&FI1V<&MILLION>&Do1L3Z"},
+        {"$1.5 million", "&Wv1N&Py1NT&FI1V<&MILLION>&Do1L3Z"},  // a decimal amount before its magnitude
+        {"a $2.5 billion deal", "<&A>&Tb1&Py1NT&FI1V<&BILLION>&Do1L3<&DEAL>"},
         {"$", "&Do1L3"},
         {"10:00", "&Te1N&@KLo1K"},
         {"10:05", "&Te1N&O1&FI1V"},

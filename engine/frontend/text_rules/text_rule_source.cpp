@@ -536,7 +536,9 @@ RuleBlock Money() {
         Label("money"),  // scan on '$'
         IfAny({OptN(2), OptN(3)}, {Jump("dollarName")}),
         If(Advance(), {Prev(), Jump("dollarName")}),
-        If(Digit(), {Prev(), Delete(), Set(2, 1), Jump("amount")}),
+        If(Digit(), {Prev(), Call("moneyDecimal"), Rewind(),
+                     If(CountIs(6, 1), {If(CountIs(9, 1), {Set(6, 2)}, {Set(6, 3)}), Delete(), Jump("number")}),
+                     Delete(), Set(2, 1), Jump("amount")}),
         If(Sym('.'), {If(Advance(), {Prev(), Prev(), Jump("dollarName")}),
                       If(Digit(), {Prev(), Prev(), Delete(), Set(10, 1), Jump("cents")}), Prev()}),
         Prev(),
@@ -551,6 +553,25 @@ RuleBlock Money() {
         If(IsCmd(), {Jump("numEnd")}),
         If(Sym('.'), {Set(10, 0), Jump("cents")}),
         Jump("numEnd"),
+
+        // $1.5 million: digits, a point, digits and a magnitude word read as a decimal number,
+        // the magnitude word, and dollars after it (counter 6 at 1 when they follow the '$').
+        Label("moneyDecimal"),
+        Set(10, 0),
+        Label("moneyDecimalWhole"),
+        Inc(10),
+        If(CountAbove(10, 12), {Return()}),
+        If(Advance(), {Return()}),
+        If(Digit(), {Jump("moneyDecimalWhole")}),
+        If(Sym('.'), {}, {Return()}),
+        Set(10, 0),
+        Label("moneyDecimalPart"),
+        Inc(10),
+        If(CountAbove(10, 12), {Return()}),
+        If(Advance(), {Return()}),
+        If(Digit(), {Jump("moneyDecimalPart")}),
+        If(CountIs(10, 1), {Return()}),
+        Jump("magnitude"),
 
         // A magnitude word after the amount is read first; the currency word follows it.
         // The next word may not have arrived yet: the steps wait for each node (a command of the
