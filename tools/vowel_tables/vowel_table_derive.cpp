@@ -9,7 +9,8 @@
 // - onset and offset of each formant: where the track lands next to the consonant,
 //   k * (the vowel's value at 20 % or 80 %) + c, with the velar pinch of F3 (never under 2150 Hz);
 //   open vowels take a consonant's own F1 offset where it has an `open` row;
-// - the points at 20 and 80 % move toward the onset and the offset by 0.25 + w, the middle by w
+// - the points at 20 and 80 % move toward the onset and the offset by 0.25 + w (the point at
+//   20 % by the consonant's own `edge` pull where it has one), the middle by w
 //   toward their mean (w the vowel's coarticulation weight); the point at 65 % lies half-way;
 //   the middles are measured in /hVd/, so each context's middle moves by its shift less that
 //   of H_D (the points at 20 and 80 % are the vowel's own movement);
@@ -47,6 +48,7 @@ struct Consonant {
     bool pinch = false;
     bool openOffset = false;  // an `open` row gives the F1 offset of the open vowels
     Line f1OffsetOpen;
+    double onsetEdge = -1;  // an `edge` row: how far the point at 20 % moves toward this onset
 };
 
 // Point times: 20 % (a 10), 50 % (b 15), 64 % (c 7), 79 % (d 7).
@@ -105,7 +107,8 @@ Context Derive(const Vowel& v, const Consonant& before, const Consonant& after) 
         const double mid = f < 3 ? v.f[f][1] : v.f4;
         const double p20 = f < 3 ? v.f[f][0] : v.f4, p80 = f < 3 ? v.f[f][2] : v.f4;
         const double edge = f < 3 ? 0.25 + w : 0;
-        x.points[f][0] = p20 + edge * (x.onset[f] - p20);
+        const double onsetEdge = f < 3 && before.onsetEdge >= 0 ? before.onsetEdge : edge;
+        x.points[f][0] = p20 + onsetEdge * (x.onset[f] - p20);
         x.points[f][1] = mid + w * ((x.onset[f] - mid) + (x.offset[f] - mid)) / 2;
         x.points[f][3] = p80 + edge * (x.offset[f] - p80);
         x.points[f][2] = (x.points[f][1] + x.points[f][3]) / 2;
@@ -167,6 +170,11 @@ int main(int argc, char** argv) {
             fields >> c->second.f1OffsetOpen.k >> c->second.f1OffsetOpen.c;
             if (!fields) Fail(line, "expected the F1 offset k c");
             c->second.openOffset = true;
+        } else if (kind == "edge") {
+            const auto c = consonants.find(symbol[0]);
+            if (c == consonants.end()) Fail(line, "edge row before its consonant row");
+            fields >> c->second.onsetEdge;
+            if (!fields || c->second.onsetEdge < 0 || c->second.onsetEdge > 1) Fail(line, "expected a pull of 0..1");
         } else {
             Fail(line, "unknown kind " + kind);
         }
