@@ -424,18 +424,15 @@ void ApplySegmentPairCases(EngineContext& ctx) {
         const bool beforeRelease = IsVowelPhoneme(k.p) && k.n == 'p';
         // After a front vowel the tongue back meets the palate: F2 and F3 of the murmur stay
         // pinched high. With F2 near 1200 Hz (the lips' pattern) the vowel's F2 fell into the
-        // murmur, and a final /ŋ/ was heard as /m/ more often than as /n/.
+        // murmur, and a final /ŋ/ was heard as /m/ more often than as /n/. After /ɪ/ the vowel
+        // closes into the pinch like the other front vowels: its F2 dipping to 1500 Hz at the
+        // closure before a vowel or a consonant was the transition of /n/ or /m/ ("spring" heard
+        // as "sprint", "ring" as "brain").
         const bool pinched = beforeRelease && s.trackValue[kTrackF2] >= kFrontVowelF2;
         if (beforeRelease) {
             k.R(kTrackF1).steadyTarget = 250;
             k.R(kTrackF2).steadyTarget = pinched ? kVelarPinchF2 : 1196;
             k.R(kTrackF3).steadyTarget = pinched ? kVelarPinchF3 : 2288;
-        }
-        if (k.p == 'i' && !pinched) {
-            ParameterRecord& f2 = k.R(kTrackF2);
-            f2.leftTarget = f2.rightTarget = 1500;
-            f2.leftLength = f2.rightLength = 3;
-            f2.mode = 7;
         }
     }
     if (k.c == 'a') k.R(kTrackAV).steadyTarget = 60;
