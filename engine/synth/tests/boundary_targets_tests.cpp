@@ -838,18 +838,19 @@ TEST_F(BoundaryTargetsTest, SegmentPairCases) {
     EXPECT_EQ(R(kTrackF2).mode, 7);
     EXPECT_EQ(R(kTrackF2).leftLength, 3);
 
-    // p after the velar nasal: a fixed spectrum and one frame each of frication and voicing,
-    // silent after them.
+    // p after the velar nasal: the murmur's voicing fades over two frames, without a burst of
+    // frication, and is silent after them.
     Window3('~', 'p', 'L');
     ApplySegmentPairCases(*job.ctx);
     EXPECT_EQ(R(kTrackAV).steadyTarget, 0);
-    EXPECT_EQ(R(kTrackA2).steadyTarget, 57);
+    EXPECT_EQ(R(kTrackAF).steadyTarget, 0);
+    EXPECT_EQ(R(kTrackA2).steadyTarget, 0);
     EXPECT_EQ(R(kTrackA5).mode, 4);
-    EXPECT_EQ(R(kTrackF2).rightTarget, 1700);
-    EXPECT_EQ(Ring(kTrackAF, kWrite), 58);
-    EXPECT_EQ(Ring(kTrackAV, kWrite), 51);
-    EXPECT_EQ(S().trackWrite[kTrackAV], kWrite + 1);
-    EXPECT_EQ(R(kTrackAV).length, 9);
+    EXPECT_EQ(Ring(kTrackAF, kWrite), 0);
+    EXPECT_EQ(Ring(kTrackAV, kWrite), 50);
+    EXPECT_EQ(Ring(kTrackAV, kWrite + 1), 46);
+    EXPECT_EQ(S().trackWrite[kTrackAV], kWrite + 2);
+    EXPECT_EQ(R(kTrackAV).length, 8);
 
     // An open vowel is voiced a little more softly; a stays at 60.
     Window3('S', 'o', 'L');
