@@ -316,33 +316,30 @@ void LowerMurmurF1(RuleContext& k) {
     f1.steadyTarget = kMurmurF1;
 }
 
-// Step 11: the syllabic consonant after the velar nasal takes a fixed spectrum and a one-frame
-// burst of frication and voicing, and is silent after it: the tongue back leaves the palate into
-// the pause. Voiced on at 55 for its 60-80 ms, with F1 near 280 and F2 rising to 1700, it was a
-// vowel of its own after the murmur ("sing" as "sing-ih").
+// Step 11: the syllabic consonant after the velar nasal ends the murmur into the pause: its
+// voicing fades over two frames on the murmur's own spectrum, as after /m/ and /n/, and it is
+// silent after that. The tongue back leaves the palate without a burst: a final /ŋ/ has no
+// release of its own, and a frame of noise and voice with F2 rising to 1700 Hz ended the murmur
+// at full level in a /g/-like release. Voiced on at 55 for its 60-80 ms, with F1 near 280 and F2
+// rising, it was a vowel of its own after the murmur ("sing" as "sing-ih").
+constexpr int32_t kVelarNasalFade[] = {50, 46};
 void SetSyllabicAfterVelarNasal(RuleContext& k) {
     SynthState& s = k.s;
-    const int32_t a[6] = {0, 57, 0, 0, 55, 0};  // AV, A2..A6
-    k.R(kTrackAV).steadyTarget = a[0];
+    k.R(kTrackAV).steadyTarget = 0;
     for (int t = kTrackA2; t <= kTrackA6; ++t) {
-        k.R(t).steadyTarget = a[t - kTrackA2 + 1];
+        k.R(t).steadyTarget = 0;
         k.R(t).mode = 4;
     }
+    k.R(kTrackAF).steadyTarget = 0;
     k.R(kTrackF1).steadyTarget = 250;
-    ParameterRecord& f2 = k.R(kTrackF2);
-    f2.steadyTarget = 1568;
-    f2.rightTarget = 1700;
-    f2.mode = 7;
-    f2.rightLength = 2;
-    k.R(kTrackF3).steadyTarget = 2208;
     k.R(kTrackF4).steadyTarget = 3600;
+    ParameterRecord& av = k.R(kTrackAV);
     const int32_t attenuation = k.ctx.stageRecords[kOutputRecord].attenuation;
-    for (const auto& [track, value] : {std::pair{kTrackAF, 58}, std::pair{kTrackAV, 51}}) {
-        ParameterRecord& r = k.R(track);
-        if (r.length < 1) continue;
-        FillRingBytes(s.rings[track], s.trackWrite[track], 1, AtLeast(value - attenuation, 0));
-        s.trackWrite[track] += 1;
-        r.length -= 1;
+    for (const int32_t level : kVelarNasalFade) {
+        if (av.length < 1) break;
+        FillRingBytes(s.rings[kTrackAV], s.trackWrite[kTrackAV], 1, AtLeast(level - attenuation, 0));
+        s.trackWrite[kTrackAV] += 1;
+        av.length -= 1;
     }
 }
 
@@ -424,18 +421,15 @@ void ApplySegmentPairCases(EngineContext& ctx) {
         const bool beforeRelease = IsVowelPhoneme(k.p) && k.n == 'p';
         // After a front vowel the tongue back meets the palate: F2 and F3 of the murmur stay
         // pinched high. With F2 near 1200 Hz (the lips' pattern) the vowel's F2 fell into the
-        // murmur, and a final /ŋ/ was heard as /m/ more often than as /n/.
+        // murmur, and a final /ŋ/ was heard as /m/ more often than as /n/. After /ɪ/ the vowel
+        // closes into the pinch like the other front vowels: its F2 dipping to 1500 Hz at the
+        // closure before a vowel or a consonant was the transition of /n/ or /m/ ("spring" heard
+        // as "sprint", "ring" as "brain").
         const bool pinched = beforeRelease && s.trackValue[kTrackF2] >= kFrontVowelF2;
         if (beforeRelease) {
             k.R(kTrackF1).steadyTarget = 250;
             k.R(kTrackF2).steadyTarget = pinched ? kVelarPinchF2 : 1196;
             k.R(kTrackF3).steadyTarget = pinched ? kVelarPinchF3 : 2288;
-        }
-        if (k.p == 'i' && !pinched) {
-            ParameterRecord& f2 = k.R(kTrackF2);
-            f2.leftTarget = f2.rightTarget = 1500;
-            f2.leftLength = f2.rightLength = 3;
-            f2.mode = 7;
         }
     }
     if (k.c == 'a') k.R(kTrackAV).steadyTarget = 60;

@@ -339,10 +339,10 @@ bool AdjustForRisingClass(RuleContext& k) {
                     // was heard with /m/.
                     f2.steadyTarget = kVelarPinchF2;
                     f3.steadyTarget = kVelarPinchF3;
-                } else if (IsSonorantSymbol(k.n)) {
-                    f2.steadyTarget = 900;
-                    f3.steadyTarget = 2176;
                 } else {
+                    // After a back vowel the murmur lies halfway between the vowel and the velar
+                    // row before a vowel or a sonorant as before a stop; F2 at 900 Hz there was
+                    // the lips' pattern.
                     f2.rightLength = 7;
                     f2.steadyTarget = front ? 1200 : (s.trackValue[kTrackF2] + f2.steadyTarget) / 2;
                     f3.steadyTarget = front ? 2500 : (s.trackValue[kTrackF3] + f3.steadyTarget) / 2;

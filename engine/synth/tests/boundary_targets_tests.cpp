@@ -573,8 +573,8 @@ TEST_F(BoundaryTargetsTest, VowelClosesIntoTheNasalsPlace) {
     struct Land {
         int32_t f2, f3;
     };
-    const auto closeInto = [&](char nasal, int32_t f2, int32_t f3) {
-        Window3('e', nasal, '@', 10, 8);
+    const auto closeInto = [&](char nasal, int32_t f2, int32_t f3, char vowel = 'e') {
+        Window3(vowel, nasal, '@', 10, 8);
         const int32_t ends[2] = {f2, f3};
         for (int i = 0; i < 2; ++i) {
             const int t = kTrackF2 + i;
@@ -601,6 +601,10 @@ TEST_F(BoundaryTargetsTest, VowelClosesIntoTheNasalsPlace) {
     EXPECT_GE(closeInto('N', 2000, 2600).f2 - closeInto('M', 2000, 2600).f2, 250);
     const Land ng = closeInto('~', 2000, 2600);
     EXPECT_LE(ng.f3 - ng.f2, 400);
+    // After /ɪ/ too: F2 rises into the pinch, never dips toward an alveolar or labial locus.
+    const Land ngAfterI = closeInto('~', 2000, 2600, 'i');
+    EXPECT_GE(ngAfterI.f2, 2000);
+    EXPECT_LE(ngAfterI.f3 - ngAfterI.f2, 400);
     // A vowel too short for a transition keeps its frames.
     Window3('e', 'M', '@', 3, 8);
     S().trackValue[kTrackF2] = 2000;
@@ -834,18 +838,19 @@ TEST_F(BoundaryTargetsTest, SegmentPairCases) {
     EXPECT_EQ(R(kTrackF2).mode, 7);
     EXPECT_EQ(R(kTrackF2).leftLength, 3);
 
-    // p after the velar nasal: a fixed spectrum and one frame each of frication and voicing,
-    // silent after them.
+    // p after the velar nasal: the murmur's voicing fades over two frames, without a burst of
+    // frication, and is silent after them.
     Window3('~', 'p', 'L');
     ApplySegmentPairCases(*job.ctx);
     EXPECT_EQ(R(kTrackAV).steadyTarget, 0);
-    EXPECT_EQ(R(kTrackA2).steadyTarget, 57);
+    EXPECT_EQ(R(kTrackAF).steadyTarget, 0);
+    EXPECT_EQ(R(kTrackA2).steadyTarget, 0);
     EXPECT_EQ(R(kTrackA5).mode, 4);
-    EXPECT_EQ(R(kTrackF2).rightTarget, 1700);
-    EXPECT_EQ(Ring(kTrackAF, kWrite), 58);
-    EXPECT_EQ(Ring(kTrackAV, kWrite), 51);
-    EXPECT_EQ(S().trackWrite[kTrackAV], kWrite + 1);
-    EXPECT_EQ(R(kTrackAV).length, 9);
+    EXPECT_EQ(Ring(kTrackAF, kWrite), 0);
+    EXPECT_EQ(Ring(kTrackAV, kWrite), 50);
+    EXPECT_EQ(Ring(kTrackAV, kWrite + 1), 46);
+    EXPECT_EQ(S().trackWrite[kTrackAV], kWrite + 2);
+    EXPECT_EQ(R(kTrackAV).length, 8);
 
     // An open vowel is voiced a little more softly; a stays at 60.
     Window3('S', 'o', 'L');

@@ -824,11 +824,14 @@ TEST_F(PhoneticProceduresTest, VelarMurmurAfterAVowel) {
     };
     const Case cases[] = {
         {"_E~a_", kVelarPinchF2, kVelarPinchF3},  // front vowel to vowel: the velar pinch
-        {"_u~a_", 900, 2176},                     // back vowel to vowel
+        {"_u~a_", 1450, 2270},                    // back vowel to vowel: halfway to the velar row
+        {"_u~K_", 1450, 2270},                    // back vowel before a stop: the same
         {"_E~K_", 1200, 2500},                    // front vowel before a stop
     };
     for (const Case& k : cases) {
         Window(k.five);
+        S().trackValue[kTrackF2] = 1000;  // where the vowel ended
+        S().trackValue[kTrackF3] = 2300;
         AdjustGainsAndFormantTargets(*job->ctx);
         EXPECT_EQ(R(kTrackF2).steadyTarget, k.f2) << k.five;
         EXPECT_EQ(R(kTrackF3).steadyTarget, k.f3) << k.five;
