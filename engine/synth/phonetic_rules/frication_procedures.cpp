@@ -525,8 +525,9 @@ void ReleaseLevelsK(RuleContext& k, int32_t* rel) {
             SetSteady(k, {{kTrackA3, 68}, {kTrackA4, 55}, {kTrackA5, 68}});
             break;
         case 'L':
+            // The rules' compact burst at the /l/'s F2 stays: with A5 at 67 the noise peaked at
+            // 4-5.5 kHz as loud as the vowel, and /kl/ was heard as /pl/ (clay, clap, clams).
             rel[1] = 65;
-            SetSteady(k, {{kTrackA5, 67}, {kTrackA6, 65}});
             if (pVowel && IsBoundaryMark(k.AfterC())) rel[1] = 55;
             break;
         case 'T':

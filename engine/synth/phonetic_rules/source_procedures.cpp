@@ -30,6 +30,10 @@ constexpr int32_t kVoicedStopOnsetFrication = 60;
 // vowel; natural aspiration of stressed p and t is breath noise through the vowel's formants,
 // nearer 20 dB under it.
 constexpr int32_t kStressedAspirationBoost = 6;
+// The same for a stressed K. Its burst fades within two frames (kVelarAspirationFade), and the
+// breath behind it lay 27-35 dB under the vowel, where natural /k/ aspiration lies 15-20 dB
+// under it; /k/ before back vowels was lost (code, cup, corner heard as what, but, order).
+constexpr int32_t kVelarStressedAspirationBoost = 10;
 
 // Steps per frame by which K's frication falls over its aspiration. The velar burst is a short
 // compact noise; behind it the tongue leaves the palate and the noise turns to breath through the
@@ -99,8 +103,8 @@ void WriteAspirationOnset(EngineContext& ctx) {
         if (ptk) {
             int32_t level = s.trackValue[kTrackAH];
             if (!(k.p == 'P' && k.c == 'y')) level -= k.c == 'p' ? 6 : 2;
-            if (SymbolIn(k.p, "PT") && k.PStressed() && IsVowelPhoneme(k.c) && k.CStressed())
-                level += kStressedAspirationBoost;
+            if (SymbolIn(k.p, "PTK") && k.PStressed() && IsVowelPhoneme(k.c) && k.CStressed())
+                level += k.p == 'K' ? kVelarStressedAspirationBoost : kStressedAspirationBoost;
             w.aspirationLevel = AtLeast(level, 0);
         } else if (k.c == 'p') {
             const int32_t frames = AtLeast(AtMost(w.aspirationFrames, k.R(kTrackAF).length), 0);
