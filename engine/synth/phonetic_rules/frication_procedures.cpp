@@ -69,7 +69,10 @@ constexpr int32_t kAffricateVoiceBar = 42;
 // peak at the top of the band with a steep low side, the same in every context (Stevens 1998;
 // Jongman, Wayland and Wong 2000). The parallel F5 sits 400 Hz over F4, so F4 at the top of its
 // track (4080 Hz, byte 255) puts the peak at about 4.5 kHz with a shoulder at 4.1 kHz; nothing is
-// excited under them.
+// excited under them. Through the middle of /s/ these levels put the parallel F4 and F5 at their
+// gain caps, some 3 dB over the vowels beside it (natural /s/ lies 5-10 dB under them): 6 steps
+// lower, the recogniser lost /s/ and the words with it; 6 steps higher, only the noise's rise and
+// fade grew, and that was worse too (see the README).
 constexpr int32_t kAlveolarSibilantF4 = 4080;
 constexpr int32_t kAlveolarSibilantA4 = 54;
 constexpr int32_t kAlveolarSibilantA5 = 64;
