@@ -12,8 +12,7 @@
 // 5 sentence punctuation, 6 punctuation, 7 symbol, 8 a hyphen before a letter); 8 the word has
 // a vowel letter; 9 the previous word was a number word or article (1) or an initial (7); 10 digits
 // of the group being read, the kind mark of '~' and backquote, cents standing alone; 11 the group
-// being read was
-// not all zeros.
+// being read was not all zeros.
 #include "engine/frontend/text_rules/text_rule_source.h"
 
 #include "engine/frontend/text_rules/builtin_word_lists.h"
