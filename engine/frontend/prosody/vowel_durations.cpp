@@ -227,6 +227,36 @@ bool PhraseInitial(const PhonemeSnapshot& s) {
 
 int32_t VowelDurationByRules(EngineContext& ctx);
 
+// A nasal or /l/ between a vowel and the /d/ that ends a word ("sold", "climbed", "belonged") is
+// longer than before /t/ ("salt", "limped"): the vocalic nucleus carries the voicing of the
+// cluster's stop, and the sonorant's share of it grows the most (Raphael, Dorman, Freeman and
+// Tobin 1975: vowel and nasal both longer before /d/, the nasal proportionally more; Klatt 1976).
+// Frames added before a phrase-final D, and before a D that ends a word inside a phrase (about
+// 60 % of those). Without the second, "sold his", "climbed to" and "belonged to" had the same
+// sonorant as "salt", "limped" and "long", and were heard without their /d/ ("climb to").
+struct SonorantBeforeFinalD {
+    const char* symbols;
+    int32_t phraseFinal, wordFinal;
+};
+constexpr SonorantBeforeFinalD kSonorantBeforeFinalD[] = {{"lj", 5, 3}, {"N~", 3, 2}, {"M", 4, 2}};
+
+bool InFunctionWord(EngineContext& ctx, PipelineNode* cur) {
+    const PipelineNode* marker = FindWordMarkerBack(ctx, cur, kMarkerSearch);
+    return marker && IsFunctionWordClass(marker->arg);
+}
+
+// The frames sonorant `c` gains before the next phoneme, when that is a D ending the word (its
+// function word's own floors, as the N of AND, stand as they are).
+int32_t FramesBeforeFinalD(EngineContext& ctx, uint8_t c, bool phraseFinal) {
+    const PhonemeSnapshot& s = ctx.prosody.snapshot;
+    if (s.next1Symbol != 'D') return 0;
+    if (!phraseFinal && (!IsWordMarker(NextPhoneme(ctx, s.next1)) || InFunctionWord(ctx, Rec(ctx).current)))
+        return 0;
+    for (const SonorantBeforeFinalD& row : kSonorantBeforeFinalD)
+        if (IsIn(c, row.symbols)) return phraseFinal ? row.phraseFinal : row.wordFinal;
+    return 0;
+}
+
 }  // namespace
 
 int32_t ComputeVowelDuration(EngineContext& ctx) {
@@ -410,11 +440,7 @@ int32_t ComputeSonorantDuration(EngineContext& ctx) {
         if (c == 'N') d += E ? 5 : (n1Stressed ? 5 : 3);
     }
     if (c == 'n' && !E && n1 != ' ') d = 9;
-    if (n1 == 'D' && n2 == '.') {
-        if (IsIn(c, "lj")) d += 5;
-        else if (IsIn(c, "N~")) d += 3;
-        else if (c == 'M') d += 4;
-    }
+    d += FramesBeforeFinalD(ctx, c, n2 == '.');
     if (n1 == 'Z' && n2 == '.') {
         if (IsIn(c, "lj~")) d += 4;
         else if (IsIn(c, "NM")) d += 2;

@@ -311,4 +311,32 @@ TEST(Durations, FunctionWordFinalVoicedFricativeKeepsSixtyMilliseconds) {
     EXPECT_GE(FirstFrames(merged, 'x'), 7);
 }
 
+
+// A nasal or /l/ before the /d/ that ends a word lasts longer than before /t/, inside a phrase as
+// at its end ("sold his" against "salt his"); AND keeps its function word's N.
+TEST(Durations, SonorantBeforeWordFinalDOutlastsOneBeforeT) {
+    struct Case {
+        const char* voiced;
+        const char* voiceless;
+        char sonorant;
+    };
+    const Case cases[] = {
+        {"&SO1jD&Hi1Z&Ka1T.", "&SO1jT&Hi1Z&Ka1T.", 'j'},  // inside a phrase
+        {"&KLI1MD&Tu&Ka1T.", "&KLI1MP&Tu&Ka1T.", 'M'},
+        {"&Se1ND&Hi1Z&Ka1T.", "&Se1NT&Hi1Z&Ka1T.", 'N'},
+        {"&Ka1T&SO1jD.", "&Ka1T&SO1jT.", 'j'},            // at the phrase's end
+        {"&Ka1T&Se1ND.", "&Ka1T&Se1NT.", 'N'},
+    };
+    for (const Case& c : cases) {
+        ProsodyHarness voiced, voiceless;
+        Timed(voiced, c.voiced, 13);
+        Timed(voiceless, c.voiceless, 13);
+        EXPECT_GE(FirstFrames(voiced, c.sonorant), FirstFrames(voiceless, c.sonorant) + 2) << c.voiced;
+    }
+    // The N of AND stays at the function words' 50 ms floor.
+    ProsodyHarness function;
+    TimedWords(function, {{"&Ka1TS", 0}, {"%@ND", 14}, {"&Do1GZ.", 0}});
+    EXPECT_EQ(FirstFrames(function, 'N'), 5);
+}
+
 }  // namespace
