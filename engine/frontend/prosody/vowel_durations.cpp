@@ -229,31 +229,31 @@ int32_t VowelDurationByRules(EngineContext& ctx);
 
 // A nasal or /l/ between a vowel and the /d/ that ends a word ("sold", "climbed", "belonged") is
 // longer than before /t/ ("salt", "limped"): the vocalic nucleus carries the voicing of the
-// cluster's stop, and the sonorant's share of it grows the most (Raphael, Dorman, Freeman and
-// Tobin 1975: vowel and nasal both longer before /d/, the nasal proportionally more; Klatt 1976).
-// Frames added before a phrase-final D, and before a D that ends a word inside a phrase (about
-// 60 % of those). Without the second, "sold his", "climbed to" and "belonged to" had the same
-// sonorant as "salt", "limped" and "long", and were heard without their /d/ ("climb to").
+// cluster's stop, and the sonorant's share of it grows the most, to about twice its length before
+// /t/ (Raphael, Dorman, Freeman and Tobin 1975; Klatt 1976). The frames added, inside a phrase as
+// at its end. Added only before a phrase-final D, "sold his", "climbed to" and "belonged to" kept
+// the sonorant of "salt", "limped" and "long" and were heard without their /d/ ("climb to"). With
+// 60 % of these frames inside a phrase Harvard lists 21-72 had 3 word errors fewer, not 18.
 struct SonorantBeforeFinalD {
     const char* symbols;
-    int32_t phraseFinal, wordFinal;
+    int32_t frames;
 };
-constexpr SonorantBeforeFinalD kSonorantBeforeFinalD[] = {{"lj", 5, 3}, {"N~", 3, 2}, {"M", 4, 2}};
+constexpr SonorantBeforeFinalD kSonorantBeforeFinalD[] = {{"lj", 5}, {"N~", 3}, {"M", 4}};
 
 bool InFunctionWord(EngineContext& ctx, PipelineNode* cur) {
     const PipelineNode* marker = FindWordMarkerBack(ctx, cur, kMarkerSearch);
     return marker && IsFunctionWordClass(marker->arg);
 }
 
-// The frames sonorant `c` gains before the next phoneme, when that is a D ending the word (its
-// function word's own floors, as the N of AND, stand as they are).
+// The frames sonorant `c` gains when the next phoneme is a D that ends its word (a function word
+// inside a phrase keeps its own floors, as the N of AND).
 int32_t FramesBeforeFinalD(EngineContext& ctx, uint8_t c, bool phraseFinal) {
     const PhonemeSnapshot& s = ctx.prosody.snapshot;
     if (s.next1Symbol != 'D') return 0;
     if (!phraseFinal && (!IsWordMarker(NextPhoneme(ctx, s.next1)) || InFunctionWord(ctx, Rec(ctx).current)))
         return 0;
     for (const SonorantBeforeFinalD& row : kSonorantBeforeFinalD)
-        if (IsIn(c, row.symbols)) return phraseFinal ? row.phraseFinal : row.wordFinal;
+        if (IsIn(c, row.symbols)) return row.frames;
     return 0;
 }
 
