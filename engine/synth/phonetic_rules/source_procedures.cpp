@@ -186,6 +186,21 @@ void WriteAspirationOnset(EngineContext& ctx) {
     }
 }
 
+namespace {
+
+// A /t/ released into a pause after a vowel, a nasal or /l/ (seat, paint, salt): its noise runs on
+// through the release vowel for some 70 ms as it fades, and keeps the burst's diffuse, rising
+// alveolar spectrum there, the energy at 3.5-5 kHz and none at F2 (Stevens and Blumstein 1978).
+// Through the release vowel's own flat levels that noise excited F2 and F3 as they fell to the
+// neutral vowel's (1800 to 1450 Hz), a compact noise in the middle of the band, and the word was
+// heard ending in /k/ or /p/ (cat as pack, plate as lake, mat as map, sheet as sheep). After /s/,
+// /f/ and the other stops the /t/ of the cluster keeps the release vowel's levels.
+bool IsSonorantBeforeFinalT(int8_t before) {
+    return IsVowelPhoneme(before) || IsNasalSymbol(before) || SymbolIn(before, "Ljl");
+}
+
+}  // namespace
+
 void ApplyLiquidGlideCoarticulation(EngineContext& ctx) {
     RuleContext k(ctx);
     SynthState& s = k.s;
@@ -215,6 +230,7 @@ void ApplyLiquidGlideCoarticulation(EngineContext& ctx) {
     if (k.p == 'K') hold = IsVowelPhoneme(k.c) || category == 2 || category == 3 || SymbolIn(k.c, "alWLYp");
     else if (k.p == 'P') hold = k.c == 'i' || (k.c == 'R' && IsVowelPhoneme(k.n) && k.NStressed());
     else if (k.p == 'X') hold = k.c == 'R' || IsVowelPhoneme(k.c);
+    else if (k.p == 'T') hold = k.c == 'p' && IsSonorantBeforeFinalT(k.BeforeP());
     if (hold)
         for (int t = kTrackA2; t <= kTrackAB; ++t) k.R(t).steadyTarget = s.trackValue[t];
     if (SymbolIn(k.p, "PTK") && k.c == 'p') k.R(kTrackAV).steadyTarget = 0;

@@ -305,6 +305,12 @@ TEST_F(PhoneticProceduresTest, SourceAndTransitionRules) {
         {"_Ki__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA3, 104},  // and before a front vowel
         {"_KE__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA5, 106},
         {"_TO__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA4, 60},   // not after T
+        {"aTp__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA4, 105},  // T released into a pause
+        {"NTp__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA2, 103},  // after a vowel, N or L:
+        {"lTp__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA5, 106},  // its burst held
+        {"aTp__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackAB, 108},
+        {"STp__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA4, 60},   // not the T of a cluster
+        {"KTp__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackA2, 60},
         {"_Pp__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackAV, 0},
         {"_PR__", ".....", ApplyLiquidGlideCoarticulation, kSteady, kTrackAB, 0},
         {"_aia_", "...S.", ApplyLiquidGlideCoarticulation, kSteady, kTrackAV, 58},  // before a stressed vowel
