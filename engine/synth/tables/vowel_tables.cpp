@@ -413,12 +413,22 @@ int32_t WriteFormantTrackSegment(SynthState& s, const FormantSegment& seg, const
     return cur.Written();
 }
 
+// A schwa that opens a phrase has no consonant before it: the tongue starts from rest, the tract a
+// uniform tube, whose second resonance lies at 1500 Hz for a man's 17.5 cm (Stevens and House
+// 1963; Fant 1960). The table's 1300 Hz is the schwa between consonants, which pull its F1 down
+// and with a higher F2 turn it to /ɪ/ or /ɝ/; at a phrase's start F1 keeps its 520 Hz, and at
+// 1300 Hz the vowel was heard as the back /oʊ/ or /ʌ/ ("a young man" as "oh yeah man", "a thin
+// layer" as "but in later").
+constexpr int32_t kSchwaAtRestF2 = (1500 - 500) / 8;  // the F2 track's byte coding
+
 // Writes one formant track of a schwa: boundary frame, ramp from the onset to the record's value,
-// ramp to the offset; returns the frames written.
+// ramp to the offset; returns the frames written. After a pause, `@` holds kSchwaAtRestF2 until
+// its offset ramp.
 int32_t WriteSchwaFormantTrack(SynthState& s, int k, int32_t value, int32_t time, int32_t onset, int32_t offset,
                                int32_t bandwidthHz, const VowelSpan& v) {
     ParameterRecord& r = s.records[k];
     TrackCursor cur(s.rings[k], s.trackWrite[k], AtLeast(r.length, 0));
+    if (IsBlank(v.previous) && v.current == '@' && k == kTrackF2) onset = value = kSchwaAtRestF2;
     WriteAspirationTransition(s, cur, k, v, onset);
     cur.Hold(1, IsBlank(v.previous) ? onset : BoundaryByte(s, k));  // after a pause: in place
     const int32_t ramp = AtMost(AtLeast(time, 0), 20);

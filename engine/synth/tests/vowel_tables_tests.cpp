@@ -436,6 +436,28 @@ TEST_F(VowelTrackTest, SchwaRecordWritesBoundaryOnsetValueOffset) {
     EXPECT_EQ(S().rings[kTrackB1][(S().trackWrite[kTrackB1] - 1) & 255], 40);  // B1 byte 40 (80 Hz), held
 }
 
+// A schwa that opens a phrase starts from the tongue at rest: F2 at the uniform tube's 1500 Hz
+// from its first frame, where the record's onset and value are 130 and 120; the offset ramp into
+// the next consonant and F1 stay the record's. After a consonant the record's F2 holds.
+TEST_F(VowelTrackTest, SchwaAfterAPauseStartsAtTheTractAtRest) {
+    constexpr uint8_t kRestF2 = (1500 - 500) / 8;
+    // The B_T record again for blank_T, the next rank.
+    f.schwaBitmap[Bit(Blank, T) / 8] |= static_cast<uint8_t>(1u << (Bit(Blank, T) % 8));
+    const std::vector<uint8_t> record = f.schwaRecords;
+    f.schwaRecords.insert(f.schwaRecords.end(), record.begin(), record.end());
+    f.Link();
+    Window("  @T ", 20);
+    ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kSchwa));
+    for (int i : {0, 4}) EXPECT_EQ(Frame(kTrackF2, i), kRestF2) << i;
+    EXPECT_EQ(Frame(kTrackF2, 19), 110);  // the offset
+    EXPECT_EQ(Frame(kTrackF1, 0), 110);   // F1's onset, then its value
+    EXPECT_EQ(Frame(kTrackF1, 5), 100);
+
+    Window(" B@T ", 20);
+    ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kSchwa));
+    EXPECT_EQ(Frame(kTrackF2, 4), 120);
+}
+
 TEST_F(VowelTrackTest, ConsonantBeforeAVowelTakesItsOnsets) {
     Window("  BeT", 8);  // c = B, n = e, the segment after it T
     ASSERT_TRUE(SetVowelOnsetTargets(*job.ctx, f.set, kE));
