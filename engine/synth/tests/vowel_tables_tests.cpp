@@ -557,12 +557,13 @@ TEST_F(ShippedVowelTablesTest, HvdMiddlesAreTheMeasuredVowels) {
     // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel); /ɑ/ and
     // /ɔ/ from Peterson and Barney (1952), men (/ɔ/ F1 raised 50 Hz, away from /oʊ/); /æ/ opened
     // 110 Hz over their mean (770/1660), so that its track in running speech, pulled down by the
-    // consonants, peaks near it.
+    // consonants, peaks near it; /u/ at an F2 of 1250 in its middle, which only the alveolars'
+    // pull raises further (at 1100 its middle dipped under both of its ends elsewhere).
     const struct {
         char vowel;
         int f1, f2;
     } hvd[] = {{'E', 342, 2322}, {'i', 427, 2034}, {'e', 580, 1799}, {'a', 770, 1660}, {'o', 730, 1090},
-               {'w', 620, 840},  {'u', 469, 1122}, {'b', 378, 997},  {'v', 623, 1200}};
+               {'w', 620, 840},  {'u', 469, 1122}, {'b', 378, 1250},  {'v', 623, 1200}};
     for (const auto& m : hvd) {
         const VowelFormantRecord r = Record(m.vowel, 'H', 'D');
         EXPECT_NEAR(Hz(r, 0, 1), m.f1, 40) << m.vowel;
