@@ -375,6 +375,12 @@ bool FindVowelRecord(const VowelTableSet& tables, const VowelLookupContext& lc, 
 
 namespace {
 
+// Frames over which /ju/ reaches its glide from the consonant before it. The tongue takes the
+// position of /j/ during the consonant, and at the release F2 and F3 reach the glide within some
+// 20 ms; ramped over the whole first fifth of the vowel (60 ms after /m/), the glide was a peak of
+// one frame.
+constexpr int32_t kGlideOnsetFrames = 2;
+
 // Writes one formant track of a vowel from its four points; returns the frames written.
 int32_t WriteFormantTrackSegment(SynthState& s, const FormantSegment& seg, const VowelSpan& v) {
     const int k = seg.track;
@@ -402,7 +408,7 @@ int32_t WriteFormantTrackSegment(SynthState& s, const FormantSegment& seg, const
     for (int i = 1; i < 4; ++i) t[i] = AtLeast(t[i], t[i - 1]);
 
     const int32_t first = t[0] + 1;  // frames 0 .. t1
-    const int32_t ramp = AtMost(first, 20);
+    const int32_t ramp = AtMost(first, v.current == 'U' ? kGlideOnsetFrames : 20);
     cur.Ramp(ramp, from, pts[0]);
     cur.Hold(first - ramp, pts[0]);
     for (int i = 0; i < 3; ++i) cur.Ramp(t[i + 1] - t[i], pts[i], pts[i + 1]);

@@ -408,6 +408,22 @@ TEST_F(VowelTrackTest, OpenF1LowersVoicingShortVowelsSmoothAndOneFrameVowelsWrit
     EXPECT_EQ(S().records[kTrackB3].length, 0);
 }
 
+// /ju/ reaches its glide two frames after the consonant and holds it to its first point (the
+// tongue is in place during the consonant); a monophthong ramps from the boundary over the whole
+// first fifth. Shipped records, 20 frames after M: the first point at frame 4.
+TEST_F(VowelTrackTest, JuReachesItsGlideAtOnce) {
+    for (const char* five : {" MUT ", " MbT "}) {
+        Window(five, 20);
+        S().trackValue[kTrackF2] = 1000;
+        S().trackValue[kTrackF1] = 300;
+        ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, ShippedVowelTables(), FindVowelIndex(five[2]))) << five;
+        const bool glide = five[2] == 'U';
+        EXPECT_GT(Frame(kTrackF2, 4), EncodeParameter(kTrackF2, 1000) + 20) << five;
+        EXPECT_EQ(Frame(kTrackF2, 1) == Frame(kTrackF2, 4), glide) << five;
+        EXPECT_EQ(Frame(kTrackF2, 2) == Frame(kTrackF2, 4), glide) << five;
+    }
+}
+
 TEST_F(VowelTrackTest, NoRecordLeavesTracksAndTargetsUnchanged) {
     for (const char* five : {" BeS ", " TeP ", " BeK ", " KeK "}) {
         Window(five, 20);
