@@ -396,7 +396,10 @@ int32_t WriteFormantTrackSegment(SynthState& s, const FormantSegment& seg, const
     WriteAspirationTransition(s, cur, k, v, pts[0]);
     // After a pause the tongue is in place before the voice starts: no glide from the pause's
     // neutral formants (a rising F1 at the onset is the release of a stop).
-    const int32_t from = v.aspiration > 0 || IsBlank(v.previous) ? pts[0] : BoundaryByte(s, k);
+    int32_t from = v.aspiration > 0 || IsBlank(v.previous) ? pts[0] : BoundaryByte(s, k);
+    // At the release of /n/ the F2 of /u/ and /ʊ/ starts on the alveolar locus and falls; ramped
+    // from the murmur's lower F2 it rose into the vowel, no alveolar cue ("new" was lost).
+    if (k == kTrackF2 && v.previous == 'N' && SymbolIn(v.current, "bu")) from = AtLeast(from, seg.onset);
 
     // Point times in order from the end; the last three frames lead into the next segment.
     const int32_t last = v.frames - 1;

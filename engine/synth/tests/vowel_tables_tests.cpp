@@ -424,6 +424,19 @@ TEST_F(VowelTrackTest, JuReachesItsGlideAtOnce) {
     }
 }
 
+// After the murmur of /n/ (F2 1500 Hz) the F2 of /u/ and /ʊ/ starts on the alveolar locus, over
+// the vowel's first point, and falls to it; a front vowel still rises out of the murmur.
+TEST_F(VowelTrackTest, RoundedBackVowelFallsFromTheLocusOfN) {
+    for (const char* five : {" NbT ", " NuT ", " NeT "}) {
+        Window(five, 20);
+        S().trackValue[kTrackF2] = 1500;
+        ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, ShippedVowelTables(), FindVowelIndex(five[2]))) << five;
+        const bool back = five[2] != 'e';
+        EXPECT_EQ(Frame(kTrackF2, 0) > Frame(kTrackF2, 4), back) << five;
+        EXPECT_EQ(Frame(kTrackF2, 0) > EncodeParameter(kTrackF2, 1500) + 10, back) << five;
+    }
+}
+
 TEST_F(VowelTrackTest, NoRecordLeavesTracksAndTargetsUnchanged) {
     for (const char* five : {" BeS ", " TeP ", " BeK ", " KeK "}) {
         Window(five, 20);
