@@ -113,6 +113,17 @@ int32_t LabiodentalOnset(int track, int32_t hz) { return track == kTrackF2 ? hz 
 // under. The burst keeps its own low F2, where its noise lies; the voice does not start there.
 int32_t LabialStopOnset(int track, int32_t hz) { return track == kTrackF2 ? hz * 7 / 10 + 250 : hz - 200; }
 
+// /ju/ starts on its palatal glide, whose F2 and F3 the tables write at the vowel's first point
+// and let fall from there. The opening out of a labial ends at the first frame of the glide's
+// peak within its span: ramped to a frame further in, where the track has fallen, it laid a
+// low, flat F2 over the glide.
+int32_t FramesToGlidePeak(const TrackRing& ring, int32_t start, int32_t frames) {
+    int32_t peak = 0;
+    for (int32_t i = 1; i <= frames; ++i)
+        if (ring[(start + i) & 255] > ring[(start + peak) & 255]) peak = i;
+    return peak;
+}
+
 // The vowel's opening out of F or out of a labial stop's release (`onset` gives where F2 and F3
 // start). F1 rises from the consonant's over kLabiodentalF1OpeningFrames, F2 and F3 from their
 // labial onsets over kLabiodentalOpeningFrames, fast at first and slowing toward the tables'
@@ -129,9 +140,10 @@ void OpenOutOfLabial(RuleContext& k, int32_t (*onset)(int, int32_t) = Labiodenta
     const int32_t hold = holdThroughAspiration ? aspiration : 0;
     for (int t : {kTrackF1, kTrackF2, kTrackF3}) {
         k.R(t).mode &= ~1;
-        const int32_t frames = t == kTrackF1 ? AtMost(n, kLabiodentalF1OpeningFrames) : n;
         TrackRing& ring = s.rings[t];
         const int32_t start = s.trackWrite[t];
+        int32_t frames = t == kTrackF1 ? AtMost(n, kLabiodentalF1OpeningFrames) : n;
+        if (t != kTrackF1 && k.c == 'U') frames = FramesToGlidePeak(ring, start, frames);
         const int32_t to = ring[(start + frames) & 255];
         int32_t from = ring[(start - 1) & 255];
         if (t != kTrackF1) from = AtLeast(from, EncodeParameter(t, onset(t, ScaleParameter(t, to))));

@@ -375,6 +375,12 @@ bool FindVowelRecord(const VowelTableSet& tables, const VowelLookupContext& lc, 
 
 namespace {
 
+// Frames over which /ju/ reaches its glide from the consonant before it. The tongue takes the
+// position of /j/ during the consonant, and at the release F2 and F3 reach the glide within some
+// 20 ms; ramped over the whole first fifth of the vowel (60 ms after /m/), the glide was a peak of
+// one frame.
+constexpr int32_t kGlideOnsetFrames = 2;
+
 // Writes one formant track of a vowel from its four points; returns the frames written.
 int32_t WriteFormantTrackSegment(SynthState& s, const FormantSegment& seg, const VowelSpan& v) {
     const int k = seg.track;
@@ -390,7 +396,10 @@ int32_t WriteFormantTrackSegment(SynthState& s, const FormantSegment& seg, const
     WriteAspirationTransition(s, cur, k, v, pts[0]);
     // After a pause the tongue is in place before the voice starts: no glide from the pause's
     // neutral formants (a rising F1 at the onset is the release of a stop).
-    const int32_t from = v.aspiration > 0 || IsBlank(v.previous) ? pts[0] : BoundaryByte(s, k);
+    int32_t from = v.aspiration > 0 || IsBlank(v.previous) ? pts[0] : BoundaryByte(s, k);
+    // At the release of /n/ the F2 of /u/ and /ʊ/ starts on the alveolar locus and falls; ramped
+    // from the murmur's lower F2 it rose into the vowel, no alveolar cue ("new" was lost).
+    if (k == kTrackF2 && v.previous == 'N' && SymbolIn(v.current, "bu")) from = AtLeast(from, seg.onset);
 
     // Point times in order from the end; the last three frames lead into the next segment.
     const int32_t last = v.frames - 1;
@@ -402,7 +411,7 @@ int32_t WriteFormantTrackSegment(SynthState& s, const FormantSegment& seg, const
     for (int i = 1; i < 4; ++i) t[i] = AtLeast(t[i], t[i - 1]);
 
     const int32_t first = t[0] + 1;  // frames 0 .. t1
-    const int32_t ramp = AtMost(first, 20);
+    const int32_t ramp = AtMost(first, v.current == 'U' ? kGlideOnsetFrames : 20);
     cur.Ramp(ramp, from, pts[0]);
     cur.Hold(first - ramp, pts[0]);
     for (int i = 0; i < 3; ++i) cur.Ramp(t[i + 1] - t[i], pts[i], pts[i + 1]);

@@ -680,7 +680,8 @@ TEST_F(BoundaryTargetsTest, StressedOnsetFLiesLow) {
 class VowelOpeningTest : public BoundaryTargetsTest {
 protected:
     void Open(const std::string& nodes, int pi, int ci, bool stressed, int32_t vowelF2 = 1900,
-              int32_t consonantF2 = 1200, int32_t consonantF3 = 2200, int32_t vowelFrames = 12) {
+              int32_t consonantF2 = 1200, int32_t consonantF3 = 2200, int32_t vowelFrames = 12,
+              const int32_t* f2Course = nullptr) {
         Window(nodes, pi, ci, ci + 1, 10, 12);
         node[pi]->SetStressedSyllable(stressed);
         node[ci]->SetStressedSyllable(stressed);
@@ -693,7 +694,10 @@ protected:
         for (int i = 0; i < 3; ++i) {
             const int t = ends[i].first;
             s.rings[t][(kWrite - 1) & 255] = static_cast<uint8_t>(EncodeParameter(t, ends[i].second));
-            for (int32_t f = 0; f < 12; ++f) s.rings[t][(kWrite + f) & 255] = static_cast<uint8_t>(EncodeParameter(t, vowel[i]));
+            for (int32_t f = 0; f < 12; ++f) {
+                const int32_t hz = t == kTrackF2 && f2Course ? f2Course[f] : vowel[i];
+                s.rings[t][(kWrite + f) & 255] = static_cast<uint8_t>(EncodeParameter(t, hz));
+            }
             R(t).mode = 1;  // the tables' left join
         }
         R(kTrackAV).steadyTarget = 60;
@@ -767,6 +771,23 @@ TEST_F(VowelOpeningTest, VowelRisesOutOfALabialStopFromItsLocus) {
     for (int32_t f2 : Track(kTrackF2)) EXPECT_EQ(f2, Coded(kTrackF2, 1000));
     Open(" B&a ", 1, 3, true, 1900, 1000, 2400);
     EXPECT_EQ(Track(kTrackF2)[0], f2v);
+}
+
+// /ju/ starts on its palatal glide and falls from there: out of F, B or P the opening rises to the
+// glide's peak and ends there, so the peak stays in the first frames; ramped to a later frame, it
+// laid a low, flat F2 over the glide (few heard as two). A monophthong's opening is unchanged.
+TEST_F(VowelOpeningTest, OpeningKeepsThePeakOfTheGlideOfJu) {
+    const int32_t course[12] = {2100, 2100, 2100, 2100, 1900, 1700, 1500, 1400, 1300, 1200, 1100, 1100};
+    const int32_t peak = Coded(kTrackF2, 2100);
+    for (const char* nodes : {" FU ", " BU ", " PU "}) {
+        Open(nodes, 1, 2, true, 1900, 1000, 2400, 12, course);
+        const std::vector<int32_t> f2 = Track(kTrackF2);
+        EXPECT_EQ(f2[1], peak) << nodes;
+        EXPECT_LE(f2[0], peak) << nodes;
+        for (int f = 4; f < 12; ++f) EXPECT_EQ(f2[f], Coded(kTrackF2, course[f])) << nodes << f;
+    }
+    Open(" Fa ", 1, 2, true, 1900, 1200, 2200, 12, course);
+    EXPECT_LT(Track(kTrackF2)[1], Coded(kTrackF2, 1800));
 }
 
 // After P the rise waits for the voice: over the aspiration F2 holds at its labial onset, and the

@@ -408,6 +408,35 @@ TEST_F(VowelTrackTest, OpenF1LowersVoicingShortVowelsSmoothAndOneFrameVowelsWrit
     EXPECT_EQ(S().records[kTrackB3].length, 0);
 }
 
+// /ju/ reaches its glide two frames after the consonant and holds it to its first point (the
+// tongue is in place during the consonant); a monophthong ramps from the boundary over the whole
+// first fifth. Shipped records, 20 frames after M: the first point at frame 4.
+TEST_F(VowelTrackTest, JuReachesItsGlideAtOnce) {
+    for (const char* five : {" MUT ", " MbT "}) {
+        Window(five, 20);
+        S().trackValue[kTrackF2] = 1000;
+        S().trackValue[kTrackF1] = 300;
+        ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, ShippedVowelTables(), FindVowelIndex(five[2]))) << five;
+        const bool glide = five[2] == 'U';
+        EXPECT_GT(Frame(kTrackF2, 4), EncodeParameter(kTrackF2, 1000) + 20) << five;
+        EXPECT_EQ(Frame(kTrackF2, 1) == Frame(kTrackF2, 4), glide) << five;
+        EXPECT_EQ(Frame(kTrackF2, 2) == Frame(kTrackF2, 4), glide) << five;
+    }
+}
+
+// After the murmur of /n/ (F2 1500 Hz) the F2 of /u/ and /ʊ/ starts on the alveolar locus, over
+// the vowel's first point, and falls to it; a front vowel still rises out of the murmur.
+TEST_F(VowelTrackTest, RoundedBackVowelFallsFromTheLocusOfN) {
+    for (const char* five : {" NbT ", " NuT ", " NeT "}) {
+        Window(five, 20);
+        S().trackValue[kTrackF2] = 1500;
+        ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, ShippedVowelTables(), FindVowelIndex(five[2]))) << five;
+        const bool back = five[2] != 'e';
+        EXPECT_EQ(Frame(kTrackF2, 0) > Frame(kTrackF2, 4), back) << five;
+        EXPECT_EQ(Frame(kTrackF2, 0) > EncodeParameter(kTrackF2, 1500) + 10, back) << five;
+    }
+}
+
 TEST_F(VowelTrackTest, NoRecordLeavesTracksAndTargetsUnchanged) {
     for (const char* five : {" BeS ", " TeP ", " BeK ", " KeK "}) {
         Window(five, 20);
@@ -579,12 +608,13 @@ TEST_F(ShippedVowelTablesTest, HvdMiddlesAreTheMeasuredVowels) {
     // Hillenbrand et al. (1995), men, steady state: F1, F2 (F3 for the r-coloured vowel); /ɑ/ and
     // /ɔ/ from Peterson and Barney (1952), men (/ɔ/ F1 raised 50 Hz, away from /oʊ/); /æ/ opened
     // 110 Hz over their mean (770/1660), so that its track in running speech, pulled down by the
-    // consonants, peaks near it.
+    // consonants, peaks near it; /u/ at an F2 of 1250 in its middle, which only the alveolars'
+    // pull raises further (at 1100 its middle dipped under both of its ends elsewhere).
     const struct {
         char vowel;
         int f1, f2;
     } hvd[] = {{'E', 342, 2322}, {'i', 427, 2034}, {'e', 580, 1799}, {'a', 770, 1660}, {'o', 730, 1090},
-               {'w', 620, 840},  {'u', 469, 1122}, {'b', 378, 997},  {'v', 623, 1200}};
+               {'w', 620, 840},  {'u', 469, 1122}, {'b', 378, 1250},  {'v', 623, 1200}};
     for (const auto& m : hvd) {
         const VowelFormantRecord r = Record(m.vowel, 'H', 'D');
         EXPECT_NEAR(Hz(r, 0, 1), m.f1, 40) << m.vowel;
