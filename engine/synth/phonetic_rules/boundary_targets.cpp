@@ -348,10 +348,12 @@ void SoftenVoiceOnset(RuleContext& k) {
         for (int t : {kTrackAF, kTrackAB}) k.R(t).mode &= ~1;
 }
 
-// The vowel after the voiced dental at the start of a phrase starts at its own voicing: the
-// tongue's release opens the tract at once, as the release of a stop does.
+// The vowel after the voiced dental starts at its own voicing: the tongue's release opens the
+// tract at once, as the release of a stop does, and the voice steps up out of the weak murmur
+// (or out of the gap after a voiceless obstruent) into the vowel. Rising on from the dental's
+// voicing over the vowel's first frames, inside a phrase, the onset was a glide out of the murmur.
 void ReleaseDentalIntoVowel(RuleContext& k) {
-    if (k.p != 'x' || !IsVowelPhoneme(k.c) || !IsBlank(k.SymbolBeforeP())) return;
+    if (k.p != 'x' || !IsVowelPhoneme(k.c)) return;
     ParameterRecord& av = k.R(kTrackAV);
     av.rightTarget = av.steadyTarget;
 }

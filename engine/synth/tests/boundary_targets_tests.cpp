@@ -175,17 +175,20 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
             EXPECT_LT(R(kTrackB2).rightTarget, 320) << at;
         }
     }
-    // The vowel after a phrase-initial dental opens at its own voicing; inside a phrase it rises
-    // on from the dental's.
-    for (const bool initial : {true, false}) {
-        if (initial) Window3('x', 'a', 'L', 10, 8);
-        else Window(" Lxa ", 2, 3, 4, 10, 8);
+    // The vowel after the dental opens at its own voicing, at a phrase start and inside a phrase
+    // alike (after a liquid, after a sibilant's gap); after /v/ it rises on from the voicing.
+    struct Onset {
+        const char* nodes;  // the dental or /v/ at index 2, the vowel at 3
+        bool ownLevel;
+    };
+    for (const Onset& o : {Onset{"  xaL", true}, Onset{" Lxa ", true}, Onset{" Sxa ", true}, Onset{" LVa ", false}}) {
+        Window(o.nodes, 2, 3, 4, 10, 8);
         R(kTrackAV).steadyTarget = 57;
         S().trackValue[kTrackAV] = 47;
         Defaults();
         SetBoundaryTargets(*job.ctx);
-        if (initial) EXPECT_EQ(R(kTrackAV).rightTarget, 57);
-        else EXPECT_LT(R(kTrackAV).rightTarget, 57);
+        if (o.ownLevel) EXPECT_EQ(R(kTrackAV).rightTarget, 57) << o.nodes;
+        else EXPECT_LT(R(kTrackAV).rightTarget, 57) << o.nodes;
     }
     // A voiced fricative's noise starts with its voicing: no lead into the pause.
     Window3(' ', 'x', 'a');
