@@ -59,6 +59,19 @@ constexpr int32_t kLabiodentalVoicedCodaVoice = 48;
 constexpr int32_t kLabiodentalB2 = 400;
 constexpr int32_t kLabiodentalB3 = 500;
 
+// F after T or D: the alveolar stop before F is not released (no burst), so its closure's
+// formants are never heard. F's noise is flat at its own F2, F3 and bandwidths from its first
+// frame; moving out of the stop's alveolar F2 (some 1800 Hz) on narrow widths, its start was the
+// burst and aspiration of /t/ or /k/ ("best for" heard as "best car"). Harvard lists 21-72: 1464
+// errors against 1467; the everyday list unchanged.
+void HoldNoiseAfterUnreleasedAlveolar(RuleContext& k) {
+    if (k.p != 'T' && k.p != 'D') return;
+    for (int t : {kTrackF2, kTrackF3, kTrackB1, kTrackB2, kTrackB3}) {
+        ParameterRecord& r = k.R(t);
+        r.mode = (r.mode & 1) ? 5 : 4;  // the left join into the stop stays
+    }
+}
+
 // The frication of /tS/ (s after C): the rows leave it at the vowel's level, 2 steps over /S/,
 // where sibilants are about 10 dB under the vowel next to them (Jongman, Wayland and Wong 2000).
 constexpr int32_t kAffricateCut = 6;
@@ -399,7 +412,7 @@ void EndVoiceBeforeBreath(RuleContext& k) {
 
 // The finishing touches of a noise segment, after the boundary targets:
 // - The noise of F is flat from 1 to 5 kHz, with no aspiration (from 0.2 kHz for a stressed onset
-//   F). The bypass alone rises with frequency (the output stage radiates it), so the parallel F2
+//   F); after T or D it holds its own spectrum from its first frame. The bypass alone rises with frequency (the output stage radiates it), so the parallel F2
 //   and F3 fill in the lower half.
 // - /s/ and /z/ have one high, steep peak whatever the sounds around them; the voice of a
 //   vowel before /s/ dies away under the noise that starts over its end.
@@ -422,6 +435,7 @@ void ShapeNoiseSegment(EngineContext& ctx) {
             int32_t& af = k.R(kTrackAF).steadyTarget;
             af = AtLeast(af - kOnsetLabiodentalFricationCut, 0);
         }
+        HoldNoiseAfterUnreleasedAlveolar(k);
     } else if (k.c == 'S' || k.c == 'Z') {
         ShapeAlveolarSibilant(k);
         if (k.c == 'S' && IsVowelPhoneme(k.p)) FadeVoiceUnderEarlyNoise(k);

@@ -74,6 +74,9 @@ struct RuleContext {
     // (the vowel is c). Function words and unstressed syllables are never marked stressed.
     bool CIsStressedOnsetF() const { return c == 'F' && CStressed() && IsVowelPhoneme(n); }
     bool PIsStressedOnsetF() const { return p == 'F' && PStressed() && IsVowelPhoneme(c); }
+    // A V right before its vowel, stressed or not: as c (the vowel is n) or as p (the vowel is c).
+    bool CIsOnsetV() const { return c == 'V' && IsVowelPhoneme(n); }
+    bool PIsOnsetV() const { return p == 'V' && IsVowelPhoneme(c); }
     ParameterRecord& R(int track) { return r[track]; }
 
     EngineContext& ctx;

@@ -87,7 +87,9 @@ void CloseIntoLabial(RuleContext& k) {
 // 1000 Hz: through the parallel resonators its noise then has no peak at the vowel's F2, where a
 // velar burst lies. The vowel after it rises out of the constriction, its voice quickly at full
 // level on its own bandwidths, and F is heard as F, not as the release of K or as /h/. Unstressed
-// F and V (of, for, from, over) keep the plain, shorter form.
+// F (of, for, from) keeps the plain, shorter form: with the locus, the onset levels and the
+// vowel's rise, the word error rate on Harvard lists 21-72 rose 0.5 points. V before a vowel
+// takes the locus stressed or not (see NarrowIntoOnsetV).
 constexpr int32_t kLabiodentalLocusF2 = 1000;
 constexpr int32_t kLabiodentalLocusF3 = 2100;
 
@@ -96,6 +98,19 @@ void SetLabiodentalLocus(RuleContext& k) {
     int32_t& f3 = k.R(kTrackF3).steadyTarget;
     if (f2 > kLabiodentalLocusF2) f2 = kLabiodentalLocusF2 + (f2 - kLabiodentalLocusF2) / 4;
     if (f3 > kLabiodentalLocusF3) f3 = kLabiodentalLocusF3 + (f3 - kLabiodentalLocusF3) / 2;
+}
+
+// A V before its vowel, stressed or not, narrows the tract at the lips as F does: F1 falls toward
+// 250-300 Hz, as at any narrow constriction, and F2 and F3 toward the labial locus (Stevens 1998);
+// the vowel then rises out of it (OpenOutOfLabial). With the vowel's own formants under its weak
+// voice, V was a quiet start of the vowel. On Harvard lists 21-72 the word error rate held (1467
+// errors against 1470), on the everyday list 4 errors fewer (142 against 146).
+constexpr int32_t kLabiodentalVoicedF1 = 280;
+
+void NarrowIntoOnsetV(RuleContext& k) {
+    SetLabiodentalLocus(k);
+    int32_t& f1 = k.R(kTrackF1).steadyTarget;
+    f1 = AtMost(f1, kLabiodentalVoicedF1);
 }
 
 // Frames of voicing over which F2 and F3 of the vowel rise out of F (some 50 ms), and F1.
@@ -382,7 +397,7 @@ void ApplySegmentPairCases(EngineContext& ctx) {
         if (IsLabialStop(k.c) || k.c == 'F' || k.c == 'V') CloseIntoLabial(k);
         if (k.c == 'K' || k.c == 'G') CloseIntoVelar(k);
         s.phonetic.vowelTablesUsed = 0;
-    } else if (s.phonetic.vowelTablesUsed && k.PIsStressedOnsetF() && !SymbolIn(k.BeforeC(), "%&")) {
+    } else if (s.phonetic.vowelTablesUsed && (k.PIsStressedOnsetF() || k.PIsOnsetV()) && !SymbolIn(k.BeforeC(), "%&")) {
         OpenOutOfLabial(k);
     } else if (s.phonetic.vowelTablesUsed && IsLabialStop(k.p) && !SymbolIn(k.BeforeC(), "%&")) {
         OpenOutOfLabial(k, LabialStopOnset, k.p == 'P');
@@ -392,6 +407,7 @@ void ApplySegmentPairCases(EngineContext& ctx) {
         av.rightTarget = AtLeast(av.rightTarget, av.steadyTarget - kVoiceOnsetAfterF);
     }
     if (k.CIsStressedOnsetF()) SetLabiodentalLocus(k);
+    if (k.CIsOnsetV()) NarrowIntoOnsetV(k);
     if (IsVowelSymbol(before) && !(k.p == 'Y' && IsFrontGlideVowel(before))) {
         for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).leftLength = AtMost(k.R(t).leftLength, k.pDuration);
     }

@@ -658,23 +658,28 @@ TEST_F(BoundaryTargetsTest, LabialBurstLiesLowAndFallsAndIsWeakerAtAWordsEnd) {
 }
 
 // An F that opens a stressed syllable holds F2 and F3 near the labial locus, well under the
-// vowel's, so its noise has no peak where the vowel's F2 lies. Unstressed F, V, and F before a
-// consonant keep the rows' values.
-TEST_F(BoundaryTargetsTest, StressedOnsetFLiesLow) {
+// vowel's, so its noise has no peak where the vowel's F2 lies; so does V before a vowel, stressed
+// or not, its F1 low at the narrowing too. Unstressed F, and F or V before a consonant keep the
+// rows' values.
+TEST_F(BoundaryTargetsTest, StressedOnsetFAndOnsetVLieLow) {
     struct Case {
         const char* nodes;
         bool stressed, low;
     };
-    for (const Case& k : {Case{" Fa ", true, true}, Case{" Fa ", false, false}, Case{" Va ", true, false},
-                          Case{" FR ", true, false}}) {
+    for (const Case& k : {Case{" Fa ", true, true}, Case{" Fa ", false, false}, Case{" Va ", true, true},
+                          Case{" Va ", false, true}, Case{" FR ", true, false}, Case{" VR ", false, false}}) {
         Window(k.nodes, 0, 1, 2);
         node[1]->SetStressedSyllable(k.stressed);
         node[2]->SetStressedSyllable(k.stressed);
+        R(kTrackF1).steadyTarget = 450;
         R(kTrackF2).steadyTarget = 1900;
         R(kTrackF3).steadyTarget = 2600;
         ApplySegmentPairCases(*job.ctx);
         EXPECT_EQ(R(kTrackF2).steadyTarget < 1300, k.low) << k.nodes << k.stressed;
         EXPECT_EQ(R(kTrackF3).steadyTarget < 2400, k.low) << k.nodes << k.stressed;
+        if (k.nodes[1] == 'V') {
+            EXPECT_EQ(R(kTrackF1).steadyTarget < 300, k.low) << k.nodes << k.stressed;
+        }
     }
 }
 
@@ -718,10 +723,10 @@ protected:
 // Out of a stressed onset F the voicing starts a little under the vowel's F2 and F3 (the labial
 // locus equation: a small rise), rises fast at first and is on the tables' track five frames in;
 // F1 rises from the consonant's over two frames; voice and bandwidths start at the vowel's own.
-// None joins back into the noise. The formants keep the tables' track after an unstressed F,
-// across a word's boundary, and after V, S or D; the voice onset keeps its rise but across the
-// boundary.
-TEST_F(VowelOpeningTest, VowelRisesOutOfAStressedOnsetF) {
+// None joins back into the noise. Out of V, stressed or not, the formants rise the same way, its
+// voice onset keeps its rise. The formants keep the tables' track after an unstressed F, across a
+// word's boundary, and after S or D; the voice onset keeps its rise but across the boundary.
+TEST_F(VowelOpeningTest, VowelRisesOutOfAStressedOnsetFAndOutOfV) {
     const int32_t f2v = Coded(kTrackF2, 1900);
     Open(" Fa ", 1, 2, true);
     const std::vector<int32_t> f1 = Track(kTrackF1), f2 = Track(kTrackF2), f3 = Track(kTrackF3);
@@ -738,12 +743,21 @@ TEST_F(VowelOpeningTest, VowelRisesOutOfAStressedOnsetF) {
     EXPECT_GE(R(kTrackAV).rightTarget, 58);
     for (int t = kTrackB1; t <= kTrackB3; ++t) EXPECT_EQ(R(t).rightLength, 0) << t;
 
+    for (const bool stressed : {true, false}) {
+        Open(" Va ", 1, 2, stressed);
+        const std::vector<int32_t> v2 = Track(kTrackF2);
+        EXPECT_GT(v2[0], 1700) << stressed;
+        EXPECT_LT(v2[0], f2v - 50) << stressed;
+        EXPECT_EQ(v2[5], f2v) << stressed;
+        EXPECT_LT(R(kTrackAV).rightTarget, 58) << stressed;
+    }
+
     struct Unchanged {
         const char* nodes;
         int pi;
         bool stressed;
     };
-    for (const Unchanged& k : {Unchanged{" Fa ", 1, false}, Unchanged{" F&a ", 1, true}, Unchanged{" Va ", 1, true},
+    for (const Unchanged& k : {Unchanged{" Fa ", 1, false}, Unchanged{" F&a ", 1, true}, Unchanged{" V&a ", 1, true},
                                Unchanged{" Sa ", 1, true}, Unchanged{" Da ", 1, true}}) {
         Open(k.nodes, k.pi, k.pi + (k.nodes[k.pi + 1] == '&' ? 2 : 1), k.stressed);
         EXPECT_EQ(Track(kTrackF2)[0], f2v) << k.nodes << k.stressed;

@@ -333,6 +333,23 @@ TEST_F(VowelFormantRulesTest, VoicedSibilantNoiseIsWeakInACoda) {
     }
 }
 
+// F after an unreleased T or D holds its own F2, F3 and bandwidths from its first frame (its left
+// join into the stop stays); after a vowel or K it moves out of the sound before as it did.
+TEST_F(VowelFormantRulesTest, NoiseOfFAfterAnAlveolarStopHoldsItsOwnSpectrum) {
+    struct Case {
+        const char* text;
+        int32_t mode;  // set before, and the mode expected after
+        int32_t expected;
+    };
+    const Case cases[] = {{"aTFa", 6, 4}, {"aDFa", 7, 5}, {"aKFa", 6, 6}, {"aFa", 7, 7}};
+    for (const Case& k : cases) {
+        Window(k.text, k.text[1] == 'F' ? 1 : 2);
+        for (int t : {kTrackF2, kTrackF3, kTrackB1, kTrackB2, kTrackB3}) R(t).mode = k.mode;
+        ShapeNoiseSegment(*job->ctx);
+        for (int t : {kTrackF2, kTrackF3, kTrackB1, kTrackB2, kTrackB3}) EXPECT_EQ(R(t).mode, k.expected) << k.text << t;
+    }
+}
+
 // The voiced /h/ that opens a word ("say hold") is breathed: weak voice under strong breath, and
 // no voice after a stop ("word hog"). Inside a word ("behind") it keeps its murmur.
 TEST_F(VowelFormantRulesTest, VoicedHOpeningAWordIsBreathed) {
