@@ -14,6 +14,7 @@
 //   toward their mean (w the vowel's coarticulation weight); the point at 65 % lies half-way;
 //   the middles are measured in /hVd/, so each context's middle moves by its shift less that
 //   of H_D (the points at 20 and 80 % are the vowel's own movement);
+// - an r-coloured vowel's F3 moves only half-way to the landing value of the consonant after it;
 // - values are rounded to the track coding, more coarsely where a vowel's codebooks would not fit
 //   their four index bytes.
 #include <array>
@@ -62,6 +63,15 @@ constexpr int kPinchBack = 700;   // and before back vowels
 constexpr int kPinchFloor = 2150;
 // Open vowels (F1 at 80 % at least this) take a consonant's `open` F1 offset where it has one.
 constexpr double kOpenF1 = 700;
+// An r-coloured vowel (F3 at 80 % under this) keeps its low F3 up to the consonant after it: the
+// tongue holds the r-colouring into the closure, and F3 moves only kRColouredOffsetShare of the
+// way to the consonant's landing value (F3 of American /ɝ/ stays at 1500-1800 Hz through the
+// vowel, the following alveolar's transition short: Lehiste 1964; Espy-Wilson 1992; Hagiwara
+// 1995). With the alveolars' full landing (0.4 F3 + 1600, near 2270 Hz) F3 rose from the middle
+// of the vowel and the r-colouring was heard only briefly ("ordered" heard as "or if"). F2 keeps
+// the full landing: its rise is the cue of the alveolar's place.
+constexpr double kRColouredF3 = 2000;
+constexpr double kRColouredOffsetShare = 0.5;
 
 [[noreturn]] void Fail(int line, const std::string& what) {
     std::fprintf(stderr, "vowel measurements line %d: %s\n", line, what.c_str());
@@ -102,6 +112,7 @@ Context Derive(const Vowel& v, const Consonant& before, const Consonant& after) 
     };
     land(before, v20, true, x.onset);
     land(after, v80, false, x.offset);
+    if (v80[2] < kRColouredF3) x.offset[2] = v80[2] + kRColouredOffsetShare * (x.offset[2] - v80[2]);
     for (int f = 0; f < 4; ++f) {
         const double w = f < 3 ? v.weight[f] : 0;
         const double mid = f < 3 ? v.f[f][1] : v.f4;

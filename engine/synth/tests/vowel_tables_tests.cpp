@@ -649,8 +649,16 @@ TEST_F(ShippedVowelTablesTest, ConsonantsShapeTheTransitions) {
             EXPECT_GE(Onset(Record(vowel, velar, 'D'), 2), 2100) << vowel << velar;
             EXPECT_GE(Offset(Record(vowel, 'D', velar), 2), 2100) << vowel << velar;
         }
-    // The r-coloured vowels keep their low F3 up to a velar.
+    // The r-coloured vowels keep their low F3 up to a velar, and most of it up to an alveolar,
+    // whose landing still raises it a little; F2 takes the alveolar's full landing.
     EXPECT_LT(Offset(Record('r', 'D', 'K'), 2), 1900);
+    for (const char vowel : {'3', 'r', 'g', 'k', 'c'})
+        for (const char alveolar : {'D', 'T', 'N', 'Z', 'S'}) {
+            const VowelFormantRecord r = Record(vowel, 'B', alveolar);
+            EXPECT_LT(Offset(r, 2), 2050) << vowel << alveolar;
+            EXPECT_GT(Offset(r, 2), Hz(r, 2, 3)) << vowel << alveolar;
+        }
+    EXPECT_GT(Offset(Record('3', 'B', 'D'), 1), Offset(Record('3', 'B', 'P'), 1) + 250);
     // R lowers the third formant where the vowel starts; diphthongs move.
     EXPECT_LT(Onset(Record('E', 'R', 'D'), 2), 2100);
     const VowelFormantRecord ai = Record('I', 'B', 'T');
