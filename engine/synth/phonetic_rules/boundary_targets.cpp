@@ -37,6 +37,8 @@ constexpr int32_t kDentalOnsetFrames = 2;
 // F1 alone, a murmur heard as a voiced dental ("a" heard as "the").
 constexpr int32_t kVowelOnsetRise = 3;
 constexpr int32_t kVowelOnsetFrames = 2;
+// Steps under its steady voicing at which /w/ starts after a voiceless lingual fricative.
+constexpr int32_t kGlideOnsetDrop = 6;
 // The voicing of Z between vowels, about 14 steps under a vowel's 60.
 constexpr int32_t kVoicingBetweenVowelsZ = 46;
 
@@ -194,6 +196,12 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
             af.leftLength = k.pDuration / 4;
             break;
         case 'W':
+            // After /s/, /sh/ or /th/ in the same word the noise ends where the lips close for
+            // the glide and the voice starts near its level (see WriteAspirationOnset).
+            if (IsLingualFricative(k.BeforeC())) {
+                af.rightTarget = 0;
+                av.rightTarget = AtLeast(av.steadyTarget - kGlideOnsetDrop, 0);
+            }
             if (IsBlank(k.p) && k.n == 'E') {
                 k.R(kTrackF3).rightTarget = 2150;
                 k.R(kTrackB3).rightTarget = 250;

@@ -48,6 +48,12 @@ constexpr int32_t kVelarAspirationDrop = 16;
 // started 12 steps under it and rising over 30-40 ms, the onset is a breathy /h/ behind the noise.
 constexpr int32_t kFricativeVoiceOnset = 48;
 constexpr int32_t kLingualVoiceOnsetDrop = 8;  // steps under the vowel's steady voicing
+// /w/ after /s/, /sh/ or /th/ in the same word ("swan", "switch") is voiced from its first frame,
+// as a vowel there is: the glide is devoiced after an aspirated stop (/tw/, /kw/; Klatt 1975), not
+// after a fricative. With half its frames unvoiced the cluster lost its glide ("swan" heard as
+// "one"). Across a word boundary the glide keeps its voiceless onset: voiced at once there, the
+// fricative and the glide ran together ("marsh will" heard as "marshall").
+bool IsGlideVoicedAfterFricative(const RuleContext& k) { return k.c == 'W' && IsLingualFricative(k.BeforeC()); }
 // The bypass level of /v/ in every context (see SetVoicingAmplitudeTargets).
 constexpr int32_t kLabiodentalVoicedBypass = 28;
 
@@ -144,7 +150,7 @@ void WriteAspirationOnset(EngineContext& ctx) {
     // breath through the vowel's formants there is the aspiration of /t/.
     const int32_t level = !skipToFour && SymbolIn(k.p, "FSsX") ? 0 : w.aspirationLevel;
     if (!skipToFour) {
-        w.aspirationFrames = IsSyllabicSymbol(k.c) ? 1 : k.R(kTrackAH).length / 2;
+        w.aspirationFrames = (IsSyllabicSymbol(k.c) || IsGlideVoicedAfterFricative(k)) ? 1 : k.R(kTrackAH).length / 2;
         if (!(k.p == 'X' && (IsVowelPhoneme(k.c) || k.c == 'R'))) {
             const int32_t pos = s.trackWrite[kTrackAH];
             ShapeRingBackward(s.rings[kTrackAH], 2, pos, 3, pos - s.trackSegmentStart[kTrackAH],
@@ -162,7 +168,7 @@ void WriteAspirationOnset(EngineContext& ctx) {
         FillRingBytes(av, avPos, frames, 0);
         FillRingBytes(av, avPos + frames - 1, 1, 57);
         s.trackValue[kTrackAV] = 57;
-    } else if (IsVowelPhoneme(k.c) && frames == 1 && !IsStopSymbol(k.p)) {
+    } else if ((IsVowelPhoneme(k.c) || IsGlideVoicedAfterFricative(k)) && frames == 1 && !IsStopSymbol(k.p)) {
         const int32_t onset = IsLingualFricative(k.p)
                                   ? AtLeast(kFricativeVoiceOnset, k.R(kTrackAV).steadyTarget - kLingualVoiceOnsetDrop)
                                   : kFricativeVoiceOnset;

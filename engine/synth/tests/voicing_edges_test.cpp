@@ -1,6 +1,7 @@
 // Voicing at the edges of a pause and in the weak voiced consonants, rendered through stage 5:
-// the rise of voicing after a pause, the voiced dental as a low murmur, the fade of voicing into a
-// final pause, and the voiced fricatives' noise under their voiceless partners'.
+// the rise of voicing after a pause, the glide voiced from its start after a fricative, the voiced
+// dental as a low murmur, the fade of voicing into a final pause, and the voiced fricatives' noise
+// under their voiceless partners'.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +82,19 @@ TEST(VoicingEdges, VoicingAfterAPauseRisesOverItsFirstFrames) {
     // After a vowel the voicing goes on at its level.
     const auto s = Render({{'a', 20, 50}, {'L', 10, 50}, {'a', 20, 50}});
     EXPECT_GT(Level(s, 30), Level(s, 34) - 6);
+}
+
+TEST(VoicingEdges, GlideAfterALingualFricativeIsVoicedFromItsStart) {
+    // " s W a ": the fricative at frames 10-21, the glide at 22-29. The glide's first frame carries
+    // its voice within a few dB of its middle's, and the fricative's noise (measured between the
+    // harmonics) does not run on into it.
+    for (char f : {'S', 's', 'X'}) {
+        const auto s = Render({{f, 12, 50}, {'W', 8, 50}, {'a', 20, 50}});
+        const std::string at(1, f);
+        EXPECT_GT(HarmonicLevel(s, 22, 1, 100, 500), HarmonicLevel(s, 26, 1, 100, 500) - 10) << at;
+        // The weak noise of /th/ lies under the glide's voice there anyway.
+        if (f != 'X') EXPECT_LT(HarmonicLevel(s, 22, 1, 2550, 4950), HarmonicLevel(s, 16, 1, 2550, 4950) - 10) << at;
+    }
 }
 
 TEST(VoicingEdges, DentalOpensAPhraseWithAShortMurmurAndAFullVowel) {
