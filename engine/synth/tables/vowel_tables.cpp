@@ -576,7 +576,11 @@ bool BuildVowelFormantTracks(EngineContext& ctx, const VowelTableSet& tables, in
 
     VowelSpan span;
     span.frames = s.phonetic.vowelFrames;
-    span.aspiration = aspirated ? AtMost(aspiration, 20) : 0;
+    // After a pause the vowel opens from a glottal onset with the tongue in place: the release of
+    // a stop before the pause ("kept | a", "smoke | a") is over before the silence, and its frame
+    // is no glide from the pause's neutral formants (F1 rising from 400 Hz at the onset is the
+    // release of a dental: "a" heard as "the").
+    span.aspiration = aspirated && !IsBlank(k.p) ? AtMost(aspiration, 20) : 0;
     span.previous = k.p;
     span.current = k.c;
     span.next = k.n;

@@ -467,7 +467,8 @@ TEST_F(VowelTrackTest, SchwaRecordWritesBoundaryOnsetValueOffset) {
 
 // A schwa that opens a phrase starts from the tongue at rest: F2 at the uniform tube's 1500 Hz
 // from its first frame, where the record's onset and value are 130 and 120; the offset ramp into
-// the next consonant and F1 stay the record's. After a consonant the record's F2 holds.
+// the next consonant and F1 stay the record's. After a consonant the record's F2 holds. A stop
+// released before the pause (aspiration 1) leaves no glide from the pause's formants.
 TEST_F(VowelTrackTest, SchwaAfterAPauseStartsAtTheTractAtRest) {
     constexpr uint8_t kRestF2 = (1500 - 500) / 8;
     // The B_T record again for blank_T, the next rank.
@@ -475,12 +476,17 @@ TEST_F(VowelTrackTest, SchwaAfterAPauseStartsAtTheTractAtRest) {
     const std::vector<uint8_t> record = f.schwaRecords;
     f.schwaRecords.insert(f.schwaRecords.end(), record.begin(), record.end());
     f.Link();
+    for (int32_t aspiration : {127, 1}) {
+        Window("  @T ", 20);
+        S().rule.aspirationFrames = aspiration;
+        ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kSchwa));
+        for (int i : {0, 4}) EXPECT_EQ(Frame(kTrackF2, i), kRestF2) << aspiration << " " << i;
+        EXPECT_EQ(Frame(kTrackF1, 0), 110) << aspiration;  // F1's onset, then its value
+        EXPECT_EQ(Frame(kTrackF1, 5), 100) << aspiration;
+    }
     Window("  @T ", 20);
     ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kSchwa));
-    for (int i : {0, 4}) EXPECT_EQ(Frame(kTrackF2, i), kRestF2) << i;
     EXPECT_EQ(Frame(kTrackF2, 19), 110);  // the offset
-    EXPECT_EQ(Frame(kTrackF1, 0), 110);   // F1's onset, then its value
-    EXPECT_EQ(Frame(kTrackF1, 5), 100);
 
     Window(" B@T ", 20);
     ASSERT_TRUE(BuildVowelFormantTracks(*job.ctx, f.set, kSchwa));
