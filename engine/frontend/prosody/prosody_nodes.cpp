@@ -94,6 +94,11 @@ PipelineNode* FindWordMarkerBack(const EngineContext& ctx, PipelineNode* from, i
     return nullptr;
 }
 
+bool InFunctionWord(const EngineContext& ctx, PipelineNode* from) {
+    const PipelineNode* marker = FindWordMarkerBack(ctx, from, 16);
+    return marker && IsFunctionWordClass(marker->arg);
+}
+
 bool AtPhraseEnd(const EngineContext& ctx, const PipelineNode* n) {
     return MatchFeaturesAround(ctx, n, 1, 16, pf::kPausePunctuation, pf::kBoundaryMark, 0);
 }

@@ -69,6 +69,8 @@ PipelineNode* FindPhonemeWithFeature(const EngineContext& ctx, const PipelineNod
                                      int count, uint16_t code);
 // The nearest word marker searching back from `from` (inclusive), at most `limit` nodes.
 PipelineNode* FindWordMarkerBack(const EngineContext& ctx, PipelineNode* from, int limit);
+// True when the nearest word marker back from `from` (at most 16 nodes) marks a function word.
+bool InFunctionWord(const EngineContext& ctx, PipelineNode* from);
 
 // Pause punctuation within 16 steps forward before any boundary mark.
 bool AtPhraseEnd(const EngineContext& ctx, const PipelineNode* n);

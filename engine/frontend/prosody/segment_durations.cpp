@@ -91,11 +91,6 @@ bool EndsWord(const PhonemeSnapshot& s) {
     return !next || Has(next, pf::kBoundaryMark) || Has(next, pf::kPausePunctuation);
 }
 
-bool InFunctionWord(EngineContext& ctx, PipelineNode* cur) {
-    const PipelineNode* marker = FindWordMarkerBack(ctx, cur, 16);
-    return marker && IsFunctionWordClass(marker->arg);
-}
-
 int32_t FunctionWordConsonantFloor(EngineContext& ctx, int32_t v) {
     PipelineNode* cur = Rec(ctx).current;
     const uint8_t c = Sym(cur);

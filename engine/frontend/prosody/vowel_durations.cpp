@@ -240,11 +240,6 @@ struct SonorantBeforeFinalD {
 };
 constexpr SonorantBeforeFinalD kSonorantBeforeFinalD[] = {{"lj", 5}, {"N~", 3}, {"M", 4}};
 
-bool InFunctionWord(EngineContext& ctx, PipelineNode* cur) {
-    const PipelineNode* marker = FindWordMarkerBack(ctx, cur, kMarkerSearch);
-    return marker && IsFunctionWordClass(marker->arg);
-}
-
 // The frames sonorant `c` gains when the next phoneme is a D that ends its word (a function word
 // inside a phrase keeps its own floors, as the N of AND).
 int32_t FramesBeforeFinalD(EngineContext& ctx, uint8_t c, bool phraseFinal) {
