@@ -356,14 +356,19 @@ void ManagerDialog::OnWordList() {
     wordList_->raise();
 }
 
-void ManagerDialog::OnHelp() { ShowHelp(this, HelpBook::Manager, kManagerHelpTopic); }
+void ManagerDialog::OnHelp() { ShowManagerHelp(kManagerHelpTopic); }
+
+void ManagerDialog::ShowManagerHelp(int topic) {
+    // Clear of the examples and the word list, which are in use beside the manager.
+    ShowHelp(this, HelpBook::Manager, topic, {examples_.data(), wordList_.data(), parentWidget()});
+}
 
 void ManagerDialog::ShowHelpOf(QWidget* control) {
     for (QWidget* w = control; w != nullptr && w != this; w = w->parentWidget()) {
         const QVariant topic = w->property(kHelpTopicProperty);
-        if (topic.isValid()) return ShowHelp(this, HelpBook::Manager, topic.toInt());
+        if (topic.isValid()) return ShowManagerHelp(topic.toInt());
     }
-    ShowHelp(this, HelpBook::Manager, kManagerHelpTopic);
+    ShowManagerHelp(kManagerHelpTopic);
 }
 
 bool ManagerDialog::eventFilter(QObject* watched, QEvent* event) {

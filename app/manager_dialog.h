@@ -99,6 +99,7 @@ private:
     void OnSpeechDone(SpeechKind kind, ManagerServices::SpeakResult result, const QByteArray& transcription);
     void DictionaryMessage(const char* text);
     void ShowHelpOf(QWidget* control);
+    void ShowManagerHelp(int topic);
     void FinishSpeech();
 
     ManagerServices& services_;

@@ -30,13 +30,18 @@ std::string Describe(const QRect& r) {
            std::to_string(r.height());
 }
 
-// The main window where a window manager puts a first window, at the screen's top-left corner,
-// and the manager opened from it.
-class PlacementTest : public ::testing::Test {
+enum class MainAt { TopLeft, Centre };
+
+// The main window where a window manager puts a first window, at the screen's top-left corner or
+// in its middle, and the manager opened from it.
+class PlacementTest : public ::testing::TestWithParam<MainAt> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(main.OnInitDialog());
-        main.move(Available().topLeft());
+        QRect frame(QPoint(0, 0), main.frameGeometry().size());
+        if (GetParam() == MainAt::TopLeft) frame.moveTopLeft(Available().topLeft());
+        else frame.moveCenter(Available().center());
+        main.move(frame.topLeft());
         main.show();
         QCoreApplication::processEvents();
         manager = std::make_unique<ManagerDialog>(services, prompts, &main);
@@ -61,7 +66,7 @@ protected:
 
 // Beside the main window, leaving Play, Stop and the voices in view; wholly beside it where the
 // screen has room for both.
-TEST_F(PlacementTest, TheManagerOpensBesideTheMainWindow) {
+TEST_P(PlacementTest, TheManagerOpensBesideTheMainWindow) {
     const QRect frame = manager->frameGeometry();
     EXPECT_TRUE(Available().contains(frame)) << Describe(frame) << " on " << Describe(Available());
     for (const char* name : {"play", "stop", "voices"}) {
@@ -77,7 +82,7 @@ TEST_F(PlacementTest, TheManagerOpensBesideTheMainWindow) {
 
 // Every button and the title bar are on the screen, the window can be narrower than it opens, and
 // Close, clicked where it is shown, closes it.
-TEST_F(PlacementTest, TheManagerFitsTheScreenAndItsButtonsCanBeClicked) {
+TEST_P(PlacementTest, TheManagerFitsTheScreenAndItsButtonsCanBeClicked) {
     EXPECT_TRUE(Available().contains(manager->frameGeometry())) << Describe(manager->frameGeometry());
     EXPECT_LT(manager->minimumSizeHint().width(), manager->width()) << "it can be made narrower";
     for (const char* name : {"clear", "add", "wordList", "help", "close", "examples"}) {
@@ -90,7 +95,7 @@ TEST_F(PlacementTest, TheManagerFitsTheScreenAndItsButtonsCanBeClicked) {
 }
 
 // The examples open beside the manager, not over the fields they fill nor over the word list.
-TEST_F(PlacementTest, TheExamplesOpenBesideTheManagerClearOfTheWordList) {
+TEST_P(PlacementTest, TheExamplesOpenBesideTheManagerClearOfTheWordList) {
     Click(ManagerButton("wordList"));
     Click(ManagerButton("examples"));
     ASSERT_NE(manager->WordList(), nullptr);
@@ -106,5 +111,10 @@ TEST_F(PlacementTest, TheExamplesOpenBesideTheManagerClearOfTheWordList) {
         EXPECT_FALSE(examples.intersects(wordList)) << Describe(examples) << " over the word list at " << Describe(wordList);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, PlacementTest, ::testing::Values(MainAt::TopLeft, MainAt::Centre),
+                         [](const ::testing::TestParamInfo<MainAt>& info) {
+                             return info.param == MainAt::TopLeft ? "AtTopLeft" : "InTheMiddle";
+                         });
 
 }  // namespace
