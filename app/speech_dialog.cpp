@@ -62,11 +62,14 @@ QSlider* NewSlider(int minimum, int maximum, QWidget* parent) {
 // while it is dragged.
 void FixValueWidth(QLabel* label, const QSlider* slider) {
     const QFontMetrics metrics(label->font());
-    int widest = 0;
-    for (int v = slider->minimum(); v <= slider->maximum(); ++v)
-        widest = std::max(widest, metrics.horizontalAdvance(QString::number(v)));
+    QString widest;
+    for (int v = slider->minimum(); v <= slider->maximum(); ++v) {
+        const QString text = QString::number(v);
+        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+    }
+    label->setText(widest);
+    label->setFixedWidth(label->sizeHint().width());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFixedWidth(widest + 2 * label->margin() + label->indent() + 1);
 }
 
 }  // namespace
@@ -385,7 +388,7 @@ void CSpeechDlg::Run() {
 
 void CSpeechDlg::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (event->matches(QKeySequence::Cancel)) {
         // Escape is easily pressed by mistake: the typed text would be gone.
         if (prompts_.AskYesNo(this, QString::fromLatin1(kMessageCaption), QString::fromLatin1(kExitQuestion))) reject();
         return;

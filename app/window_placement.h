@@ -1,7 +1,7 @@
-// Where a window opens beside another one: on the first side where it fits wholly on the screen
-// and covers none of the windows it should leave in view; else shrunk (not below its minimum) into
-// the roomiest side; else on the screen where it covers least of the window it opens beside. So no
-// window opens off the screen, or over the controls it serves when there is room elsewhere.
+// Where a window opens beside another one: on a side where it fits wholly on the screen, covering
+// least of the windows it should leave in view; else shrunk (not below its minimum) into a side's
+// room; else on the screen where it covers least of the window it opens beside. So no window opens
+// off the screen, or over the controls it serves when there is room elsewhere.
 #pragma once
 
 #include <QList>
