@@ -24,7 +24,7 @@ QUrl PageOf(HelpBook book, int topic) {
 
 }  // namespace
 
-void ShowHelp(QWidget* near, HelpBook book, int topic, std::initializer_list<const QWidget*> keepClear) {
+void ShowHelp(QWidget* near, HelpBook book, int topic, const QList<const QWidget*>& keepClear) {
     QPointer<QTextBrowser>& window = Window();
     if (window.isNull()) {
         window = new QTextBrowser;

@@ -2,7 +2,7 @@
 // browser window, opened at a topic. Topic numbers select sections of a page.
 #pragma once
 
-#include <initializer_list>
+#include <QList>
 
 class QWidget;
 
@@ -13,6 +13,6 @@ inline constexpr int kHelpContents = 0;
 
 // Shows the book at the topic, opening the help window beside `near`'s window, on the screen and
 // clear of the windows of keepClear where it can, when it is not open.
-void ShowHelp(QWidget* near, HelpBook book, int topic, std::initializer_list<const QWidget*> keepClear = {});
+void ShowHelp(QWidget* near, HelpBook book, int topic, const QList<const QWidget*>& keepClear = {});
 // Closes the help window when it is open.
 void CloseHelp();

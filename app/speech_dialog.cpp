@@ -365,7 +365,13 @@ void CSpeechDlg::OnOpenFile() {
     if (loaded.atLimit) ShowMessage(QStringLiteral("Warning: Input text will be truncated to 10000 characters"));
 }
 
-void CSpeechDlg::OnHelp() { ShowHelp(this, HelpBook::Application, kHelpContents); }
+void CSpeechDlg::OnHelp() {
+    // Clear of the pronunciation manager and its dialogs where they are open.
+    QList<const QWidget*> ownWindows;
+    for (const QWidget* w : findChildren<QWidget*>())
+        if (w->isWindow() && w->isVisible()) ownWindows << w;
+    ShowHelp(this, HelpBook::Application, kHelpContents, ownWindows);
+}
 
 void CSpeechDlg::OnAbout() {
     CAboutDlg about(this);

@@ -143,7 +143,7 @@ QPoint PlaceBeside(const QRect& anchor, const QSize& size, const QRect& screen,
 }
 
 void MoveBeside(QWidget* window, const QWidget* anchor, std::initializer_list<PlacementSide> sides,
-                std::initializer_list<const QWidget*> keepClear) {
+                const QList<const QWidget*>& keepClear) {
     const QWidget* top = anchor->window();
     const QScreen* screen = top->screen() != nullptr ? top->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;

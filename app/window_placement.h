@@ -29,4 +29,4 @@ QPoint PlaceBeside(const QRect& anchor, const QSize& size, const QRect& screen,
 // where it must; the windows of keepClear (those shown) are left uncovered where it can, the first
 // before the others.
 void MoveBeside(QWidget* window, const QWidget* anchor, std::initializer_list<PlacementSide> sides,
-                std::initializer_list<const QWidget*> keepClear = {});
+                const QList<const QWidget*>& keepClear = {});
