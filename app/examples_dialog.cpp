@@ -3,6 +3,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,6 +31,8 @@ constexpr const char* kList1049[] = {" V\tValVe", " v\thUt",    " W\tWet",  " w\
 
 constexpr int kSymbolColumn = 1;
 constexpr int kExampleTabStop = 18;
+// Rows a list shows at least when the screen has no room for all of them.
+constexpr int kMinimumRows = 5;
 
 template <size_t N>
 void AddRows(QListWidget* list, const char* const (&rows)[N]) {
@@ -57,6 +60,8 @@ ExamplesDialog::ExamplesDialog(ManagerDialog& manager) : QDialog(&manager), mana
             DeselectOtherExampleLists(list);
             OnExampleDoubleClick(item);
         });
+        // Return on a row copies it as a double click does, rather than closing the dialog.
+        list->installEventFilter(this);
     }
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -77,12 +82,28 @@ void ExamplesDialog::InitExamplesDialog() {
         rows = std::max(rows, list->count());
         width = std::max(width, list->sizeHintForColumn(0));
     }
+    // That is the size it opens at; where the screen has no room for it, the lists scroll.
     constexpr int kRowPadding = 8;
+    const int frame = 2 * lists_[0]->frameWidth();
+    const int rowHeight = lists_[0]->sizeHintForRow(0);
     for (QListWidget* list : lists_) {
-        const int frame = 2 * list->frameWidth();
-        list->setMinimumHeight(rows * list->sizeHintForRow(0) + frame);
+        list->setMinimumHeight(kMinimumRows * rowHeight + frame);
         list->setFixedWidth(std::max(kExampleTabStop * 7, width + frame + kRowPadding));
     }
+    const int hinted = std::max(lists_[0]->sizeHint().height(), lists_[0]->minimumHeight());
+    resize(sizeHint() + QSize(0, std::max(0, rows * rowHeight + frame - hinted)));
+}
+
+bool ExamplesDialog::eventFilter(QObject* watched, QEvent* event) {
+    auto* list = qobject_cast<QListWidget*>(watched);
+    if (list == nullptr || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return QDialog::eventFilter(watched, event);
+    if (QListWidgetItem* item = list->currentItem()) {
+        DeselectOtherExampleLists(list);
+        OnExampleDoubleClick(item);
+    }
+    return true;
 }
 
 void ExamplesDialog::DeselectOtherExampleLists(QListWidget* list) {

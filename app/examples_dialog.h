@@ -1,6 +1,6 @@
 // The examples of the pronunciation manager: every pronunciation symbol with an example word whose
-// capitals mark its sound, in three lists. A double click appends the row's symbol to the
-// manager's Pronunciation field; the "Stress" heading rows append nothing.
+// capitals mark its sound, in three lists. A double click, or Return on the current row, appends
+// the row's symbol to the manager's Pronunciation field; the "Stress" heading rows append nothing.
 #pragma once
 
 #include <QDialog>
@@ -18,6 +18,9 @@ public:
 
     // The longest Pronunciation field that still takes a symbol is one shorter than this.
     static constexpr int kFieldRead = 69;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void InitExamplesDialog();

@@ -24,7 +24,7 @@ QUrl PageOf(HelpBook book, int topic) {
 
 }  // namespace
 
-void ShowHelp(QWidget* near, HelpBook book, int topic) {
+void ShowHelp(QWidget* near, HelpBook book, int topic, const QList<const QWidget*>& keepClear) {
     QPointer<QTextBrowser>& window = Window();
     if (window.isNull()) {
         window = new QTextBrowser;
@@ -33,7 +33,8 @@ void ShowHelp(QWidget* near, HelpBook book, int topic) {
         window->setOpenExternalLinks(false);
         window->resize(520, 480);
         if (near != nullptr)
-            MoveBeside(window, near, {PlacementSide::Right, PlacementSide::Left, PlacementSide::Below, PlacementSide::Above});
+            MoveBeside(window, near, {PlacementSide::Right, PlacementSide::Left, PlacementSide::Below, PlacementSide::Above},
+                       keepClear);
     }
     window->setSource(PageOf(book, topic));
     window->show();

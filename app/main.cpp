@@ -1,5 +1,6 @@
-// CSpeechApp: the demo program. It attaches the engine, runs the main window as a modal dialog,
-// and detaches the engine when the window has ended.
+// CSpeechApp: the demo program. It attaches the engine, runs the main window (modeless, so that
+// the help window and the pronunciation manager take input beside it), and detaches the engine
+// when the window has ended.
 #include <QApplication>
 
 #include "app/engine_interface.h"
@@ -17,7 +18,7 @@ int InitInstance() {
         UserDicBridge bridge(prompts);
         CSpeechDlg dialog(engine, prompts);
         bridge.AddWindow(&dialog);
-        if (dialog.OnInitDialog()) dialog.exec();
+        if (dialog.OnInitDialog()) dialog.Run();
         bridge.RemoveWindow(&dialog);
     }
     engine.Detach();

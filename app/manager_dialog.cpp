@@ -4,11 +4,13 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -134,8 +136,6 @@ ManagerDialog::ManagerDialog(ManagerServices& services, UserPrompts& prompts, QW
         ++row;
     }
     fields->addWidget(examplesButton_, row, 1, Qt::AlignLeft);
-    // The three edits share the column: each shows a whole stored word or pronunciation.
-    pronunciation_->setMinimumWidth(StoredFieldWidth(pronunciation_));
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {clear, add, wordList, help, close_}) buttons->addWidget(b);
@@ -179,6 +179,11 @@ ManagerDialog::ManagerDialog(ManagerServices& services, UserPrompts& prompts, QW
     connect(add, &QPushButton::clicked, this, &ManagerDialog::OnAddUserWord);
     connect(close_, &QPushButton::clicked, this, &ManagerDialog::close);
 
+    OpenAtPreferredSize();
+    // Beside the window it was opened from, clear of its Play, Stop and voices where there is room.
+    if (parent != nullptr)
+        MoveBeside(this, parent, {PlacementSide::Right, PlacementSide::Left, PlacementSide::Below, PlacementSide::Above});
+
     services_.Hold(true);
     // Changes that an earlier manager could not save stay; otherwise the file's contents show.
     if (!services_.IsModified()) services_.Reload();
@@ -186,6 +191,18 @@ ManagerDialog::ManagerDialog(ManagerServices& services, UserPrompts& prompts, QW
 }
 
 ManagerDialog::~ManagerDialog() { CloseManager(); }
+
+void ManagerDialog::OpenAtPreferredSize() {
+    // The three edits share the column: at the preferred size each shows a whole stored word or
+    // pronunciation. That is not the minimum: on a narrow screen the window may be narrower, and a
+    // long pronunciation scrolls.
+    const int wider = StoredFieldWidth(pronunciation_) - pronunciation_->sizeHint().width();
+    QSize preferred = sizeHint() + QSize(std::max(0, wider), 0);
+    const QWidget* near = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QScreen* screen = near != nullptr && near->screen() != nullptr ? near->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) preferred = preferred.boundedTo(screen->availableGeometry().size());
+    resize(preferred);
+}
 
 WordListDialog* ManagerDialog::WordList() const { return wordList_; }
 
@@ -317,8 +334,10 @@ void ManagerDialog::OnExamples() {
     if (examples_.isNull()) {
         examples_ = new ExamplesDialog(*this);
         examples_->setAttribute(Qt::WA_DeleteOnClose);
-        // Beside the manager, clear of the Pronunciation field it fills.
-        MoveBeside(examples_, this, {PlacementSide::Below, PlacementSide::Right, PlacementSide::Left, PlacementSide::Above});
+        // Beside the manager, clear of the fields it fills, and of the word list and the main
+        // window where there is room.
+        MoveBeside(examples_, this, {PlacementSide::Right, PlacementSide::Left, PlacementSide::Below, PlacementSide::Above},
+                   {wordList_.data(), parentWidget()});
     }
     examples_->show();
     examples_->raise();
@@ -328,21 +347,28 @@ void ManagerDialog::OnWordList() {
     if (wordList_.isNull()) {
         wordList_ = new WordListDialog(*this, services_);
         wordList_->setAttribute(Qt::WA_DeleteOnClose);
-        // Beside the manager, clear of the fields it fills.
-        MoveBeside(wordList_, this, {PlacementSide::Right, PlacementSide::Left, PlacementSide::Below, PlacementSide::Above});
+        // Beside the manager, clear of the fields it fills, and of the examples and the main
+        // window where there is room.
+        MoveBeside(wordList_, this, {PlacementSide::Right, PlacementSide::Left, PlacementSide::Below, PlacementSide::Above},
+                   {examples_.data(), parentWidget()});
     }
     wordList_->show();
     wordList_->raise();
 }
 
-void ManagerDialog::OnHelp() { ShowHelp(this, HelpBook::Manager, kManagerHelpTopic); }
+void ManagerDialog::OnHelp() { ShowManagerHelp(kManagerHelpTopic); }
+
+void ManagerDialog::ShowManagerHelp(int topic) {
+    // Clear of the examples and the word list, which are in use beside the manager.
+    ShowHelp(this, HelpBook::Manager, topic, {examples_.data(), wordList_.data(), parentWidget()});
+}
 
 void ManagerDialog::ShowHelpOf(QWidget* control) {
     for (QWidget* w = control; w != nullptr && w != this; w = w->parentWidget()) {
         const QVariant topic = w->property(kHelpTopicProperty);
-        if (topic.isValid()) return ShowHelp(this, HelpBook::Manager, topic.toInt());
+        if (topic.isValid()) return ShowManagerHelp(topic.toInt());
     }
-    ShowHelp(this, HelpBook::Manager, kManagerHelpTopic);
+    ShowManagerHelp(kManagerHelpTopic);
 }
 
 bool ManagerDialog::eventFilter(QObject* watched, QEvent* event) {

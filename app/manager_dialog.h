@@ -29,7 +29,7 @@ inline constexpr const char* kDictionaryErrorCaption = "Dictionary Error";
 inline constexpr const char* kIllegalWord = "Illegal word character string input.";
 inline constexpr const char* kIllegalPronunciation = "Illegal phoneme character string input.";
 inline constexpr const char* kBothNeeded = "You must have both Word string and Phoneme symbols input.";
-inline constexpr const char* kTooLong = "The word or phoneme string length is too long.\n (max 40)";
+inline constexpr const char* kTooLong = "The word or phoneme string length is too long.\n (max 39)";
 inline constexpr const char* kEngineBusy = "The engine is busy!";
 inline constexpr const char* kDestinationBusy = "The audio destination is busy!";
 inline constexpr const char* kDictionaryFull = "The dictionary is full: it holds no more than 5000 words.";
@@ -87,6 +87,8 @@ protected:
 private:
     enum class SpeechKind { Word, SoundsLike, Pronunciation };
 
+    // Sizes the window to show a whole stored pronunciation, without making that its minimum.
+    void OpenAtPreferredSize();
     bool ValidateWord(const QString& text);
     bool ValidatePronunciation(const QString& text);
     // Reads an edit (at most 69 characters) and cuts trailing blanks, writing it back when it had
@@ -97,6 +99,7 @@ private:
     void OnSpeechDone(SpeechKind kind, ManagerServices::SpeakResult result, const QByteArray& transcription);
     void DictionaryMessage(const char* text);
     void ShowHelpOf(QWidget* control);
+    void ShowManagerHelp(int topic);
     void FinishSpeech();
 
     ManagerServices& services_;

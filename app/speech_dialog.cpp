@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -56,6 +58,20 @@ QSlider* NewSlider(int minimum, int maximum, QWidget* parent) {
     return slider;
 }
 
+// A slider's value label keeps the width of its widest value, so that the slider keeps its length
+// while it is dragged.
+void FixValueWidth(QLabel* label, const QSlider* slider) {
+    const QFontMetrics metrics(label->font());
+    QString widest;
+    for (int v = slider->minimum(); v <= slider->maximum(); ++v) {
+        const QString text = QString::number(v);
+        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+    }
+    label->setText(widest);
+    label->setFixedWidth(label->sizeHint().width());
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
 }  // namespace
 
 const char* const CSpeechDlg::kVoiceNames[10] = {"LUNDO", "ROSKEL", "FENNO",  "PELLOCK", "GRUM",
@@ -88,6 +104,8 @@ CSpeechDlg::CSpeechDlg(EngineInterface& engine, UserPrompts& prompts, QWidget* p
     auto* openFile = new QPushButton(QStringLiteral("&Open File..."), this);
     statusLine_ = new QLabel(this);
     statusLine_->setObjectName(QStringLiteral("status"));
+    // No button is pressed by Return from elsewhere; Return on a focused button presses it
+    // (keyPressEvent).
     for (QPushButton* b : {play_, pause_, stop_, reset, dictionary, help, exit, clear, openFile}) b->setAutoDefault(false);
     play_->setObjectName(QStringLiteral("play"));
     pause_->setObjectName(QStringLiteral("pause"));
@@ -129,6 +147,7 @@ CSpeechDlg::CSpeechDlg(EngineInterface& engine, UserPrompts& prompts, QWidget* p
         layout->addWidget(new QLabel(QString::fromLatin1(r.name), this), row, 0);
         layout->addWidget(r.slider, row, 1, 1, 2);
         auto* value = new QHBoxLayout;
+        FixValueWidth(r.value, r.slider);
         value->addWidget(r.value);
         value->addWidget(new QLabel(QString::fromLatin1(r.unit), this));
         layout->addLayout(value, row, 3);
@@ -184,9 +203,13 @@ CSpeechDlg::CSpeechDlg(EngineInterface& engine, UserPrompts& prompts, QWidget* p
     resize(560, 400);
 }
 
+void CSpeechDlg::ShowMessage(const QString& text) {
+    prompts_.Message(this, QString::fromLatin1(kMessageCaption), text, UserPrompts::Icon::Exclamation);
+}
+
 bool CSpeechDlg::Check(TtsStatus status) {
     if (status == TTS_OK) return true;
-    prompts_.Message(this, windowTitle(), QString::fromLatin1(TtsStatusText(status)), UserPrompts::Icon::Exclamation);
+    ShowMessage(QString::fromLatin1(TtsStatusText(status)));
     return false;
 }
 
@@ -194,7 +217,7 @@ bool CSpeechDlg::OnInitDialog() {
     for (const char* name : kVoiceNames) voices_->addItem(QString::fromLatin1(name));
     voices_->setCurrentIndex(0);
     if (!OpenEngine()) {
-        prompts_.Message(this, windowTitle(), QStringLiteral("Cannot open TTS engine!"), UserPrompts::Icon::Exclamation);
+        ShowMessage(QStringLiteral("Cannot open TTS engine!"));
         return false;
     }
     paused_ = false;
@@ -236,9 +259,7 @@ bool CSpeechDlg::OpenEngine() {
         }
     }
     if (!TryOpen(kSilentAttempt.device, kSilentAttempt.format)) return false;
-    prompts_.Message(this, windowTitle(),
-                     QStringLiteral("Cannot open Wave Devices!\nPlease use the Wendlar demo to listen to the output!"),
-                     UserPrompts::Icon::Exclamation);
+    ShowMessage(QStringLiteral("Cannot open Wave Devices!\nPlease use the Wendlar demo to listen to the output!"));
     statusLine_->setText(QStringLiteral("No audio device: text cannot be played."));
     return true;
 }
@@ -325,24 +346,32 @@ void CSpeechDlg::OnSelchangeVoice(int index) {
     if (Check(engine_.SetVoice(handle_, uint16_t(index)))) ReadSlidersFromEngine(true, true, false);
 }
 
-void CSpeechDlg::OnClear() { input_->clear(); }
+void CSpeechDlg::OnClear() {
+    input_->clear();
+    // What is typed next goes into the box.
+    input_->setFocus(Qt::OtherFocusReason);
+}
 
 void CSpeechDlg::OnOpenFile() {
     const QString path = prompts_.OpenFileName(this, QStringLiteral("Text files (*.txt);;All files (*)"));
     if (path.isEmpty()) return;
     const LoadedText loaded = ReadTextFile(path);
     if (!loaded.opened) {
-        prompts_.Message(this, windowTitle(), QStringLiteral("Cannot Open File!"), UserPrompts::Icon::Exclamation);
+        ShowMessage(QStringLiteral("Cannot Open File!"));
         return;
     }
-    if (loaded.anyRead) input_->setPlainText(loaded.text);
-    if (loaded.atLimit)
-        prompts_.Message(this, windowTitle(),
-                         QStringLiteral("Warning: Input text will be truncated to 10000 characters"),
-                         UserPrompts::Icon::Exclamation);
+    // An empty file empties the box too: what the box shows is what Play speaks.
+    input_->setPlainText(loaded.text);
+    if (loaded.atLimit) ShowMessage(QStringLiteral("Warning: Input text will be truncated to 10000 characters"));
 }
 
-void CSpeechDlg::OnHelp() { ShowHelp(this, HelpBook::Application, kHelpContents); }
+void CSpeechDlg::OnHelp() {
+    // Clear of the pronunciation manager and its dialogs where they are open.
+    QList<const QWidget*> ownWindows;
+    for (const QWidget* w : findChildren<QWidget*>())
+        if (w->isWindow() && w->isVisible()) ownWindows << w;
+    ShowHelp(this, HelpBook::Application, kHelpContents, ownWindows);
+}
 
 void CSpeechDlg::OnAbout() {
     CAboutDlg about(this);
@@ -353,6 +382,30 @@ void CSpeechDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction(about_);
     menu.exec(event->globalPos());
+}
+
+void CSpeechDlg::Run() {
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    setModal(false);
+    show();
+    loop.exec();
+}
+
+void CSpeechDlg::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (event->matches(QKeySequence::Cancel)) {
+        // Escape is easily pressed by mistake: the typed text would be gone.
+        if (prompts_.AskYesNo(this, QString::fromLatin1(kMessageCaption), QString::fromLatin1(kExitQuestion))) reject();
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CSpeechDlg::done(int result) {

@@ -27,13 +27,19 @@ public:
     // Fills the voice list and opens the engine; false (after the message) when no engine could
     // be opened, and the window should not be run.
     bool OnInitDialog();
+    // Shows the window, modeless, and returns when it has ended. Other windows (help, the
+    // pronunciation manager) take input meanwhile.
+    void Run();
 
     TtsHandle Handle() const { return handle_; }
     bool Paused() const { return paused_; }
 
     // The names of voices 0..9, as the list shows them.
     static const char* const kVoiceNames[10];
-    static constexpr const char* kWindowTitle = "Peldora English Wendlar Text-to-Speech Converter (Win32)";
+    static constexpr const char* kWindowTitle = "Peldora English Wendlar Text-to-Speech Converter";
+    // The caption of the window's messages: short enough for a message box's title bar.
+    static constexpr const char* kMessageCaption = "Wendlar";
+    static constexpr const char* kExitQuestion = "Do you want to exit Wendlar?";
     // Opens the About box from anywhere in the window.
     static constexpr QKeyCombination kAboutShortcut = Qt::CTRL | Qt::Key_I;
 
@@ -56,6 +62,8 @@ protected:
     // Exit, the close box and every other end of the window: the engine is closed first.
     void done(int result) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Escape asks before the window ends; Return or Enter presses the focused button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool OpenEngine();
@@ -65,6 +73,7 @@ private:
     void SetPauseLabel();
     // Shows the engine's message when status is a failure; true for success.
     bool Check(TtsStatus status);
+    void ShowMessage(const QString& text);
 
     EngineInterface& engine_;
     UserPrompts& prompts_;

@@ -75,7 +75,6 @@ LoadedText ReadTextFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return loaded;
     QByteArray bytes = file.read(kTextFileLimit);
     loaded.opened = true;
-    loaded.anyRead = !bytes.isEmpty();
     loaded.atLimit = bytes.size() == kTextFileLimit;
     // The text ends at a NUL, as it would for the engine: what the box shows is what is spoken.
     const qsizetype nul = bytes.indexOf('\0');

@@ -9,8 +9,6 @@ inline constexpr qsizetype kTextFileLimit = 10000;
 
 struct LoadedText {
     bool opened = false;
-    // Whether any byte was read (a file that starts with a NUL gives an empty text).
-    bool anyRead = false;
     QString text;
     // True when the limit was reached: the file may hold more than was loaded.
     bool atLimit = false;

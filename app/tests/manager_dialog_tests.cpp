@@ -39,6 +39,7 @@ protected:
             ASSERT_TRUE(finished.wait(5000));
         }
     }
+    void ClearManagerFieldsByClick() { QTest::mouseClick(Child<QPushButton>("clear"), Qt::LeftButton); }
     QLineEdit* Word() { return manager.WordEdit(); }
     QLineEdit* Like() { return manager.SoundsLikeEdit(); }
     QLineEdit* Phone() { return manager.PronunciationEdit(); }
@@ -113,7 +114,7 @@ TEST_F(ManagerDialogTest, AddChecksBothFieldsAndReportsAFullDictionary) {
     } refused[] = {
         {"", "Ka1T", "You must have both Word string and Phoneme symbols input."},
         {"cat", "   ", "You must have both Word string and Phoneme symbols input."},
-        {"cat", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "The word or phoneme string length is too long.\n (max 40)"},
+        {"cat", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "The word or phoneme string length is too long.\n (max 39)"},
         {"c-t", "Ka1T", "Illegal word character string input."},
         {"cat", "Ka6T", "Illegal phoneme character string input."},
     };
@@ -136,6 +137,29 @@ TEST_F(ManagerDialogTest, AddChecksBothFieldsAndReportsAFullDictionary) {
     QTest::mouseClick(Child<QPushButton>("add"), Qt::LeftButton);
     EXPECT_EQ(prompts.LastMessage(), "The dictionary is full: it holds no more than 5000 words.");
     EXPECT_EQ(Word()->text(), "dog") << "nothing was added, the fields stay";
+}
+
+// 39 letters or symbols are the most that Add takes, as the message says: typed in, added with a
+// click.
+TEST_F(ManagerDialogTest, ThirtyNineIsTheLongestWordOrPronunciationAdded) {
+    const QString tooLong = "The word or phoneme string length is too long.\n (max 39)";
+    const struct {
+        int wordLength, pronunciationLength;
+        bool added;
+    } cases[] = {{39, 39, true}, {40, 4, false}, {4, 40, false}};
+    for (const auto& c : cases) {
+        ClearManagerFieldsByClick();
+        QTest::keyClicks(Word(), QString(c.wordLength, u'b'));
+        QTest::keyClicks(Phone(), QString(c.pronunciationLength, u'b'));
+        prompts.messages.clear();
+        QTest::mouseClick(Child<QPushButton>("add"), Qt::LeftButton);
+        EXPECT_EQ(prompts.messages.empty(), c.added) << c.wordLength << " " << c.pronunciationLength;
+        if (!c.added) {
+            EXPECT_EQ(prompts.LastMessage(), tooLong);
+        }
+    }
+    ASSERT_EQ(services.words.size(), 1u);
+    EXPECT_EQ(services.words[0].first, QByteArray(39, 'B'));
 }
 
 TEST_F(ManagerDialogTest, TabAndReturnMoveAndSpeakFromTheEdits) {
@@ -216,6 +240,32 @@ TEST_F(ManagerDialogTest, ExamplesAppendTheDoubleClickedSymbol) {
     EXPECT_EQ(Phone()->text(), QString(68, u'a') + "K");
     doubleClick(1, 0);
     EXPECT_EQ(Phone()->text().size(), 69) << "a field of 69 takes no more";
+}
+
+// From the keyboard: a row chosen with the arrow keys is appended with Return, and the dialog
+// stays open for the next symbol.
+TEST_F(ManagerDialogTest, ReturnOnAnExampleAppendsItsSymbol) {
+    QTest::mouseClick(Child<QPushButton>("examples"), Qt::LeftButton);
+    ExamplesDialog* examples = manager.Examples();
+    ASSERT_NE(examples, nullptr);
+    QApplication::setActiveWindow(examples);
+    QListWidget* first = examples->List(0);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Home);
+    QTest::keyClick(first, Qt::Key_Return);
+    QTest::keyClick(first, Qt::Key_Down);
+    QTest::keyClick(first, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Phone()->text(), "Aa");
+    EXPECT_TRUE(examples->isVisible()) << "Return copies; it does not close";
+
+    QListWidget* third = examples->List(2);
+    third->setFocus();
+    QTest::keyClick(third, Qt::Key_End);  // the last "Stress" heading row
+    QTest::keyClick(third, Qt::Key_Return);
+    QTest::keyClick(third, Qt::Key_Up);   // 2
+    QTest::keyClick(third, Qt::Key_Return);
+    EXPECT_EQ(Phone()->text(), "Aa2");
+    EXPECT_TRUE(first->selectedItems().isEmpty()) << "one list holds the selection";
 }
 
 int CursorX(QLineEdit* edit) { return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(); }

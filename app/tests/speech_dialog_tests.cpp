@@ -8,7 +8,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTextBrowser>
+#include <QWindow>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QKeySequence>
@@ -17,8 +22,31 @@
 
 #include "app/speech_dialog.h"
 #include "app/tests/app_fakes.h"
+#include "app/user_prompts.h"
 
 namespace {
+
+QTextBrowser* HelpWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Wendlar Help") return qobject_cast<QTextBrowser*>(w);
+    return nullptr;
+}
+
+// The slider's handle, where a pointer takes hold of it.
+QPoint SliderHandleCentre(QSlider* slider) {
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    option.upsideDown = slider->invertedAppearance();
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+}
 
 class SpeechDialogTest : public ::testing::Test {
 protected:
@@ -42,6 +70,16 @@ protected:
         auto* input = Child<QPlainTextEdit>("input");
         input->setFocus();
         return input;
+    }
+    // A click that comes through the window system, as a user's does: to the window at the
+    // widget's place, where a blocked window would drop it.
+    void ClickThroughWindow(QWidget* widget) {
+        QWidget* top = widget->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
+    }
+    // Keys typed into the window, to whichever of its widgets has the focus.
+    void TypeThroughWindow(QWidget* window, const char* text) {
+        for (const char* c = text; *c != '\0'; ++c) QTest::keyClick(window->windowHandle(), *c);
     }
     QString WriteFile(const QByteArray& bytes) {
         const QString path = dir.filePath(QStringLiteral("text.txt"));
@@ -186,8 +224,8 @@ TEST_F(SpeechDialogTest, ResetReadsEverySettingBack) {
 }
 
 // At most 10000 bytes are loaded, with the warning when that many were read. The text ends at the
-// first NUL, so that the box shows what Play speaks; an empty file leaves the box as it was, one
-// that starts with a NUL empties it.
+// first NUL, so that the box shows what Play speaks; an empty file, or one that starts with a NUL,
+// empties it.
 TEST_F(SpeechDialogTest, OpenFileLoadsAtMostTenThousandBytesEndingAtANul) {
     ASSERT_TRUE(dialog.OnInitDialog());
     auto* input = Child<QPlainTextEdit>("input");
@@ -202,7 +240,7 @@ TEST_F(SpeechDialogTest, OpenFileLoadsAtMostTenThousandBytesEndingAtANul) {
         {QByteArray(10001, 'a'), QString(10000, u'a'), true},
         {QByteArray("one\0two", 7), "one", false},
         {QByteArray("\0two", 4), "", false},
-        {QByteArray(), "before", false},
+        {QByteArray(), "", false},
         {QByteArray("caf\xC3\0\xA9", 6), QString::fromUtf8("caf\xC3\x83"), false},  // cut by the NUL: Windows-1252
         {QByteArray(5, 'a') + QByteArray(1, '\0') + QByteArray(9994, 'b'), "aaaaa", true},
     };
@@ -289,6 +327,160 @@ TEST_F(SpeechDialogTest, DictionaryOpensTheManagerThroughTheEngineAndShowsAFailu
     engine.failing["UserDic"] = TTS_ERR_CREATE_THREAD;
     QTest::mouseClick(Button("dictionary"), Qt::LeftButton);
     EXPECT_EQ(prompts.LastMessage(), "Create Thread Failed!");
+}
+
+// The window runs as the program runs it; the help window opened from it takes the wheel's and the
+// keys' scrolling and its close box, and the main window goes on working beside it.
+TEST_F(SpeechDialogTest, HelpIsScrolledAndClosedWhileTheWindowRuns) {
+    ASSERT_TRUE(dialog.OnInitDialog());
+    auto steps = [this] {
+        ClickThroughWindow(Button("help"));
+        QTextBrowser* help = HelpWindow();
+        ASSERT_NE(help, nullptr);
+        QScrollBar* bar = help->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "the page is longer than the window";
+        // A click on the scroll bar's track below the handle pages down.
+        const QPoint track(bar->width() / 2, bar->height() - 2 * bar->width());
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, bar->mapTo(help, track));
+        EXPECT_GT(bar->value(), 0) << "the help window takes clicks";
+        bar->setValue(0);
+        QTest::keyClick(help->windowHandle(), Qt::Key_PageDown);
+        EXPECT_GT(bar->value(), 0) << "the help window takes keys";
+        help->windowHandle()->close();  // the close box
+        EXPECT_EQ(HelpWindow(), nullptr) << "the help window closes";
+
+        ClickThroughWindow(Child<QPlainTextEdit>("input"));
+        TypeThroughWindow(&dialog, "hi");
+        ClickThroughWindow(Button("play"));
+        EXPECT_EQ(engine.spoken, "hi") << "the main window goes on working";
+        ClickThroughWindow(Button("help"));
+        EXPECT_NE(HelpWindow(), nullptr) << "help opens again";
+    };
+    QTimer::singleShot(0, &dialog, [this, steps] {
+        steps();
+        ClickThroughWindow(Button("exit"));
+        if (dialog.isVisible()) dialog.close();  // a failed step does not leave the window running
+    });
+    dialog.Run();
+    EXPECT_EQ(HelpWindow(), nullptr) << "Exit closes the help";
+    EXPECT_EQ(engine.CallsOf("Close"), QStringList{"Close"});
+}
+
+// Escape asks before the window ends and its text is gone; Exit does not ask.
+TEST_F(SpeechDialogTest, EscapeAsksBeforeTheWindowEnds) {
+    QPlainTextEdit* input = ShowWithTextFocused("");
+    QTest::keyClicks(input, "my text");
+    prompts.answers = {false};
+    QTest::keyClick(input, Qt::Key_Escape);
+    EXPECT_EQ(prompts.questions, QStringList{CSpeechDlg::kExitQuestion});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(input->toPlainText(), "my text");
+    EXPECT_TRUE(engine.CallsOf("Close").isEmpty());
+
+    prompts.answers = {true};
+    QTest::keyClick(input, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(engine.CallsOf("Close"), QStringList{"Close"});
+
+    FakeEngine other;
+    FakePrompts otherPrompts;
+    CSpeechDlg exitDialog(other, otherPrompts);
+    ASSERT_TRUE(exitDialog.OnInitDialog());
+    exitDialog.show();
+    QTest::mouseClick(exitDialog.findChild<QPushButton*>("exit"), Qt::LeftButton);
+    EXPECT_FALSE(exitDialog.isVisible());
+    EXPECT_TRUE(otherPrompts.questions.isEmpty());
+}
+
+// Return or Enter presses the focused button; in the text box Return still starts a new line.
+TEST_F(SpeechDialogTest, ReturnPressesTheFocusedButton) {
+    QPlainTextEdit* input = ShowWithTextFocused("hello");
+    QTest::keyClick(input, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Button("play"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(engine.spoken, "hello");
+
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Button("clear"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(input->toPlainText().isEmpty());
+
+    input->setFocus();
+    QTest::keyClicks(input, "one");
+    QTest::keyClick(input, Qt::Key_Return);
+    QTest::keyClicks(input, "two");
+    EXPECT_EQ(input->toPlainText(), "one\ntwo");
+    EXPECT_EQ(engine.CallsOf("Speak").size(), 1);
+}
+
+// After Clear what is typed goes into the text box.
+TEST_F(SpeechDialogTest, TypingAfterClearGoesIntoTheTextBox) {
+    QPlainTextEdit* input = ShowWithTextFocused("old text");
+    ClickThroughWindow(Button("clear"));
+    EXPECT_TRUE(input->toPlainText().isEmpty());
+    TypeThroughWindow(&dialog, "new");
+    EXPECT_EQ(input->toPlainText(), "new");
+}
+
+// An empty file empties the box, and Play then speaks nothing.
+TEST_F(SpeechDialogTest, AnEmptyFileEmptiesTheTextBox) {
+    OpenWithText("the previous text");
+    prompts.openName = WriteFile(QByteArray());
+    QTest::mouseClick(Button("openFile"), Qt::LeftButton);
+    EXPECT_TRUE(Child<QPlainTextEdit>("input")->toPlainText().isEmpty());
+    QTest::mouseClick(Button("play"), Qt::LeftButton);
+    EXPECT_TRUE(engine.CallsOf("Speak").isEmpty());
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// A slider keeps its length while its handle is dragged across values of fewer digits, so that the
+// handle stays under the pointer.
+TEST_F(SpeechDialogTest, ASliderKeepsItsLengthWhileDragged) {
+    ShowWithTextFocused("");
+    QCoreApplication::processEvents();
+    for (const char* name : {"speed", "pitch", "volume"}) {
+        auto* slider = Child<QSlider>(name);
+        const int length = slider->width();
+        const int start = slider->value();
+        QPoint at = SliderHandleCentre(slider);
+        QTest::mousePress(slider, Qt::LeftButton, {}, at);
+        QList<int> lengths;
+        for (int step = 0; step < 12 && at.x() > 0; ++step) {
+            at.rx() = std::max(0, at.x() - slider->width() / 10);
+            QTest::mouseMove(slider, at);
+            QCoreApplication::processEvents();
+            lengths << slider->width();
+        }
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, at);
+        EXPECT_LT(slider->value(), start) << name << ": the handle was dragged";
+        EXPECT_EQ(lengths, QList<int>(lengths.size(), length)) << name;
+    }
+    EXPECT_LT(engine.speed, 100) << "the speed went down to two digits";
+}
+
+// The titles name no platform, and a message box is wide enough for its caption.
+TEST_F(SpeechDialogTest, TitlesNameNoPlatformAndMessageBoxesHoldTheirCaption) {
+    ASSERT_TRUE(dialog.OnInitDialog());
+    EXPECT_EQ(dialog.windowTitle(), "Peldora English Wendlar Text-to-Speech Converter");
+    prompts.openName = dir.filePath("missing.txt");
+    QTest::mouseClick(Button("openFile"), Qt::LeftButton);
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back().caption, "Wendlar");
+
+    DialogPrompts real;
+    dialog.show();
+    const QString caption = dialog.windowTitle();
+    int width = 0, titleWidth = 0;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            width = box->width();
+            titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+            box->close();
+        }
+    });
+    real.Message(&dialog, caption, "Short.", UserPrompts::Icon::Exclamation);
+    ASSERT_GT(titleWidth, 0);
+    EXPECT_GT(width, titleWidth) << "the title bar holds the whole caption";
 }
 
 TEST_F(SpeechDialogTest, ExitClosesTheEngineOnce) {

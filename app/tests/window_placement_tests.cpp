@@ -31,6 +31,33 @@ TEST(WindowPlacement, TheFirstSideThatFitsElseOntoTheScreen) {
         << "a window larger than the screen keeps its top-left corner on it";
 }
 
+// Windows to keep clear move the frame along the side, the first kept clear before the others;
+// without room for the whole frame it shrinks into the roomiest side, down to its minimum; failing
+// that it covers as little as it can of the window it opens beside.
+TEST(WindowPlacement, KeepsOthersClearThenShrinksThenCoversLeast) {
+    using S = PlacementSide;
+    const QRect screen(0, 0, 1000, 800);
+    const QRect anchor(0, 400, 700, 200);
+    const QSize size(400, 300), minimum(300, 150);
+    const QRect main(0, 0, 500, 400), list(500, 0, 200, 400);
+    const struct {
+        const char* name;
+        QRect anchor;
+        QSize minimum;
+        QList<QRect> keepClear;
+        QRect frame;
+    } cases[] = {
+        {"above, clear of both", anchor, minimum, {main}, {500, 100, 400, 300}},
+        {"the first kept clear", anchor, minimum, {list, main}, {0, 100, 400, 300}},
+        {"shrunk into the room on the right", {0, 0, 650, 800}, minimum, {}, {650, 0, 350, 300}},
+        {"nowhere: least over the anchor", {0, 0, 900, 700}, minimum, {}, {0, 500, 400, 300}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceBeside(c.anchor, size, c.minimum, screen, {S::Right, S::Left, S::Below, S::Above}, c.keepClear),
+                  c.frame)
+            << c.name;
+}
+
 TEST(WindowPlacement, HelpOpensOnTheScreenBesideAWindowAtItsRightEdge) {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget window;
