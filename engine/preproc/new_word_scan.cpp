@@ -12,6 +12,7 @@
 #include "engine/preproc/string_helpers.h"
 #include "engine/preproc/tables/abbreviation_dictionary.h"
 #include "engine/preproc/word_tagging.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -504,9 +505,12 @@ void ScanRemainingRules(ScanState& s) {
     std::string& w = s.W;
     ScanLetterX(s);
     const std::string lower = LowerCased(w);
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     if (lower.size() >= 2 && FindSubstring(kConsonantList, "#" + lower.substr(1, 1) + "#") &&
         (lower[0] == 'q' || (lower[0] == 'z' && lower[1] != 'w')))
         w = w.substr(0, 1) + " " + w.substr(1);
+    SV_GCC_FALSE_POSITIVE_END
     if (StartsWith(w, ">") && !(w.size() > 1 && IsNonZeroDigit(w[1]))) {
         w.erase(0, 1);
         ++s.shift;
@@ -522,7 +526,10 @@ void FinishScan(ScanState& s) {
     const int w = s.w;
     if (w > 1 && words.text[w - 1] == "~~") {
         words.text[w - 1].clear();
+        // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+        SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
         s.W = "~" + LowerCased(s.W);
+        SV_GCC_FALSE_POSITIVE_END
     }
     words.leading[w] = kLeadingPlaceholder;
     if (s.W != words.text[w]) {

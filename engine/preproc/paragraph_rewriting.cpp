@@ -7,6 +7,7 @@
 
 #include "engine/preproc/paragraph_phases.h"
 #include "engine/preproc/string_helpers.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -129,6 +130,9 @@ void RewriteParagraphText(std::string& text) {
         for (const Replacement& r : kSymbolWords) RewriteAll(text, r.first, r.second);
     SpaceParentheses(text);
     // A run of periods that was left whole gets a blank after its first three.
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     if (const size_t dots = text.find("..."); dots != std::string::npos) text.insert(dots + 3, " ");
+    SV_GCC_FALSE_POSITIVE_END
     RewriteBarsAndDashes(text);
 }

@@ -9,6 +9,7 @@
 #include "engine/preproc/paragraph.h"
 #include "engine/preproc/paragraph_phases.h"
 #include "engine/preproc/readers/mail_header.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -76,7 +77,10 @@ void JoinLine(NormaliserContext& context) {
 
 // Writes text as a line of its own.
 void EmitLine(NormaliserContext& context, std::string_view text) {
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     context.workText = text;
+    SV_GCC_FALSE_POSITIVE_END
     EmitWorkText(context);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/preproc/paragraph_phases.h"
 #include "engine/preproc/string_helpers.h"
 #include "engine/preproc/word_tagging.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -103,7 +104,10 @@ uint16_t CutParagraphWords(NormaliserContext& context, size_t& rest) {
         if (e == 0) break;
         const int w = ++context.wordCount;
         words.dashBlank[w] = d == "- " ? 1 : 0;
+        // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+        SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
         if (d == "- ") d = "-";
+        SV_GCC_FALSE_POSITIVE_END
         words.delimiter[w] = d;
         size_t length = e - p;
         if (length > kMaxCutWordLength) {

@@ -19,13 +19,17 @@
 #include "engine/preproc/string_helpers.h"
 #include "engine/preproc/tables/abbreviation_dictionary.h"
 #include "engine/preproc/word_tagging.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 bool InList(std::string_view list, std::string_view word) {
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     return FindSubstring(list, "#" + std::string(word) + "#") != 0;
+    SV_GCC_FALSE_POSITIVE_END
 }
 
 // The per-paragraph state of the reading phase.
@@ -137,7 +141,10 @@ bool RangeFollows(const NormaliserContext& context, int i) {
 void ReadWord(NormaliserContext& context, int i, ParagraphReading& paragraph, uint16_t& handled) {
     WordTable& words = context.words;
     std::string& reading = context.replacementText;
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     const std::string key = "#" + LowerCased(WithoutTrailing(words, i, reading)) + "#";
+    SV_GCC_FALSE_POSITIVE_END
     if (ReadCommonWord(context, i, key)) return;
     if (words.classTag[i] == "roman" || key == "#x#" || key == "#i#" || key == "#v#")
         if (!IsSecondPartOfPostalCode(context, i)) ReadRomanNumeral(context, i);
@@ -187,7 +194,10 @@ void ReadSlashPair(NormaliserContext& context, int i, uint16_t handled) {
     const int n = context.wordCount;
     if (handled == 0 && words.delimiter[i] == "/" && i < n && !words.allCapitals[i] && !words.allCapitals[i + 1] &&
         !words.isNumber[i] && !words.isNumber[i + 1]) {
+        // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+        SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
         std::string pair = "#" + LowerCased(reading + "/" + WordWithoutTrailing(words, i + 1)) + "#";
+        SV_GCC_FALSE_POSITIVE_END
         if (pair == "#fwd/rev#") {
             pair = "#forward/reverse#";
             reading = "forward";

@@ -13,6 +13,7 @@
 #include "engine/preproc/tables/ordinal_stems.h"
 #include "engine/preproc/tables/state_city_table.h"
 #include "engine/preproc/tables/word_class_table.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -28,7 +29,10 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 bool InList(std::string_view list, std::string_view word) {
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     return FindSubstring(list, "#" + std::string(word) + "#") != 0;
+    SV_GCC_FALSE_POSITIVE_END
 }
 bool HasOrdinalEnding(std::string_view s) {
     return EndsWith(s, "st") || EndsWith(s, "nd") || EndsWith(s, "rd") || EndsWith(s, "th");
@@ -243,11 +247,17 @@ void TagNewWord(NormaliserContext& context) {
     }
 
     if (!x.empty() && x.back() == '\n') {
+        // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+        SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
         t = "\n";
+        SV_GCC_FALSE_POSITIVE_END
         x.pop_back();
     }
     if (!x.empty() && x.back() == '"') {
+        // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+        SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
         t = "\"";
+        SV_GCC_FALSE_POSITIVE_END
         x.pop_back();
     }
     if (!x.empty() && x.back() == '.') words.endsWithPeriod[w] = 1;

@@ -10,7 +10,7 @@
 
 #include <stdint.h>
 
-#include "engine/runtime/tts.h"
+#include "tts.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -91,10 +91,18 @@ void EmitArray(std::ostream& out, const std::string& name, const std::vector<uin
     out << "\n};\n";
 }
 
+// Orders byte rows for the maps that find repeated ones. std::less would compare them through
+// vector's operator<=>, whose inlined memcmp GCC 12 takes for a read of 2^63 bytes.
+struct RowLess {
+    bool operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+    }
+};
+
 // Writes each distinct record of a vowel once (kRecordsN, in order of first use) and the record of
 // every rank (kRecordOfRankN): most contexts share their record with others.
 bool EmitSharedRecords(std::ostream& out, const std::string& id, const std::vector<uint8_t>& records, size_t size) {
-    std::map<std::vector<uint8_t>, uint16_t> slots;
+    std::map<std::vector<uint8_t>, uint16_t, RowLess> slots;
     std::vector<uint8_t> distinct;
     std::vector<uint16_t> recordOfRank;
     for (size_t at = 0; at + size <= records.size(); at += size) {
@@ -221,7 +229,7 @@ int main(int argc, char** argv) {
         }
         std::vector<std::vector<uint8_t>> codebook(4);
         std::vector<std::vector<int>> rows(4);  // row index of each record per formant
-        std::map<std::vector<uint8_t>, int> seen[4];
+        std::map<std::vector<uint8_t>, int, RowLess> seen[4];
         for (const auto& [bit, rec] : vd.records) {
             for (int f = 0; f < 4; ++f) {
                 if (!rec.have[f]) {

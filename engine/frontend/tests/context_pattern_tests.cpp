@@ -8,6 +8,7 @@
 #include "engine/frontend/words/context_pattern.h"
 #include "engine/runtime/pipeline/node_pool.h"
 #include "word_harness.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ protected:
 TEST_F(ContextPatternTest, SymbolTestsByModeOnOneNode) {
     PipelineNode* m = h.Word("CAKE");  // & C A K E
     PipelineNode* e = At(m, 4);
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     struct Case {
         std::vector<uint8_t> p;
         bool expected;
@@ -64,6 +67,7 @@ TEST_F(ContextPatternTest, SymbolTestsByModeOnOneNode) {
         {Pattern({{0x0D, "K" + Cls(kVowel)}}), true},
         {Pattern({{0x0D, "K" + Cls(kConsonant)}}), false},
     };
+    SV_GCC_FALSE_POSITIVE_END
     for (const Case& c : cases) EXPECT_EQ(Left(c.p, e), c.expected) << int(c.p[0]) << " " << c.p[1];
 }
 

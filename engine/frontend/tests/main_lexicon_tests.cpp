@@ -10,6 +10,7 @@
 #include "engine/frontend/words/main_lexicon.h"
 #include "engine/runtime/pipeline/phoneme_features.h"
 #include "word_harness.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -52,7 +53,10 @@ TEST(MainLexiconFormat, EveryGeometryPacksAndDecodesBack) {
         std::vector<LexiconSourceEntry> entries;
         for (int count = 0; count <= kLexiconMaxCodes; ++count) {
             LexiconSourceEntry e;
+            // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+            SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
             e.word = "Q" + letters.substr(0, static_cast<size_t>(further));
+            SV_GCC_FALSE_POSITIVE_END
             e.wordClass = static_cast<uint8_t>(count);
             for (int i = 0; i < count; ++i) e.codes += symbols[static_cast<size_t>(i + count) % symbols.size()];
             e.letterToSound = 7;

@@ -1,6 +1,7 @@
 // The text-rule assembler: turns a RuleBlock into steps of byte code (test, count byte, true
 // block, false block), interns strings into the PhonemeStringPool and resolves labels.
 #include "engine/frontend/text_rules/text_rule_assembler.h"
+#include "platform/gcc_false_positive.h"
 
 #include <utility>
 
@@ -73,7 +74,10 @@ private:
         return total <= kMaxBlockBytes;
     }
 
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     std::string Anonymous() { return "@" + std::to_string(anonymous_++); }
+    SV_GCC_FALSE_POSITIVE_END
 
     void DefineLabel(const std::string& name) {
         if (!out_.labels.emplace(name, static_cast<uint16_t>(out_.code.size())).second)

@@ -8,6 +8,7 @@
 
 #include "engine/preproc/readers/date_header.h"
 #include "engine/preproc/string_helpers.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -145,7 +146,10 @@ std::string KeywordCandidate(const std::string& line) {
 
 int16_t KeywordId(std::string_view keyword) {
     if (keyword.empty()) return 0;
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     return int16_t(FindSubstring(kMailHeaderKeywordList, "#" + std::string(keyword) + "#"));
+    SV_GCC_FALSE_POSITIVE_END
 }
 
 // The header line of the current keyword: what it means for the header state, and its code.
@@ -412,7 +416,10 @@ void RewriteFromLine(NormaliserContext& context, std::string_view keyword) {
         // Camel case: JohnSmith becomes John Smith; McDonald stays.
         for (size_t i = 1; i < line.size(); ++i) {
             if (IsLowerLetter(line[i - 1]) && IsUpperLetter(line[i]) && !(i >= 2 && line.compare(i - 2, 2, "Mc") == 0)) {
+                // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+                SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
                 line.insert(i, " ");
+                SV_GCC_FALSE_POSITIVE_END
                 ++i;
             }
         }
@@ -480,13 +487,19 @@ void RewriteAddressLine(NormaliserContext& context) {
             if (!Contains(name, " ")) {
                 for (size_t k = 1; k + 1 < name.size(); ++k) {
                     if (!IsLowerLetter(name[k])) {
+                        // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+                        SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
                         line.insert(c + 2 + k, " ");
+                        SV_GCC_FALSE_POSITIVE_END
                         break;
                     }
                 }
             }
         }
+        // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+        SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
         if (const size_t gateway = line.find("gateway"); gateway != std::string::npos) line.insert(gateway, " ");
+        SV_GCC_FALSE_POSITIVE_END
     });
 }
 

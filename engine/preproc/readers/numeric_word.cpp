@@ -12,6 +12,7 @@
 #include "engine/preproc/readers/slash_numbers.h"
 #include "engine/preproc/readers/word_views.h"
 #include "engine/preproc/rules/measures/measure_unit_agreement.h"
+#include "platform/gcc_false_positive.h"
 
 using namespace word_views;
 
@@ -47,7 +48,10 @@ void InflectMarkedUnit(NormaliserContext& c, int word) {
     const bool joined = word > 1 && c.words.isNumber[word - 1] && c.words.delimiter[word - 1] == "-";
     if (joined) c.words.delimiter[word - 1].clear();
     InflectMeasureUnit(c, word);
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     if (joined) c.words.delimiter[word - 1] = "-";
+    SV_GCC_FALSE_POSITIVE_END
 }
 
 // Feet joined to inches by a dash (5'-6"): no range, each read with its own unit.

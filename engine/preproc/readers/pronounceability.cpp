@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "engine/preproc/string_helpers.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -86,7 +87,10 @@ bool IsAnyOf(std::string_view s, std::initializer_list<std::string_view> choices
 }
 
 bool InList(std::string_view list, std::string_view word) {
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     return FindSubstring(list, "#" + std::string(word) + "#") != 0;
+    SV_GCC_FALSE_POSITIVE_END
 }
 
 // Whether some prefix of lw of at least minimum letters is a word of the list.

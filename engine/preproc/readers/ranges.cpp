@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/preproc/readers/word_views.h"
+#include "platform/gcc_false_positive.h"
 
 using namespace word_views;
 
@@ -217,7 +218,10 @@ void ReadRangeWithUnits(NormaliserContext& c, int i, uint16_t& handled) {
             for (const char* suffix : kNumberSuffixes) {
                 const std::string_view sv(suffix);
                 if (s->size() > sv.size() && s->ends_with(sv)) {
+                    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+                    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
                     s->resize(s->size() - sv.size());
+                    SV_GCC_FALSE_POSITIVE_END
                     break;
                 }
             }

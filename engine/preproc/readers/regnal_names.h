@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/preproc/string_helpers.h"
+#include "platform/gcc_false_positive.h"
 
 inline constexpr std::array<std::string_view, 3> RegnalNameList = {
     "#alexander#alfonso#amadeus#benedict#boniface#callixtus#casimir#catherine#celestine#charles#"
@@ -20,7 +21,10 @@ inline constexpr std::array<std::string_view, 3> RegnalNameList = {
 
 // Whether the lower-case name is in the list.
 inline bool IsRegnalName(std::string_view name) {
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     const std::string key = "#" + std::string(name) + "#";
+    SV_GCC_FALSE_POSITIVE_END
     for (std::string_view list : RegnalNameList) {
         if (FindSubstring(list, key) != 0) return true;
     }

@@ -10,6 +10,7 @@
 #include "engine/preproc/readers/ranges.h"
 #include "engine/preproc/readers/word_views.h"
 #include "engine/preproc/rules/dates/day_ordinals.h"
+#include "platform/gcc_false_positive.h"
 
 using namespace word_views;
 
@@ -181,7 +182,10 @@ std::string DenominatorWord(std::string_view d, int64_t denominator, bool singul
     } else if (denominator == 1000) {
         w = "thousandths";
     } else {
+        // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+        SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
         w = "/" + std::string(d);
+        SV_GCC_FALSE_POSITIVE_END
     }
     w = TrimTrailingSpaces(w);
     if (!singular && d.size() <= 2) w += 's';
@@ -317,7 +321,10 @@ void ReadNumericDate(NormaliserContext& c, int i, uint16_t& handled) {
     if (month < 1 || month > 12 || day < 1 || day > 31) return;
     // Two-digit years fall in 1950-2049.
     std::string century;
+    // GCC 12 false positive: assigning the literal reads no byte of the empty string it replaces.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wmaybe-uninitialized")
     if (year.size() == 2) century = LeadingValue(year) < 50 ? "20" : "19";
+    SV_GCC_FALSE_POSITIVE_END
     const std::string trailing = c.words.trailing[i + 2];
     c.replacementText = std::string(kMonthNameTable[month]) + " ";
     MakeDayOrdinal(c, (i + 1));

@@ -8,6 +8,7 @@
 
 #include "engine/preproc/readers/pronounceability.h"
 #include "engine/preproc/string_helpers.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -78,7 +79,10 @@ bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool InList(std::string_view list, std::string_view word) {
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     return FindSubstring(list, "#" + std::string(word) + "#") != 0;
+    SV_GCC_FALSE_POSITIVE_END
 }
 
 bool HasLowerCase(std::string_view s) {
@@ -336,7 +340,10 @@ Next CutWord(NormaliserContext& context, int w, const std::string& word, KnownWo
         cut.secondKnown = IsNetworkWord(second) && second != "io" && second != "use";
     }
     r = DecidedPart(context, w, cut.first, cut.firstKnown);
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     if (!cut.second.empty()) r += "-" + DecidedPart(context, w, cut.second, cut.secondKnown);
+    SV_GCC_FALSE_POSITIVE_END
     if (r == word) return Next::kLeave;
     r = SpellTwoLetterPieces(r);
     ReplaceAll(r, "-.", ".");

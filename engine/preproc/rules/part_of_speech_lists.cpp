@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/preproc/string_helpers.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -119,7 +120,10 @@ const std::array<std::string_view, kPartOfSpeechListCount> PartOfSpeechLists = {
 };
 
 bool InPartOfSpeechLists(std::string_view word, int first, int last) {
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     const std::string key = "#" + std::string(word) + "#";
+    SV_GCC_FALSE_POSITIVE_END
     for (int n = std::max(first, 1); n <= std::min(last, kPartOfSpeechListCount); ++n) {
         if (FindSubstring(PartOfSpeechLists[size_t(n - 1)], key) != 0) return true;
     }

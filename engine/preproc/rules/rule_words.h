@@ -8,6 +8,7 @@
 
 #include "engine/preproc/normaliser_context.h"
 #include "engine/preproc/readers/word_views.h"
+#include "platform/gcc_false_positive.h"
 
 namespace word_views {
 
@@ -18,7 +19,10 @@ inline bool WordCounts(const NormaliserContext& c, int n) {
 // The text of word n without its trailing punctuation, lower-cased.
 inline std::string LowerBare(const NormaliserContext& c, int n) { return LowerCased(Bare(c, n)); }
 // "#" + LowerBare(n) + "#", the key a word list is searched with.
+// GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
 inline std::string ListKey(const NormaliserContext& c, int n) { return "#" + LowerBare(c, n) + "#"; }
+SV_GCC_FALSE_POSITIVE_END
 
 inline bool StartsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }

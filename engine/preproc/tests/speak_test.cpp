@@ -13,6 +13,7 @@
 #include "engine/runtime/interface/instance_table.h"
 #include "engine/runtime/tests/output_test_support.h"
 #include "engine/runtime/tts.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -34,10 +35,13 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+// GCC pairs free with the standard operator new; the replacements above allocate with malloc.
+SV_GCC_FALSE_POSITIVE_BEGIN("-Wmismatched-new-delete")
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+SV_GCC_FALSE_POSITIVE_END
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/input_nodes.h"
 #include "engine/runtime/pipeline/node_pool.h"
+#include "platform/gcc_false_positive.h"
 
 namespace {
 
@@ -99,7 +100,10 @@ std::string RunInputLoop(EngineContext& ctx, const std::string& text, bool throu
 
 TEST(InputFeeder, LongLineReachesTheCommandRingWhole) {
     std::string line;
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     for (int i = 0; line.size() < 20000; ++i) line += "w" + std::to_string(i % 1000) + " ";
+    SV_GCC_FALSE_POSITIVE_END
     line.resize(20000);
     line.back() = 'x';  // line mode would drop a trailing blank
     for (bool lineMode : {true, false}) {
@@ -117,7 +121,10 @@ TEST(InputFeeder, LongLineReachesTheCommandRingWhole) {
 
 TEST(InputFeeder, LongLineReachesStageOneWhole) {
     std::string line;
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     for (int i = 0; line.size() < 20000; ++i) line += "w" + std::to_string(i % 1000) + " ";
+    SV_GCC_FALSE_POSITIVE_END
     line.resize(20000);
     line.back() = 'x';
     auto ctx = std::make_unique<EngineContext>();

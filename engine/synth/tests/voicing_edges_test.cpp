@@ -93,7 +93,9 @@ TEST(VoicingEdges, GlideAfterALingualFricativeIsVoicedFromItsStart) {
         const std::string at(1, f);
         EXPECT_GT(HarmonicLevel(s, 22, 1, 100, 500), HarmonicLevel(s, 26, 1, 100, 500) - 10) << at;
         // The weak noise of /th/ lies under the glide's voice there anyway.
-        if (f != 'X') EXPECT_LT(HarmonicLevel(s, 22, 1, 2550, 4950), HarmonicLevel(s, 16, 1, 2550, 4950) - 10) << at;
+        if (f != 'X') {
+            EXPECT_LT(HarmonicLevel(s, 22, 1, 2550, 4950), HarmonicLevel(s, 16, 1, 2550, 4950) - 10) << at;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/preproc/rules/part_of_speech_lists.h"
 #include "engine/preproc/rules/rule_words.h"
 #include "engine/preproc/string_helpers.h"
+#include "platform/gcc_false_positive.h"
 
 using namespace word_views;
 
@@ -122,7 +123,10 @@ struct MeasureAnalysis {
             if (verdict == Stage::Accept) return verdict;
         }
         if (w - 3 < 1) return Stage::Next;
+        // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+        SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
         const std::string phrase = "#" + LowerBare(context, w - 3) + " " + LowerBare(context, w - 2) + "#";
+        SV_GCC_FALSE_POSITIVE_END
         if (FindSubstring(ComparisonPhraseList, phrase)) return AcceptUnlessBareIn(Stage::Next);
         return Stage::Next;
     }

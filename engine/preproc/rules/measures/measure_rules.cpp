@@ -9,6 +9,7 @@
 #include "engine/preproc/string_helpers.h"
 #include "engine/preproc/tables/abbreviation_dictionary.h"
 #include "engine/preproc/tables/number_suffix_table.h"
+#include "platform/gcc_false_positive.h"
 
 using namespace word_views;
 
@@ -64,7 +65,10 @@ void FindMeasureNumber(NormaliserContext& context, int word, uint16_t& accepted)
     if (words.countWord[size_t(previous)]) {
         const std::string& key = context.candidateKey;
         if (TagOf(context, previous) == "which" && (key == "p" || key == "mo" || key == "in" || key == "gal")) return;
+        // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+        SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
         context.governingNumber = LowerCased(text) == "one" ? "1" : "9";
+        SV_GCC_FALSE_POSITIVE_END
     } else {
         const size_t leading = words.leading[size_t(previous)].size();
         context.governingNumber = text.substr(leading < text.size() ? leading : text.size());
@@ -158,7 +162,10 @@ void CheckMeasure5Abbreviation(NormaliserContext& context, int word, uint16_t& a
     if (!Exists(context, word + 1)) return;
     if (IsNumberWord(context, word + 1)) {
         accepted = 1;
+        // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+        SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
         context.governingNumber = "1";
+        SV_GCC_FALSE_POSITIVE_END
     }
     AnalyseMeasureContext(context, word, accepted);
 }

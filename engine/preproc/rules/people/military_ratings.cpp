@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/preproc/rules/rule_words.h"
+#include "platform/gcc_false_positive.h"
 
 using namespace word_views;
 
@@ -74,7 +75,10 @@ void ExpandMilitaryRating(NormaliserContext& context, int word, uint16_t& handle
     const auto capitalised = [&](int n) { return Exists(context, n) && context.words.capitalised[n] != 0; };
     if (!capitalised(word + 1) && !(slashed && capitalised(word + 2))) return;
     std::string code = lower;
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     if (slashed) code += "/" + LowerBare(context, word + 1);
+    SV_GCC_FALSE_POSITIVE_END
     const Grade grade = ReadGrade(rating->initial, code);
     if (grade.digit == std::string_view::npos) return;
     const int digit = code[grade.digit] - '0';

@@ -10,6 +10,7 @@
 #include "engine/preproc/rules/rule_words.h"
 #include "engine/preproc/tables/state_city_table.h"
 #include "engine/preproc/word_tagging.h"
+#include "platform/gcc_false_positive.h"
 
 using namespace word_views;
 
@@ -79,8 +80,12 @@ bool AcceptedBeforeState(NormaliserContext& c, int w) {
     std::string covered = c.currentWord;
     if (w + span - 1 > c.wordCount)
         span = 1;
-    else
+    else {
+        // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+        SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
         for (int n = w + 1; n < w + span; ++n) covered += " " + LowerBare(c, n);
+        SV_GCC_FALSE_POSITIVE_END
+    }
     const int stateWord = w + span;
     if (!Exists(c, stateWord)) return false;
     const std::string state = StateNamedBy(c, stateWord);

@@ -9,6 +9,7 @@
 #include "engine/preproc/rules/places/place_names.h"
 #include "engine/preproc/rules/rule_words.h"
 #include "engine/preproc/rules/places/state_lists.h"
+#include "platform/gcc_false_positive.h"
 
 using namespace word_views;
 
@@ -194,12 +195,18 @@ Verdict State2ByKey(NormaliserContext& c, int w, const ContextWords& W, const St
     return Verdict::Next;
 }
 
+// GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
 std::string BodyForm(const NormaliserContext& c, int n) { return "#" + std::string(Bare(c, n)) + "#"; }
+SV_GCC_FALSE_POSITIVE_END
 
 // The state3 forms: a written form, or a lower-case form with strong evidence, else capitals.
 Verdict State3Form(const NormaliserContext& c, int w, const StateEvidence& e) {
     const std::string form = BodyForm(c, w);
+    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
+    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
     const std::string twoWords = Exists(c, w + 1) ? "#" + std::string(Bare(c, w)) + " " + std::string(Bare(c, w + 1)) + "#" : "";
+    SV_GCC_FALSE_POSITIVE_END
     const bool strong = e.AnyOf(
         {kZipCodeAfter, kCityBefore, kPeriodThenLower, kTownEndingBefore, kUniversityNear, kPlaceWordBefore});
     if (FindSubstring(State3FormList, form) || (strong && FindSubstring(State3LowerFormList, LowerCased(form))))
