@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/normaliser_feed.h"
 #include "fuzz/fuzz_input.h"

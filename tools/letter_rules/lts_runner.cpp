@@ -2,8 +2,8 @@
 #include "lts_runner.h"
 
 #include "engine/frontend/words/word_stage.h"
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/phoneme_features.h"
 
 LtsRunner::LtsRunner() : ctx_(std::make_unique<EngineContext>()) {
     ResetVoiceDefaults(*ctx_);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 #include "engine/synth/tables/phoneme_targets.h"
 
 namespace {

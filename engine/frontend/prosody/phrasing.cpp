@@ -7,8 +7,8 @@
 #include "engine/frontend/prosody/pitch_targets.h"
 #include "engine/frontend/prosody/prosody_nodes.h"
 #include "engine/runtime/interface/byte_buffer.h"
-#include "engine/runtime/pipeline/command_executor.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/command_executor.h"
+#include "engine/core/node_pool.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine/frontend/words/phonological_rules.h"
 #include "engine/frontend/words/user_lexicon.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/runtime/tts.h"
 #include "word_harness.h"
 #include "phoneme_pipeline_fixture.h"

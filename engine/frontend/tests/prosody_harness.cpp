@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "engine/frontend/prosody/phrasing.h"
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/phoneme_features.h"
 
 ProsodyHarness::ProsodyHarness() : ctx_(std::make_unique<EngineContext>()) {
     ResetVoiceDefaults(*ctx_);

@@ -3,7 +3,7 @@
 
 #include "engine/frontend/text_rules/text_rule_interpreter.h"
 #include "engine/frontend/text_rules/text_rule_program.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
 TextRuleHarness::TextRuleHarness(const TextRuleProgram* program) : ctx(std::make_unique<EngineContext>()) {
     ResetVoiceDefaults(*ctx);

@@ -7,8 +7,8 @@
 
 #include "engine/frontend/prosody/phrasing.h"
 #include "engine/frontend/text_rules/text_rule_interpreter.h"
-#include "engine/runtime/pipeline/job_context.h"
-#include "engine/runtime/pipeline/pipeline_stages.h"
+#include "engine/core/job_context.h"
+#include "engine/core/pipeline_stages.h"
 #include "engine/runtime/interface/transcription.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "engine/frontend/words/main_lexicon.h"
 #include "engine/frontend/words/word_stage.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
 WordHarness::WordHarness() : ctx_(std::make_unique<EngineContext>()) {
     ResetVoiceDefaults(*ctx_);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/frontend/words/word_nodes.h"
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/interface/engine_module.h"
 #include "platform/critical_section.h"
 #include "platform/replace_file.h"

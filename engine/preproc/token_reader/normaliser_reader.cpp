@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/input/escape_parser.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and passed into the CommandRing; a command letter hands the numbers to ExecuteEscapeCommand.
 #include "engine/runtime/input/escape_parser.h"
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "engine/preproc/token_reader/normaliser_reader.h"
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 bool CreateNormaliserReader(EngineContext& ctx) {
     ctx.reader = new (std::nothrow) NormaliserReader(0);

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/input_nodes.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
 namespace {
 

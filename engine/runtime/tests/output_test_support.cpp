@@ -10,8 +10,8 @@
 #include <mutex>
 
 #include "engine/runtime/interface/byte_buffer.h"
-#include "engine/runtime/pipeline/job_context.h"
-#include "engine/runtime/tests/fake_pipeline.h"
+#include "engine/core/job_context.h"
+#include "engine/core/tests/fake_pipeline.h"
 
 namespace {
 

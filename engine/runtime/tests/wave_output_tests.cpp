@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/interface/engine_instance.h"
 #include "engine/runtime/interface/instance_table.h"
-#include "engine/runtime/pipeline/job_context.h"
+#include "engine/core/job_context.h"
 #include "engine/runtime/tests/output_test_support.h"
 #include "engine/runtime/tts.h"
 #include "engine/runtime/output/wave_output.h"

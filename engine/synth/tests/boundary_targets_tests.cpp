@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/phonetic_rules/phoneme_classes.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"

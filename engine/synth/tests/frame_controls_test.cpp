@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/synth/generator/coefficient_sets.h"
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/generator/frame_controls.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/phonetic_rules/parameter_actions.h"
 #include "engine/synth/tracks/parameter_tracks.h"

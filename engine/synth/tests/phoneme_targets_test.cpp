@@ -2,7 +2,7 @@
 // boundaries of runs.
 #include <gtest/gtest.h>
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/synth/tracks/output_stage.h"
 #include "engine/synth/tables/phoneme_targets.h"
 #include "engine/synth/tracks/segment_renderer.h"

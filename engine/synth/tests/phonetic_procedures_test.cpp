@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/phonetic_rules/phoneme_classes.h"

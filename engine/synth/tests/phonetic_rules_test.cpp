@@ -2,7 +2,7 @@
 // and edge cases of the consonant, voice onset, closure and vowel reduction procedures.
 #include <gtest/gtest.h>
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
 #include "engine/synth/tables/phoneme_targets.h"

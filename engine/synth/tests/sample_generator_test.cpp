@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/synth/generator/coefficient_sets.h"
 #include "engine/synth/generator/frame_controls.h"
 #include "engine/synth/generator/g711.h"

@@ -1,8 +1,8 @@
 // The direct segment renderer: stage table, segment seam and render loop.
 #include "engine/synth/tracks/segment_renderer.h"
 
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/scheduler.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/scheduler.h"
 #include "engine/synth/generator/coefficient_sets.h"
 #include "engine/synth/generator/frame_controls.h"
 #include "engine/synth/tracks/frame_ring.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 struct TimedSegment {
     char symbol;

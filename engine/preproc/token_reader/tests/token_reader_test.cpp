@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/preproc/token_reader/normaliser_reader.h"
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 namespace {
 

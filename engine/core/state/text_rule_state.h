@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/pipeline_node.h"
+#include "engine/core/pipeline_node.h"
 
 struct TextRuleProgram;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 struct FakePipelineState {
     static constexpr int32_t kRingSize = 256;

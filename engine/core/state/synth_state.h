@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/synth/phonetic_rules/phonetic_rule_state.h"
+#include "engine/core/state/phonetic_rule_state.h"
 
 inline constexpr int kTrackCount = 22;
 inline constexpr int kRingFrames = 256;

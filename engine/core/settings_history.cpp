@@ -1,7 +1,7 @@
 // The history of the drain's settings changes and their undoing at a jump.
-#include "engine/runtime/pipeline/settings_history.h"
+#include "engine/core/settings_history.h"
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 namespace {
 

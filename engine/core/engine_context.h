@@ -6,18 +6,18 @@
 
 #include <cstdint>
 
-#include "engine/frontend/prosody/prosody_state.h"
-#include "engine/frontend/text_rules/text_rule_state.h"
-#include "engine/frontend/words/word_stage_state.h"
-#include "engine/runtime/input/escape_parser_state.h"
-#include "engine/runtime/input/input_lines.h"
-#include "engine/runtime/pipeline/pipeline_node.h"
-#include "engine/runtime/pipeline/pipeline_stages.h"
-#include "engine/runtime/input/rings.h"
-#include "engine/runtime/pipeline/settings_history.h"
-#include "engine/runtime/pipeline/stage_record.h"
-#include "engine/runtime/pipeline/voice_settings.h"
-#include "engine/synth/synth_state.h"
+#include "engine/core/state/prosody_state.h"
+#include "engine/core/state/text_rule_state.h"
+#include "engine/core/state/word_stage_state.h"
+#include "engine/core/state/escape_parser_state.h"
+#include "engine/core/state/input_lines.h"
+#include "engine/core/pipeline_node.h"
+#include "engine/core/pipeline_stages.h"
+#include "engine/core/state/rings.h"
+#include "engine/core/settings_history.h"
+#include "engine/core/stage_record.h"
+#include "engine/core/voice_settings.h"
+#include "engine/core/state/synth_state.h"
 
 struct ByteBuffer;
 struct EngineContext;

@@ -1,9 +1,9 @@
 // The fake pipeline's stages and frame functions. Every piece of state lives in the
 // FakePipelineState that the context points at, so several jobs can run it at once.
-#include "engine/runtime/tests/fake_pipeline.h"
+#include "engine/core/tests/fake_pipeline.h"
 
-#include "engine/runtime/pipeline/command_executor.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/command_executor.h"
+#include "engine/core/node_pool.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The context's resets and the live pitch, speed and volume changes.
 #include <gtest/gtest.h>
 
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/tests/pipeline_test_helpers.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/tests/pipeline_test_helpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 inline std::unique_ptr<EngineContext> NewResetContext() {
     auto ctx = std::make_unique<EngineContext>();

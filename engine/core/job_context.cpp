@@ -1,6 +1,6 @@
 // Allocation of job contexts on the selected pipeline, and the live changes every worker applies
 // at the top of its loop turn.
-#include "engine/runtime/pipeline/job_context.h"
+#include "engine/core/job_context.h"
 
 #include <atomic>
 #include <new>

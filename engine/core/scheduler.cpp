@@ -2,11 +2,11 @@
 // flight, and runs a stage only when enough free nodes remain for its worst step. The drain lets
 // one segment pass per rendered segment end, so a command after a segment is executed only once
 // the sound before it is in the output buffer.
-#include "engine/runtime/pipeline/scheduler.h"
+#include "engine/core/scheduler.h"
 
-#include "engine/runtime/pipeline/command_executor.h"
+#include "engine/core/command_executor.h"
 #include "engine/runtime/input/input_nodes.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The node pool and the list operations: a first-in, first-out free list of the 618 nodes, the
 // active list in text order, and the stage windows through which each stage sees its part of the
 // list and hands finished nodes to the next stage.
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
-#include "engine/runtime/pipeline/command_executor.h"
+#include "engine/core/command_executor.h"
 
 namespace {
 

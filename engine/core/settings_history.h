@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/stage_record.h"
+#include "engine/core/stage_record.h"
 
 struct EngineContext;
 

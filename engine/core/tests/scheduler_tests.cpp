@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/runtime/input/input_feeder.h"
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/scheduler.h"
-#include "engine/runtime/tests/fake_pipeline.h"
-#include "engine/runtime/tests/pipeline_test_helpers.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/tests/fake_pipeline.h"
+#include "engine/core/tests/pipeline_test_helpers.h"
 
 namespace {
 

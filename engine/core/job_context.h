@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 struct EngineInstance;
 

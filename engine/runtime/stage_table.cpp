@@ -3,7 +3,7 @@
 #include "engine/frontend/prosody/phrasing.h"
 #include "engine/frontend/text_rules/text_rule_interpreter.h"
 #include "engine/frontend/words/word_stage.h"
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/synth/generator/coefficient_sets.h"
 #include "engine/synth/generator/frame_controls.h"
 #include "engine/synth/tracks/frame_ring.h"

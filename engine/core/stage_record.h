@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/pipeline_node.h"
+#include "engine/core/pipeline_node.h"
 
 // The attenuation of silence (volume 0): the output is muted where the drain meets it.
 inline constexpr int32_t kSilentAttenuation = 16;

@@ -1,6 +1,6 @@
 // The phoneme alphabet and the PhonemeFeatureTable. Each feature bit is written as the string of
 // its member symbols; the table is assembled from those strings at compile time.
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 
 #include <array>
 

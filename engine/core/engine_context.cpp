@@ -1,10 +1,10 @@
 // The EngineContext's own operations: construction, the voice defaults, the pipeline reset in its
 // fixed order, the ring reset, and the live pitch, speed and volume changes that bypass the
 // in-band commands.
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 #include "engine/runtime/input/escape_parser.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
 namespace {
 

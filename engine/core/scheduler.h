@@ -3,7 +3,7 @@
 // their sound is rendered.
 #pragma once
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 enum PipelineStepResult : int {
     kStepContinue = 0,      // a stage step ran, or nothing could run: call again

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/runtime/pipeline/command_executor.h"
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/tests/pipeline_test_helpers.h"
+#include "engine/core/command_executor.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/tests/pipeline_test_helpers.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // 32 bits for an index marker) and a second byte in `arg`; each stage applies it to its own
 // StageRecord, so a change takes effect in every stage at its place in the text. The drain is
 // where index markers are reported, the reading position recorded and flushes requested.
-#include "engine/runtime/pipeline/command_executor.h"
+#include "engine/core/command_executor.h"
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The command executor: what each in-band command node does when a stage's window passes it.
 #pragma once
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // Acts on the command node at the current record's `current`. 0 when the stage must stop at this
 // node for now (stage 4 at a sound node, or stage 2 when the pool has no node for the boundary it
