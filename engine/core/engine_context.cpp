@@ -3,7 +3,6 @@
 // in-band commands.
 #include "engine/core/engine_context.h"
 
-#include "engine/runtime/input/escape_parser.h"
 #include "engine/core/node_pool.h"
 
 namespace {
@@ -17,7 +16,7 @@ int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi 
 // Every field has its initial value from its declaration and the node lists are linked, so the
 // record is consistent from the start; the job fills in its own fields and then calls
 // ResetVoiceDefaults.
-EngineContext::EngineContext() : stages(&EngineStages()) { InitNodePool(*this); }
+EngineContext::EngineContext(const PipelineStages& pipeline) : stages(&pipeline) { InitNodePool(*this); }
 
 void ResetVoiceDefaults(EngineContext& ctx) {
     ctx.voiceSettings = VoiceSettings{};
@@ -44,7 +43,7 @@ void ResetPipeline(EngineContext& ctx, int full) {
     for (uint8_t& ready : ctx.stageReady) ready = 0;
     ctx.resetRequested = 0;
     ctx.flushPending = 0;
-    ResetEscapeParser(ctx);
+    ctx.parser.BackToText();
     InitNodePool(ctx);
     stages.resetParameterTracks(ctx);
     stages.selectCoefficientSet(ctx);

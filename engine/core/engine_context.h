@@ -19,7 +19,6 @@
 #include "engine/core/voice_settings.h"
 #include "engine/core/state/synth_state.h"
 
-struct ByteBuffer;
 struct EngineContext;
 struct EngineInstance;
 class NormaliserReader;
@@ -27,9 +26,13 @@ class NormaliserReader;
 // Where the drain reports an index marker (never 0). The job that sets `owner` installs a sink that
 // calls the owner's IndexMarkerCallback; tests install their own.
 using IndexMarkerSink = void (*)(EngineContext& ctx, uint32_t value);
+// Where stage 4 writes the transcription, a byte at a time, while collectPhonemes is set. The job
+// that collects installs it; tests install their own.
+using TranscriptionSink = void (*)(EngineContext& ctx, uint8_t byte);
 
 struct EngineContext {
-    EngineContext();
+    // A job on the given stage table (the engine's own is EngineStages, in the runtime).
+    explicit EngineContext(const PipelineStages& pipeline);
     ~EngineContext() = default;
     EngineContext(const EngineContext&) = delete;
     EngineContext& operator=(const EngineContext&) = delete;
@@ -86,7 +89,8 @@ struct EngineContext {
     uint16_t spillLength = 0;
     uint32_t consumedPosition = 0;
     SettingsHistory settingsHistory;  // the drain's settings changes, undone by a jump back
-    ByteBuffer* phonemeCollector = nullptr;
+    TranscriptionSink transcriptionSink = nullptr;
+    void* transcriptionSinkData = nullptr;  // free for the sink's own use
     IndexMarkerSink indexMarkerSink = nullptr;
     void* indexMarkerSinkData = nullptr;  // free for the sink's own use
     // Private data of a stage table other than the engine's own (a test pipeline keeps its state here).

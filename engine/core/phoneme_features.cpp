@@ -98,6 +98,13 @@ bool IsPhonemeCode(int8_t symbol) {
     return false;
 }
 
+bool IsVowelSymbol(int8_t symbol) {
+    if (symbol == 0) return false;
+    for (const char* v = kVowelSymbols; *v; ++v)
+        if (*v == static_cast<char>(symbol)) return true;
+    return false;
+}
+
 uint8_t PhonemeFeatureByte(int plane, int8_t symbol) {
     if (plane < 0 || plane >= kFeaturePlanes) return 0;
     return PhonemeFeatureTable[plane * kFeaturePlaneSize + (static_cast<uint8_t>(symbol) & 0x7F)];

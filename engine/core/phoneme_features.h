@@ -18,6 +18,9 @@ struct PhonemeExample {
 extern const PhonemeExample PhonemeExampleWords[kPhonemeCodeCount];
 
 bool IsPhonemeCode(int8_t symbol);
+// The 24 vowels and diphthongs, as stage 3's syllable rules and stage 5's phonetic rules see them.
+inline constexpr char kVowelSymbols[] = "AIyfebEaOiv@3|owkrg4cuU5";
+bool IsVowelSymbol(int8_t symbol);
 
 // A feature is plane x 256 + bit mask; a negative code asks for the feature's absence.
 using FeatureCode = int32_t;

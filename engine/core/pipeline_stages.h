@@ -1,4 +1,4 @@
-// The table through which the scheduler and ResetPipeline reach stages 2 to 5 and the frame and
+// The table through which the scheduler and ResetPipeline reach stages 1 to 5 and the frame and
 // sample generators. Each job's context points at one table: the engine's own, or in tests a
 // small fake pipeline with the same entries.
 #pragma once
@@ -8,7 +8,8 @@
 struct EngineContext;
 
 struct PipelineStages {
-    // Stage steps: true when the stage handed nodes on.
+    // Stage steps: true when the stage handed nodes on (stage 1: appended a node).
+    bool (*buildInputNodes)(EngineContext&);  // stage 1
     bool (*runTextRules)(EngineContext&);     // stage 2
     bool (*runWordStage)(EngineContext&);     // stage 3
     bool (*runProsodyStage)(EngineContext&);  // stage 4
@@ -28,6 +29,3 @@ struct PipelineStages {
     void (*resetWordStage)(EngineContext&);
     void (*resetTextRules)(EngineContext&);
 };
-
-// The engine's real pipeline.
-const PipelineStages& EngineStages();

@@ -5,7 +5,6 @@
 #include "engine/core/scheduler.h"
 
 #include "engine/core/command_executor.h"
-#include "engine/runtime/input/input_nodes.h"
 #include "engine/core/node_pool.h"
 
 namespace {
@@ -41,7 +40,7 @@ EarlyStep RunEarlierStage(EngineContext& ctx, PipelineStepResult& finished) {
         return EarlyStep::Finished;
     } else {
         if (free < kStage1Room) return EarlyStep::NoRoom;
-        if (BuildInputNodes(ctx)) ready[kStage2Input] = 1; else ctx.stage1Starved = 1;
+        if (stages.buildInputNodes(ctx)) ready[kStage2Input] = 1; else ctx.stage1Starved = 1;
     }
     return EarlyStep::Ran;
 }

@@ -22,4 +22,10 @@ struct EscapeParserState {
     uint8_t invalid = 0;          // a number went above 255
     uint8_t numbersWritten = 0;   // a digit or ";" was read (the count is then index + 1)
     int32_t numbers[kMaxNumbers] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+    // Back to text state with the draining guard cleared (the pipeline reset).
+    void BackToText() {
+        parserState = kParserText;
+        escapeDraining = 0;
+    }
 };

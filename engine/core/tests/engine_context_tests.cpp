@@ -1,6 +1,7 @@
 // The context's resets and the live pitch, speed and volume changes.
 #include <gtest/gtest.h>
 
+#include "engine/runtime/stage_table.h"
 #include "engine/core/node_pool.h"
 #include "engine/core/tests/pipeline_test_helpers.h"
 
@@ -27,7 +28,7 @@ TEST(EngineContext, VoiceDefaultsReachEveryRecord) {
 }
 
 TEST(EngineContext, ANewContextHasAConsistentEmptyPool) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     EXPECT_EQ(ctx->stages, &EngineStages());
     EXPECT_EQ(ctx->freeNodeCount, kNodePoolSize);
     EXPECT_EQ(ctx->activeStart.next, &ctx->activeEnd);

@@ -4,6 +4,7 @@
 
 #include "engine/core/command_executor.h"
 #include "engine/core/node_pool.h"
+#include "engine/runtime/input/input_nodes.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ void FakeResetWord(EngineContext& ctx) { ctx.stageRecords[kWordRecord].kindMask 
 void FakeResetTextRules(EngineContext& ctx) { ctx.stageRecords[kTextRuleRecord].kindMask = 0x17; }
 
 constexpr PipelineStages kFakeStages = {
+    .buildInputNodes = BuildInputNodes,
     .runTextRules = FakeTextRules,
     .runWordStage = FakeWordStage,
     .runProsodyStage = FakeProsodyStage,

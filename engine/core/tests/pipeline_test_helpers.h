@@ -7,10 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/runtime/stage_table.h"
 #include "engine/core/engine_context.h"
 
 inline std::unique_ptr<EngineContext> NewResetContext() {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     ResetVoiceDefaults(*ctx);
     return ctx;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/stage_table.h"
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/core/node_pool.h"
 #include "engine/core/scheduler.h"
@@ -16,7 +17,7 @@
 namespace {
 
 struct FakeJob {
-    std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>();
+    std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>(EngineStages());
     FakePipelineState fake;
     std::vector<uint8_t> buffer;
     std::string heard;
@@ -234,7 +235,7 @@ TEST(Scheduler, InterleavedJobsShareNothing) {
 }
 
 TEST(Scheduler, EngineTableKeepsTextFlowingToTheDrain) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     std::vector<uint8_t> buffer(16000);
     ctx->outData = buffer.data();
     ctx->outCapacity = static_cast<uint32_t>(buffer.size());

@@ -6,7 +6,6 @@
 
 #include "engine/frontend/prosody/pitch_targets.h"
 #include "engine/frontend/prosody/prosody_nodes.h"
-#include "engine/runtime/interface/byte_buffer.h"
 #include "engine/core/command_executor.h"
 #include "engine/core/node_pool.h"
 
@@ -34,7 +33,7 @@ PipelineNode* InsertBefore(EngineContext& ctx, PipelineNode* where, NodeKind kin
 }
 
 void Transcribe(EngineContext& ctx, uint8_t byte) {
-    if (ctx.collectPhonemes && ctx.phonemeCollector) ctx.phonemeCollector->AppendByte(byte);
+    if (ctx.collectPhonemes && ctx.transcriptionSink) ctx.transcriptionSink(ctx, byte);
 }
 
 void TranscribePhoneme(EngineContext& ctx, const PipelineNode* n) {

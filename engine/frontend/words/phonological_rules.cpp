@@ -13,7 +13,6 @@
 #include "engine/frontend/words/word_nodes.h"
 #include "engine/frontend/words/word_stage_seams.h"
 #include "engine/core/node_pool.h"
-#include "engine/synth/phonetic_rules/phonetic_rules.h"
 
 namespace {
 

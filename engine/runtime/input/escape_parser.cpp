@@ -90,8 +90,7 @@ uint8_t FoldLatin1Char(uint8_t* byte) {
 }
 
 void ResetEscapeParser(EngineContext& ctx) {
-    ctx.parser.parserState = kParserText;
-    ctx.parser.escapeDraining = 0;
+    ctx.parser.BackToText();
 }
 
 void FeedEscapeParser(EngineContext& ctx, uint8_t c) {

@@ -15,7 +15,7 @@
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/input_splitter.h"
 #include "engine/runtime/interface/instance_table.h"
-#include "engine/core/job_context.h"
+#include "engine/runtime/job_context.h"
 #include "engine/runtime/input/normaliser_feed.h"
 #include "engine/core/scheduler.h"
 #include "engine/runtime/interface/speaking.h"
@@ -34,7 +34,16 @@ char* TakeCollected(ByteBuffer& collector) {
     return reinterpret_cast<char*>(collector.data);
 }
 
+void AppendToCollector(EngineContext& ctx, uint8_t byte) {
+    static_cast<ByteBuffer*>(ctx.transcriptionSinkData)->AppendByte(byte);
+}
+
 }  // namespace
+
+void CollectTranscriptionInto(EngineContext& ctx, ByteBuffer& collector) {
+    ctx.transcriptionSink = AppendToCollector;
+    ctx.transcriptionSinkData = &collector;
+}
 
 TtsStatus TranscribeSilently(const char* text, char** result) {
     *result = nullptr;
@@ -45,7 +54,7 @@ TtsStatus TranscribeSilently(const char* text, char** result) {
     ctx.owner = nullptr;
     ctx.renderSamples = 0;
     ctx.collectPhonemes = 1;
-    ctx.phonemeCollector = collector.get();
+    CollectTranscriptionInto(ctx, *collector);
     ctx.lineMode = 0;
     ctx.readerEnabled = 1;
     ResetVoiceDefaults(ctx);
@@ -101,7 +110,7 @@ TtsStatus SpeakAndTranscribe(const char* text, char** result, EngineInstance& in
     ctx.outCapacity = AudioBlockBytes(instance.sampleRate, instance.outputFormat);
     ctx.renderSamples = 1;
     ctx.collectPhonemes = 1;
-    ctx.phonemeCollector = collector.get();
+    CollectTranscriptionInto(ctx, *collector);
     ResetVoiceDefaults(ctx);
     ctx.outData = instance.audioBuffer[0];
     ctx.outLength = 0;

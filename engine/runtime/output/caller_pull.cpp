@@ -12,7 +12,7 @@
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/input_splitter.h"
 #include "engine/runtime/interface/instance_table.h"
-#include "engine/core/job_context.h"
+#include "engine/runtime/job_context.h"
 #include "engine/runtime/input/normaliser_feed.h"
 #include "engine/core/scheduler.h"
 #include "engine/runtime/interface/speaking.h"

@@ -9,7 +9,7 @@
 
 #include "engine/runtime/output/wave_output.h"
 #include "engine/core/engine_context.h"
-#include "engine/core/job_context.h"
+#include "engine/runtime/job_context.h"
 
 bool PullBlock::Attach(EngineContext& ctx) {
     blockBytes_ = AudioBlockBytes(ctx.sampleRate, ctx.outputFormat);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/frontend/words/user_lexicon.h"
 #include "engine/runtime/interface/byte_buffer.h"
 #include "engine/runtime/interface/engine_module.h"
 #include "engine/runtime/interface/instance_table.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/runtime/stage_table.h"
 #include "engine/core/engine_context.h"
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/input_nodes.h"
@@ -23,7 +24,7 @@ std::string DrainCommandRing(EngineContext& ctx) {
 }
 
 TEST(InputFeeder, PlainFeederMovesAtMost400Bytes) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     for (int i = 0; i < 1000; ++i) ctx->textRing.Put('a');
     ctx->textRingDrained = 0;
     ctx->stage1Starved = 1;
@@ -42,7 +43,7 @@ TEST(InputFeeder, PlainFeederMovesAtMost400Bytes) {
 }
 
 TEST(InputFeeder, FeedString) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     FeedString(*ctx, "");
     EXPECT_EQ(ctx->stage1Starved, 1);
     EXPECT_TRUE(DrainCommandRing(*ctx).empty());
@@ -52,7 +53,7 @@ TEST(InputFeeder, FeedString) {
 }
 
 TEST(InputFeeder, FlushWithoutReaderKeepsTheRings) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     ctx->readerEnabled = 1;  // no reader could be created
     ctx->textRing.Put('a');
     ctx->commandRing.Put('b');
@@ -104,7 +105,7 @@ TEST(InputFeeder, LongLineReachesTheCommandRingWhole) {
     line.back() = 'x';  // line mode would drop a trailing blank
     for (bool lineMode : {true, false}) {
         SCOPED_TRACE(lineMode ? "line mode" : "raw");
-        auto ctx = std::make_unique<EngineContext>();
+        auto ctx = std::make_unique<EngineContext>(EngineStages());
         ctx->lineMode = lineMode;
         const std::string received = RunInputLoop(*ctx, line + '\0');
         // The line's LF reaches the parser as a blank; the NUL of the raw copy is dropped.
@@ -120,7 +121,7 @@ TEST(InputFeeder, LongLineReachesStageOneWhole) {
     for (int i = 0; line.size() < 20000; ++i) line += "w" + std::to_string(i % 1000) + " ";
     line.resize(20000);
     line.back() = 'x';
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     ResetVoiceDefaults(*ctx);
     ctx->lineMode = 1;
     const std::string nodes = RunInputLoop(*ctx, line + '\0', true);
@@ -130,7 +131,7 @@ TEST(InputFeeder, LongLineReachesStageOneWhole) {
 }
 
 TEST(InputFeeder, ManyTextsInOneJob) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     ctx->lineMode = 1;
     EXPECT_EQ(RunInputLoop(*ctx, std::string("One.") + '\0'), "One. " + kForwardedEndMarker);
     EXPECT_EQ(RunInputLoop(*ctx, std::string("\x1b[180pTwo") + '\0'),

@@ -15,6 +15,7 @@ bool NoStage(EngineContext&) { return false; }
 void NoReset(EngineContext&) {}
 
 const PipelineStages kSynthStages = {
+    .buildInputNodes = NoStage,
     .runTextRules = NoStage,
     .runWordStage = NoStage,
     .runProsodyStage = NoStage,
@@ -36,9 +37,8 @@ constexpr uint32_t kBufferBytes = 8u << 20;
 
 }  // namespace
 
-SegmentRenderer::SegmentRenderer(uint16_t sampleRate, uint16_t format) : ctx(std::make_unique<EngineContext>()) {
+SegmentRenderer::SegmentRenderer(uint16_t sampleRate, uint16_t format) : ctx(std::make_unique<EngineContext>(kSynthStages)) {
     out.resize(kBufferBytes);
-    ctx->stages = &kSynthStages;
     ctx->sampleRate = sampleRate;
     ctx->outputFormat = format;
     ctx->outData = out.data();

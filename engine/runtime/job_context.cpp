@@ -1,11 +1,12 @@
 // Allocation of job contexts on the selected pipeline, and the live changes every worker applies
 // at the top of its loop turn.
-#include "engine/core/job_context.h"
+#include "engine/runtime/job_context.h"
 
 #include <atomic>
 #include <new>
 
 #include "engine/runtime/interface/engine_instance.h"
+#include "engine/runtime/stage_table.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::atomic<JobContextSetup>& Setup() {
 }  // namespace
 
 std::unique_ptr<EngineContext> NewJobContext() {
-    std::unique_ptr<EngineContext> ctx(new (std::nothrow) EngineContext);
+    std::unique_ptr<EngineContext> ctx(new (std::nothrow) EngineContext(EngineStages()));
     if (ctx) {
         if (const JobContextSetup setup = Setup().load()) setup(*ctx);
     }
