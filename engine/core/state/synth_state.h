@@ -63,17 +63,6 @@ struct RuleWords {
     int32_t vowelOffsetTime = 0;
 };
 
-struct EngineContext;
-void ResetPhonemeTargets(EngineContext& ctx);
-void ApplyPhoneticRules(EngineContext& ctx);
-
-// Where the phonetic rules plug into segment preparation; null entries leave the table targets
-// and boundary values that stage 5 itself sets.
-struct PhoneticRuleHooks {
-    void (*resetPhonemeTargets)(EngineContext&) = ResetPhonemeTargets;
-    void (*applyPhoneticRules)(EngineContext&) = ApplyPhoneticRules;
-};
-
 struct SynthCoefficientSet;
 
 // The running state of the glottal source, noise source and resonators.
@@ -140,7 +129,6 @@ struct SynthState {
     int32_t nextTargets[kTrackCount] = {};
     int32_t vowelOffsetTargets[7] = {};
     int32_t releaseParams[3] = {};
-    PhoneticRuleHooks rules;
     PhoneticRuleState phonetic;
 
     // Frame controls.

@@ -5,7 +5,7 @@
 #include "engine/core/node_pool.h"
 #include "engine/synth/tracks/output_stage.h"
 #include "engine/synth/tables/phoneme_targets.h"
-#include "engine/synth/tracks/segment_renderer.h"
+#include "engine/synth/tests/segment_renderer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
 #include "engine/synth/phonetic_rules/rule_context.h"
-#include "engine/synth/tracks/segment_renderer.h"
+#include "engine/synth/tests/segment_renderer.h"
 #include "engine/synth/tests/segment_window.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The direct segment renderer: stage table, segment seam and render loop.
-#include "engine/synth/tracks/segment_renderer.h"
+#include "engine/synth/tests/segment_renderer.h"
 
 #include "engine/core/node_pool.h"
 #include "engine/core/scheduler.h"

@@ -1,5 +1,5 @@
 // Loading one paragraph into a context for tests of single readers and rules.
-#include "engine/preproc/paragraph_loader.h"
+#include "engine/preproc/tests/paragraph_loader.h"
 
 #include <string>
 
