@@ -8,9 +8,6 @@
 
 namespace {
 
-// Default pitch (Hz) and speed index of voices 0..9.
-constexpr int32_t VoicePitchTable[10] = {85, 50, 125, 73, 129, 89, 117, 203, 208, 152};
-constexpr int32_t VoiceSpeedIndexTable[10] = {13, 13, 13, 13, 13, 9, 13, 13, 13, 13};
 constexpr int32_t kMaxVoice = 9;
 constexpr int32_t kSilenceAttenuation = 100;
 constexpr uint32_t kLiveFrameSize = sizeof(SynthState{}.liveFrame);

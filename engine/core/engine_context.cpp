@@ -28,8 +28,8 @@ void ResetRings(EngineContext& ctx) {
     ctx.textRing.Clear();
     ctx.escapeRing.Clear();
     ctx.commandRing.Clear();
-    ctx.stage1OptionsN = 0x17C0;
-    ctx.stage1OptionsA = 0x41;
+    ctx.stage1OptionsN = kDefaultOptionsN;
+    ctx.stage1OptionsA = kDefaultOptionsA;
 }
 
 void ResetPipeline(EngineContext& ctx, int full) {

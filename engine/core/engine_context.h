@@ -48,8 +48,8 @@ struct EngineContext {
 
     VoiceSettings voiceSettings;
     InputLines input;
-    uint32_t stage1OptionsN = 0x17C0;
-    uint32_t stage1OptionsA = 0x41;
+    uint32_t stage1OptionsN = kDefaultOptionsN;
+    uint32_t stage1OptionsA = kDefaultOptionsA;
     EscapeParserState parser;
 
     TextRuleState textRules;

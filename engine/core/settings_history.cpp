@@ -28,21 +28,6 @@ void ApplySettings(EngineContext& ctx, StageRecord& rec, const RecordSettings& s
 
 }  // namespace
 
-RecordSettings SettingsOf(const StageRecord& rec) {
-    RecordSettings s;
-    s.inputMode = rec.inputMode;
-    s.phraseBoundary = rec.phraseBoundary;
-    s.speedIndex = rec.speedIndex;
-    s.pitch = rec.pitch;
-    s.attenuation = rec.attenuation;
-    s.skimLevel = rec.skimLevel;
-    s.optionsN = rec.optionsN;
-    s.optionsA = rec.optionsA;
-    s.voice = rec.voice;
-    s.savedSpeedIndex = rec.savedSpeedIndex;
-    return s;
-}
-
 void NoteSettingsChange(EngineContext& ctx, const RecordSettings& before) {
     SettingsHistory& h = ctx.settingsHistory;
     h.newest = (h.newest + 1) % SettingsHistory::kSize;

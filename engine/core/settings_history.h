@@ -9,21 +9,7 @@
 
 struct EngineContext;
 
-struct RecordSettings {
-    int32_t inputMode = 0;
-    int32_t phraseBoundary = 1;
-    int32_t speedIndex = 13;
-    int32_t pitch = 85;
-    int32_t attenuation = 0;
-    int32_t skimLevel = 0;
-    uint32_t optionsN = 0x17C0;
-    uint32_t optionsA = 0x41;
-    int32_t voice = 0;
-    int32_t savedSpeedIndex = -1;
-    bool operator==(const RecordSettings&) const = default;
-};
-
-RecordSettings SettingsOf(const StageRecord& rec);
+inline RecordSettings SettingsOf(const StageRecord& rec) { return rec; }
 
 // The latest changes the drain made, each with the CommandRing position of the z node before it
 // (the reading position) and the settings it replaced.

@@ -5,11 +5,18 @@
 #include <cstdint>
 
 #include "engine/core/pipeline_node.h"
+#include "engine/core/voice_settings.h"
 
 // The attenuation of silence (volume 0): the output is muted where the drain meets it.
 inline constexpr int32_t kSilentAttenuation = 16;
 
-struct StageRecord {
+// A record's copy of the voice settings, with the speed it had before a skim episode.
+struct RecordSettings : SpeechSettings {
+    int32_t savedSpeedIndex = -1;     // speed before a skim episode, per stage (-1: none)
+    bool operator==(const RecordSettings&) const = default;
+};
+
+struct StageRecord : RecordSettings {
     PipelineNode* first = nullptr;    // first node not yet handed on (null: empty window)
     PipelineNode* handoff = nullptr;  // first node the stage has not finished
     PipelineNode* current = nullptr;  // the stage's cursor; the executor acts here
@@ -17,17 +24,7 @@ struct StageRecord {
     PipelineNode* last = nullptr;     // last node handed in by the previous record
     PipelineNode* cursorA = nullptr;
     PipelineNode* cursorB = nullptr;
-    int32_t inputMode = 0;
-    int32_t phraseBoundary = 1;
-    int32_t speedIndex = 13;
-    int32_t pitch = 85;
-    int32_t attenuation = 0;
-    int32_t skimLevel = 0;
-    uint32_t optionsN = 0x17C0;
-    uint32_t optionsA = 0x41;
     uint32_t kindMask = 0;
-    int32_t voice = 0;
-    int32_t savedSpeedIndex = -1;     // speed before a skim episode, per stage (-1: none)
 };
 
 inline constexpr int kStageRecordCount = 5;

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <new>
 
+#include "engine/runtime/input/normaliser_feed.h"
 #include "engine/runtime/interface/engine_instance.h"
+#include "engine/runtime/interface/transcription.h"
 #include "engine/runtime/stage_table.h"
 
 namespace {
@@ -26,6 +28,25 @@ std::unique_ptr<EngineContext> NewJobContext() {
 }
 
 void UseJobContextSetup(JobContextSetup setup) { Setup().store(setup); }
+
+void SetUpJob(EngineContext& ctx, const JobSetup& setup) {
+    ctx.owner = setup.markerOwner;
+    if (setup.markerOwner != nullptr) ctx.indexMarkerSink = ReportIndexMarkerToOwner;
+    if (setup.sound != nullptr) {
+        ctx.sampleRate = setup.sound->sampleRate;
+        ctx.outputFormat = setup.sound->outputFormat;
+        ctx.outCapacity = AudioBlockBytes(setup.sound->sampleRate, setup.sound->outputFormat);
+    }
+    ctx.renderSamples = setup.sound != nullptr ? 1 : 0;
+    ctx.lineMode = setup.lineMode;
+    ctx.readerEnabled = setup.preprocess ? 1 : 0;
+    ctx.collectPhonemes = setup.transcription != nullptr ? 1 : 0;
+    if (setup.transcription != nullptr) CollectTranscriptionInto(ctx, *setup.transcription);
+    ResetVoiceDefaults(ctx);
+    ctx.outData = setup.outData;
+    ctx.outLength = 0;
+    if (setup.preprocess) CreateNormaliserReader(ctx);
+}
 
 uint32_t AudioBlockBytes(uint32_t sampleRate, uint16_t outputFormat) {
     const uint32_t bytesPerFrame = outputFormat == TTS_FORMAT_LINEAR16 ? 200 : 100;

@@ -51,14 +51,7 @@ TtsStatus TranscribeSilently(const char* text, char** result) {
     std::unique_ptr<EngineContext> job = NewJobContext();
     if (!collector || !job) return TTS_ERR_OUT_OF_MEMORY;
     EngineContext& ctx = *job;
-    ctx.owner = nullptr;
-    ctx.renderSamples = 0;
-    ctx.collectPhonemes = 1;
-    CollectTranscriptionInto(ctx, *collector);
-    ctx.lineMode = 0;
-    ctx.readerEnabled = 1;
-    ResetVoiceDefaults(ctx);
-    CreateNormaliserReader(ctx);
+    SetUpJob(ctx, {.preprocess = true, .transcription = collector.get()});
 
     const uint32_t length = uint32_t(std::strlen(text));
     uint32_t position = 0;
@@ -104,16 +97,7 @@ TtsStatus SpeakAndTranscribe(const char* text, char** result, EngineInstance& in
         return TTS_ERR_OUT_OF_MEMORY;
     }
     EngineContext& ctx = *job;
-    ctx.owner = nullptr;
-    ctx.sampleRate = instance.sampleRate;
-    ctx.outputFormat = instance.outputFormat;
-    ctx.outCapacity = AudioBlockBytes(instance.sampleRate, instance.outputFormat);
-    ctx.renderSamples = 1;
-    ctx.collectPhonemes = 1;
-    CollectTranscriptionInto(ctx, *collector);
-    ResetVoiceDefaults(ctx);
-    ctx.outData = instance.audioBuffer[0];
-    ctx.outLength = 0;
+    SetUpJob(ctx, {.sound = &instance, .outData = instance.audioBuffer[0], .transcription = collector.get()});
     instance.currentFreeEvent = instance.bufferFreeEvent[0].get();
     int current = 0;
 

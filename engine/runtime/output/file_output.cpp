@@ -122,17 +122,7 @@ int64_t SynthesizeToFile(int fd, const char* text, uint8_t* buffer, const Engine
     std::unique_ptr<EngineContext> job = NewJobContext();
     if (!job) return kSynthesisNoMemory;
     EngineContext& ctx = *job;
-    ctx.owner = nullptr;
-    ctx.sampleRate = instance.sampleRate;
-    ctx.outputFormat = instance.outputFormat;
-    ctx.outCapacity = AudioBlockBytes(instance.sampleRate, instance.outputFormat);
-    ctx.outData = buffer;
-    ctx.lineMode = 1;
-    ctx.readerEnabled = 1;
-    ctx.renderSamples = 1;
-    ctx.collectPhonemes = 0;
-    ResetVoiceDefaults(ctx);
-    CreateNormaliserReader(ctx);
+    SetUpJob(ctx, {.sound = &instance, .outData = buffer, .lineMode = 1, .preprocess = true});
 
     const uint32_t length = uint32_t(std::strlen(text));
     uint32_t position = 0;

@@ -216,20 +216,12 @@ RunEnd PlayQueuedTexts(EngineInstance& instance, EngineContext& ctx, int& curren
 }
 
 void SetUpPlaybackContext(EngineInstance& instance, EngineContext& ctx) {
-    ctx.owner = &instance;
-    ctx.indexMarkerSink = ReportIndexMarkerToOwner;
-    ctx.sampleRate = instance.sampleRate;
-    ctx.outputFormat = instance.outputFormat;
-    ctx.outCapacity = AudioBlockBytes(instance.sampleRate, instance.outputFormat);
-    ctx.lineMode = instance.lineConditioning;
-    ctx.readerEnabled = instance.workerNormaliser;
-    ctx.collectPhonemes = 0;
-    ctx.renderSamples = 1;
-    ResetVoiceDefaults(ctx);
-    ctx.outData = instance.audioBuffer[0];
-    ctx.outLength = 0;
+    SetUpJob(ctx, {.markerOwner = &instance,
+                   .sound = &instance,
+                   .outData = instance.audioBuffer[0],
+                   .lineMode = instance.lineConditioning,
+                   .preprocess = instance.workerNormaliser != 0});
     instance.currentFreeEvent = instance.bufferFreeEvent[0].get();
-    if (ctx.readerEnabled) CreateNormaliserReader(ctx);
 }
 
 // Empties the queue and hands speaking back; the worker's last act on the instance.
