@@ -110,13 +110,12 @@ uint8_t PhonemeFeatureByte(int plane, int8_t symbol) {
     return PhonemeFeatureTable[plane * kFeaturePlaneSize + (static_cast<uint8_t>(symbol) & 0x7F)];
 }
 
-bool TestPhonemeFeature(int8_t symbol, FeatureCode code) {
-    const bool absence = code < 0;
-    const int64_t magnitude = absence ? -static_cast<int64_t>(code) : code;
+bool PhonemeHasFeature(int8_t symbol, FeatureCode feature) {
+    const bool absence = feature < 0;
+    const int64_t magnitude = absence ? -static_cast<int64_t>(feature) : feature;
     const int64_t plane = magnitude >> 8;
     const bool present = plane < kFeaturePlanes &&
                          (PhonemeFeatureByte(static_cast<int>(plane), symbol) & (magnitude & 0xFF)) != 0;
     return absence ? !present : present;
 }
 
-bool PhonemeHasFeature(int8_t symbol, FeatureCode feature) { return TestPhonemeFeature(symbol, feature); }

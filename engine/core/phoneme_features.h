@@ -37,9 +37,15 @@ inline constexpr FeatureCode pausePunctuation = 0x101;
 inline constexpr FeatureCode stressMark = 0x102;
 inline constexpr FeatureCode strongStressMark = 0x104;
 inline constexpr FeatureCode consonant = 0x120;
+inline constexpr FeatureCode pauseOrParenthesis = 0x140;  // the pauses and a closing parenthesis
 inline constexpr FeatureCode vowel = 0x202;
+inline constexpr FeatureCode frontLax = 0x220;     // 4 A E U a e i k |
+inline constexpr FeatureCode velar = 0x280;
 inline constexpr FeatureCode liquidGlide = 0x301;
 inline constexpr FeatureCode rounded = 0x320;
+inline constexpr FeatureCode frontGlide = 0x340;   // 5 A E I y
+inline constexpr FeatureCode highOrFront = 0x401;  // 4 E U W Y b c h i u |
+inline constexpr FeatureCode reduced = 0x440;      // 3 @ l m n |
 }  // namespace PhonemeFeature
 
 inline constexpr int kFeaturePlanes = 6;
@@ -50,8 +56,6 @@ extern const std::array<uint8_t, kFeaturePlanes * kFeaturePlaneSize> PhonemeFeat
 
 // The feature byte of a plane (0..5) for a symbol; the symbol is masked to 7 bits.
 uint8_t PhonemeFeatureByte(int plane, int8_t symbol);
-// Whether the symbol has the feature (or, for a negative code, lacks it).
+// Whether the symbol has the feature (or, for a negative code, lacks it). A code outside the six
+// planes names a feature no symbol has.
 bool PhonemeHasFeature(int8_t symbol, FeatureCode feature);
-// The same test under the name the phonological rules use: code is plane x 256 + bit mask, negative
-// for absence. A code outside the six planes names a feature no symbol has.
-bool TestPhonemeFeature(int8_t symbol, FeatureCode code);

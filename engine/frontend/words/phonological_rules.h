@@ -8,7 +8,7 @@
 
 // Whether the node's symbol has (code positive) or lacks (code negative) the feature; a negative
 // sense inverts the answer; a null node gives false.
-bool TestPhonemeFeature(const PipelineNode* node, FeatureCode code, int sense);
+bool NodeHasFeature(const PipelineNode* node, FeatureCode code, int sense);
 
 // Whether the current word begins with the phonemes of a number word or of "pound" or "star".
 bool IsNumberWordStart(EngineContext& ctx);
