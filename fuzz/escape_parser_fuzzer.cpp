@@ -2,13 +2,14 @@
 // letter; stage 1 reads what comes out.
 #include <memory>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/stage_table.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/input/escape_parser.h"
 #include "engine/runtime/input/input_nodes.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     ResetVoiceDefaults(*ctx);
     for (size_t i = 0; i < size; ++i) {
         FeedEscapeParser(*ctx, data[i]);

@@ -3,13 +3,14 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/stage_table.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/normaliser_feed.h"
 #include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     ResetVoiceDefaults(*ctx);
     ctx->lineMode = size > 0 ? data[0] & 1 : 0;
     ctx->readerEnabled = 1;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/synth/tracks/segment_renderer.h"
+#include "engine/synth/tests/segment_renderer.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 
 namespace {
 

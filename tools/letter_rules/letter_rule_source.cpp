@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "engine/frontend/words/context_pattern.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 
 namespace letter_rules {
 

@@ -44,7 +44,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 #include "letter_rule_source.h"
 #include "lexicon_words.h"
 #include "walk_reduction.h"

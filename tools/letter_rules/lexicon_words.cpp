@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 
 bool ReadLexiconWords(const std::string& path, std::vector<LexiconWord>& out) {
     std::ifstream in(path);

@@ -1,11 +1,12 @@
 // One-word runs of the letter-to-sound walk (see lts_runner.h).
 #include "lts_runner.h"
 
+#include "engine/runtime/stage_table.h"
 #include "engine/frontend/words/word_stage.h"
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/phoneme_features.h"
 
-LtsRunner::LtsRunner() : ctx_(std::make_unique<EngineContext>()) {
+LtsRunner::LtsRunner() : ctx_(std::make_unique<EngineContext>(EngineStages())) {
     ResetVoiceDefaults(*ctx_);
     InitNodePool(*ctx_);
     ResetWordStage(*ctx_);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 
 namespace letter_rules {
 namespace {

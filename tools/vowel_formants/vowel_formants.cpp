@@ -28,8 +28,8 @@
 
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/normaliser_feed.h"
-#include "engine/runtime/pipeline/job_context.h"
-#include "engine/runtime/pipeline/scheduler.h"
+#include "engine/runtime/job_context.h"
+#include "engine/core/scheduler.h"
 #include "engine/synth/tables/phoneme_targets.h"
 #include "engine/synth/tracks/parameter_tracks.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/frontend/prosody/duration_tables.h"
 #include "engine/frontend/prosody/prosody_nodes.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
 namespace {
 

@@ -6,9 +6,8 @@
 
 #include "engine/frontend/prosody/pitch_targets.h"
 #include "engine/frontend/prosody/prosody_nodes.h"
-#include "engine/runtime/interface/byte_buffer.h"
-#include "engine/runtime/pipeline/command_executor.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/command_executor.h"
+#include "engine/core/node_pool.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ PipelineNode* InsertBefore(EngineContext& ctx, PipelineNode* where, NodeKind kin
 }
 
 void Transcribe(EngineContext& ctx, uint8_t byte) {
-    if (ctx.collectPhonemes && ctx.phonemeCollector) ctx.phonemeCollector->AppendByte(byte);
+    if (ctx.collectPhonemes && ctx.transcriptionSink) ctx.transcriptionSink(ctx, byte);
 }
 
 void TranscribePhoneme(EngineContext& ctx, const PipelineNode* n) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // Bit k set: a random short pause at counter value k, by speed index 0..8.
 inline constexpr uint16_t RandomPauseMaskTable[9] = {0xbf7f, 0xbde7, 0xbdab, 0xadcb, 0xac6b,

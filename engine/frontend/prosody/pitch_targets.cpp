@@ -4,7 +4,7 @@
 
 #include "engine/frontend/prosody/prosody_nodes.h"
 #include "engine/frontend/prosody/segment_durations.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // Range factors (Q15) by voice.
 inline constexpr int32_t PitchRangeByVoice[10] = {32766, 32766, 32766, 32766, 32766,

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/phoneme_features.h"
 
 bool SymbolHas(uint8_t symbol, uint16_t code) {
     return (PhonemeFeatureByte(code >> 8, static_cast<int8_t>(symbol & 0x7F)) & (code & 0xFF)) != 0;

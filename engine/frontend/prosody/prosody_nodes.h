@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // Feature codes: plane x 256 + bit mask.
 namespace pf {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 inline constexpr int32_t kMinSegmentFrames = 2;
 inline constexpr int32_t kMaxSegmentFrames = 55;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 int32_t ComputeVowelDuration(EngineContext& ctx);
 int32_t ComputeSonorantDuration(EngineContext& ctx);

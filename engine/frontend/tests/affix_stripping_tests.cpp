@@ -19,7 +19,7 @@
 #include "engine/frontend/words/user_lexicon.h"
 #include "engine/frontend/words/word_stage.h"
 #include "engine/frontend/words/word_stage_seams.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/runtime/tts.h"
 #include "word_harness.h"
 #include "phoneme_pipeline_fixture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/frontend/words/context_pattern.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "word_harness.h"
 #include "platform/gcc_false_positive.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/frontend/prosody/duration_tables.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/frontend/words/letter_to_sound.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 #include "letter_rule_source.h"
 #include "lts_runner.h"
 #include "walk_reduction.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/frontend/words/main_lexicon.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 #include "word_harness.h"
 #include "platform/gcc_false_positive.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/frontend/words/phonological_rules.h"
 #include "engine/frontend/words/user_lexicon.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/runtime/tts.h"
 #include "word_harness.h"
 #include "phoneme_pipeline_fixture.h"
@@ -194,22 +194,22 @@ TEST(PhonemeFeatureTest, BothSensesOfACodeOnEveryPlane) {
         SCOPED_TRACE(c.code);
         const auto m = static_cast<int8_t>(c.member);
         const auto o = static_cast<int8_t>(c.other);
-        EXPECT_TRUE(TestPhonemeFeature(m, c.code));
-        EXPECT_FALSE(TestPhonemeFeature(o, c.code));
-        EXPECT_FALSE(TestPhonemeFeature(m, -c.code));
-        EXPECT_TRUE(TestPhonemeFeature(o, -c.code));
+        EXPECT_TRUE(PhonemeHasFeature(m, c.code));
+        EXPECT_FALSE(PhonemeHasFeature(o, c.code));
+        EXPECT_FALSE(PhonemeHasFeature(m, -c.code));
+        EXPECT_TRUE(PhonemeHasFeature(o, -c.code));
         PipelineNode node;
         node.symbol = m;
-        EXPECT_TRUE(TestPhonemeFeature(&node, c.code, 1));
-        EXPECT_FALSE(TestPhonemeFeature(&node, c.code, -1));
-        EXPECT_FALSE(TestPhonemeFeature(&node, -c.code, 1));
-        EXPECT_TRUE(TestPhonemeFeature(&node, -c.code, -1));
-        EXPECT_FALSE(TestPhonemeFeature(nullptr, c.code, 1));
-        EXPECT_FALSE(TestPhonemeFeature(nullptr, c.code, -1));
+        EXPECT_TRUE(NodeHasFeature(&node, c.code, 1));
+        EXPECT_FALSE(NodeHasFeature(&node, c.code, -1));
+        EXPECT_FALSE(NodeHasFeature(&node, -c.code, 1));
+        EXPECT_TRUE(NodeHasFeature(&node, -c.code, -1));
+        EXPECT_FALSE(NodeHasFeature(nullptr, c.code, 1));
+        EXPECT_FALSE(NodeHasFeature(nullptr, c.code, -1));
     }
     // A code beyond the six planes names no feature; the most negative code is its absence.
-    EXPECT_FALSE(TestPhonemeFeature(static_cast<int8_t>('T'), 0x620));
-    EXPECT_TRUE(TestPhonemeFeature(static_cast<int8_t>('T'), INT32_MIN));
+    EXPECT_FALSE(PhonemeHasFeature(static_cast<int8_t>('T'), 0x620));
+    EXPECT_TRUE(PhonemeHasFeature(static_cast<int8_t>('T'), INT32_MIN));
 }
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/frontend/prosody/phrasing.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "prosody_harness.h"
 
 namespace {

@@ -3,11 +3,13 @@
 
 #include <cstdlib>
 
+#include "engine/runtime/stage_table.h"
 #include "engine/frontend/prosody/phrasing.h"
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/phoneme_features.h"
+#include "engine/runtime/interface/transcription.h"
 
-ProsodyHarness::ProsodyHarness() : ctx_(std::make_unique<EngineContext>()) {
+ProsodyHarness::ProsodyHarness() : ctx_(std::make_unique<EngineContext>(EngineStages())) {
     ResetVoiceDefaults(*ctx_);
     ResetProsodyStage(*ctx_);
     // Stage 5 renders nothing here: pretend its frames are well ahead so the stage need not yield.
@@ -54,7 +56,7 @@ void ProsodyHarness::LastWordClass(uint8_t cls) {
 
 void ProsodyHarness::CollectTranscription() {
     ctx_->collectPhonemes = 1;
-    ctx_->phonemeCollector = &collector_;
+    CollectTranscriptionInto(*ctx_, collector_);
 }
 
 std::string ProsodyHarness::Transcription() {

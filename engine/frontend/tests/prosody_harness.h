@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/runtime/interface/byte_buffer.h"
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 struct ProsodySegment {
     char symbol;

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "prosody_harness.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/frontend/text_rules/text_rule_assembler.h"
 #include "engine/frontend/text_rules/text_rule_program.h"
 #include "engine/frontend/text_rules/text_rule_source.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // Test harness of stage 2 (see the header).
+#include "engine/runtime/stage_table.h"
 #include "engine/frontend/tests/text_rule_harness.h"
 
 #include "engine/frontend/text_rules/text_rule_interpreter.h"
 #include "engine/frontend/text_rules/text_rule_program.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
-TextRuleHarness::TextRuleHarness(const TextRuleProgram* program) : ctx(std::make_unique<EngineContext>()) {
+TextRuleHarness::TextRuleHarness(const TextRuleProgram* program) : ctx(std::make_unique<EngineContext>(EngineStages())) {
     ResetVoiceDefaults(*ctx);
     if (program) ResetTextRulesWith(*ctx, *program);
     else ResetTextRules(*ctx);

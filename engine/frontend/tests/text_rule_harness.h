@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 struct TextRuleProgram;
 

@@ -10,7 +10,7 @@
 #include "engine/frontend/tests/text_rule_harness.h"
 #include "engine/frontend/text_rules/text_rule_assembler.h"
 #include "engine/frontend/text_rules/text_rule_interpreter.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/runtime/stage_table.h"
 #include "engine/frontend/prosody/phrasing.h"
 #include "engine/frontend/text_rules/text_rule_interpreter.h"
-#include "engine/runtime/pipeline/job_context.h"
-#include "engine/runtime/pipeline/pipeline_stages.h"
+#include "engine/runtime/job_context.h"
+#include "engine/core/pipeline_stages.h"
 #include "engine/runtime/interface/transcription.h"
 
 namespace {

@@ -1,11 +1,12 @@
 // The stage-3 test harness (see word_harness.h).
 #include "word_harness.h"
 
+#include "engine/runtime/stage_table.h"
 #include "engine/frontend/words/main_lexicon.h"
 #include "engine/frontend/words/word_stage.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
-WordHarness::WordHarness() : ctx_(std::make_unique<EngineContext>()) {
+WordHarness::WordHarness() : ctx_(std::make_unique<EngineContext>(EngineStages())) {
     ResetVoiceDefaults(*ctx_);
     ResetWordStage(*ctx_);
 }

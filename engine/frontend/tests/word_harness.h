@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 class WordHarness {
 public:

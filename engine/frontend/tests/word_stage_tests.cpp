@@ -5,7 +5,7 @@
 #include "engine/frontend/words/main_lexicon.h"
 #include "engine/frontend/words/user_lexicon.h"
 #include "engine/frontend/words/word_stage.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "word_harness.h"
 
 namespace {

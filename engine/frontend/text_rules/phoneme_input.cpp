@@ -4,8 +4,8 @@
 // PendingValueNode until the next word-start or boundary marker takes them.
 #include "engine/frontend/text_rules/text_rule_interpreter.h"
 
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/phoneme_features.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "engine/frontend/text_rules/builtin_word_lists.h"
 #include "engine/frontend/text_rules/text_rule_program.h"
-#include "engine/runtime/pipeline/command_executor.h"
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/command_executor.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/phoneme_features.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/frontend/words/user_lexicon.h"
 #include "engine/frontend/words/word_nodes.h"
 #include "engine/frontend/words/word_stage_seams.h"
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/phoneme_features.h"
 
 namespace {
 

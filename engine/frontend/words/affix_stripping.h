@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // When the silent-E repair is tried after a rule strips its suffix.
 enum class SilentERepair : uint8_t {

@@ -2,8 +2,8 @@
 #include "engine/frontend/words/context_pattern.h"
 
 
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/phoneme_features.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/frontend/words/context_pattern.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // marker's arg, is a separate scheme: see lexicon/README.md.)
 #pragma once
 
-#include "engine/runtime/pipeline/pipeline_node.h"
+#include "engine/core/pipeline_node.h"
 
 // key is "#" + the word's upper-case letters + "#" (apostrophe written '@'); clears the marker's
 // class and sub-class and sets them by the first list that holds the word.

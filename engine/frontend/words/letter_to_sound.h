@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // A rule as stored: positions in its set's pools, never pointers, so that the packed table is
 // constant data the loader maps as it stands (no relocation in any process).

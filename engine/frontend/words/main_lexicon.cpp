@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/frontend/words/word_nodes.h"
-#include "engine/runtime/pipeline/engine_context.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/engine_context.h"
+#include "engine/core/phoneme_features.h"
 
 const char StressShiftWordList[] =
     "#ALLY#ABUSE#AFFIX#ADDICT#ALLIES#ADDRESS#ANIMATE#ASSOCIATE#ATTRIBUTE#ALTERNATE#AFFILIATE#"

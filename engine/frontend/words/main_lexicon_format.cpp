@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 
 namespace {
 

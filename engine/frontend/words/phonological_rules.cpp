@@ -12,31 +12,12 @@
 
 #include "engine/frontend/words/word_nodes.h"
 #include "engine/frontend/words/word_stage_seams.h"
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/synth/phonetic_rules/phonetic_rules.h"
+#include "engine/core/node_pool.h"
 
 namespace {
 
-// Feature codes the rules test (plane x 256 + bit mask).
-constexpr FeatureCode kSyllabic = 0x001;
-constexpr FeatureCode kSonorant = 0x002;
-constexpr FeatureCode kVoiced = 0x004;
-constexpr FeatureCode kBoundary = 0x008;
-constexpr FeatureCode kNasal = 0x010;
-constexpr FeatureCode kStop = 0x020;
-constexpr FeatureCode kFricative = 0x040;
-constexpr FeatureCode kRealPhoneme = 0x080;
-constexpr FeatureCode kPauseMark = 0x101;
-constexpr FeatureCode kConsonant = 0x120;
-constexpr FeatureCode kPausePunctuation = 0x140;
-constexpr FeatureCode kVowel = 0x202;
-constexpr FeatureCode kFrontLax = 0x220;      // 4 A E U a e i k |
-constexpr FeatureCode kVelar = 0x280;
-constexpr FeatureCode kLiquidGlide = 0x301;
-constexpr FeatureCode kRounded = 0x320;
-constexpr FeatureCode kFrontGlide = 0x340;    // 5 A E I y
-constexpr FeatureCode kHighOrFront = 0x401;   // 4 E U W Y b c h i u |
-constexpr FeatureCode kReduced = 0x440;       // 3 @ l m n |
+// The features the rules test, by their names in the phoneme feature table.
+namespace feature = PhonemeFeature;
 
 constexpr const char* kRColoured = "345kcgr";
 constexpr int kMaxBackSteps = 64;      // nodes a backward look passes before it gives up
@@ -52,11 +33,11 @@ bool In(int8_t s, const char* set) { return s != 0 && std::strchr(set, s) != nul
 bool IsPhonemeOrSegment(const PipelineNode* n) {
     return n && (n->Kind() == NodeKind::Phoneme || n->Kind() == NodeKind::Segment);
 }
-bool Has(const PipelineNode* n, FeatureCode code) { return IsPhonemeOrSegment(n) && TestPhonemeFeature(n->symbol, code); }
-bool SymHas(int8_t s, FeatureCode code) { return s != 0 && TestPhonemeFeature(s, code); }
+bool Has(const PipelineNode* n, FeatureCode code) { return IsPhonemeOrSegment(n) && PhonemeHasFeature(n->symbol, code); }
+bool SymHas(int8_t s, FeatureCode code) { return s != 0 && PhonemeHasFeature(s, code); }
 bool IsMarker(const PipelineNode* n) { return n && (n->symbol == '&' || n->symbol == '%'); }
-bool IsPause(const PipelineNode* n) { return Has(n, kPausePunctuation); }
-bool IsReal(const PipelineNode* n) { return Has(n, kRealPhoneme); }
+bool IsPause(const PipelineNode* n) { return Has(n, feature::pauseOrParenthesis); }
+bool IsReal(const PipelineNode* n) { return Has(n, feature::phoneme); }
 bool Stressed(const PipelineNode* n) { return n && n->Stress() != 0; }
 bool InStressedSyllable(const PipelineNode* n) { return n && n->StressedSyllable(); }
 bool IsRColoured(int8_t s) { return In(s, kRColoured); }
@@ -107,7 +88,7 @@ PreviousPhoneme RealBefore(const EngineContext& ctx, const PipelineNode* n) {
         if (IsReal(p)) return {p, p->symbol};
     }
     const int8_t last = ctx.wordStage.previousLastSymbol;
-    if (SymHas(last, kPausePunctuation)) return {};
+    if (SymHas(last, feature::pauseOrParenthesis)) return {};
     return {nullptr, last};
 }
 
@@ -152,7 +133,7 @@ void DeleteNode(EngineContext& ctx, PipelineNode* n) {
 void Unstress(PipelineNode* vowel) {
     vowel->SetStress(0);
     vowel->SetStressedSyllable(false);
-    for (PipelineNode* p = vowel->prev; p && p->Kind() == NodeKind::Phoneme && Has(p, kConsonant); p = p->prev)
+    for (PipelineNode* p = vowel->prev; p && p->Kind() == NodeKind::Phoneme && Has(p, feature::consonant); p = p->prev)
         p->SetStressedSyllable(false);
 }
 
@@ -208,7 +189,7 @@ public:
     PipelineNode* Run() {
         Look();
         Junction();
-        if (Has(x_, kConsonant)) Consonant();
+        if (Has(x_, feature::consonant)) Consonant();
         else Other();
         if (!deleted_) Tail();
         LinkBoundaries();
@@ -305,14 +286,14 @@ private:
     void Consonant() {
         const int8_t x = S(x_);
         // 1. A voiced consonant after a glottal stop begins with a glottal onset.
-        if (prev_ == 'q' && Has(x_, kVoiced) && p1_ && Before(p1_) && Before(Before(p1_))) {
+        if (prev_ == 'q' && Has(x_, feature::voiced) && p1_ && Before(p1_) && Before(Before(p1_))) {
             PipelineNode* twoBack = Before(p1_);
-            if (!(x == 'x' && Has(twoBack, kVowel))) x_->SetMark(true);
+            if (!(x == 'x' && Has(twoBack, feature::vowel))) x_->SetMark(true);
         }
         // 2. A glottal onset marks a following vowel and goes; before a pause it is a blank.
         if (x == 'Q') {
             if (nextNode_) {
-                if (Has(nextNode_, kVowel)) nextNode_->SetMark(true);
+                if (Has(nextNode_, feature::vowel)) nextNode_->SetMark(true);
                 Delete(x_);
             } else {
                 Rewrite(x_, ' ');
@@ -320,7 +301,7 @@ private:
             return;
         }
         // 3. Z devoices before a voiceless phoneme inside the phrase.
-        if (x == 'Z' && nextNode_ && !Has(nextNode_, kVoiced) && !IsMarker(n1_) && !IsPause(n1_)) {
+        if (x == 'Z' && nextNode_ && !Has(nextNode_, feature::voiced) && !IsMarker(n1_) && !IsPause(n1_)) {
             Rewrite(x_, 'S');
             return;
         }
@@ -340,32 +321,32 @@ private:
         // 7. Dark L.
         if (x == 'L' && DarkL()) return;
         // 8. A liquid or glide that begins a phrase with a stressed syllable gets a glottal onset.
-        if (Has(x_, kLiquidGlide) && IsMarker(p1_) && InStressedSyllable(x_) && prev_ == 0 && speed_ < 19)
+        if (Has(x_, feature::liquidGlide) && IsMarker(p1_) && InStressedSyllable(x_) && prev_ == 0 && speed_ < 19)
             x_->SetMark(true);
         // 9. N before a velar across an affix boundary.
-        if (x == 'N' && S(n1_) == '[' && Has(nextNode_, kVelar) && speed_ > 9) {
+        if (x == 'N' && S(n1_) == '[' && Has(nextNode_, feature::velar) && speed_ > 9) {
             Rewrite(x_, '~');
             return;
         }
         // 10. H dropped in fast speech and before a non-vowel.
         if (x == 'H') {
-            if (speed_ > 13 && Has(p1_, kBoundary) && !InStressedSyllable(x_) && SymHas(prev_, kConsonant)) {
+            if (speed_ > 13 && Has(p1_, feature::boundaryMark) && !InStressedSyllable(x_) && SymHas(prev_, feature::consonant)) {
                 Delete(x_);
                 return;
             }
-            if (!Has(n1_, kVowel) && !(S(n1_) == 'Y' && S(n2_) == 'b')) {
+            if (!Has(n1_, feature::vowel) && !(S(n1_) == 'Y' && S(n2_) == 'b')) {
                 Delete(x_);
                 return;
             }
         }
         // 11. Voiced h after a voiced phoneme.
-        if (speed_ > 6 && SymHas(prev_, kVoiced) && (x == 'H' || x == 'h')) {
+        if (speed_ > 6 && SymHas(prev_, feature::voiced) && (x == 'H' || x == 'h')) {
             linkedP1_ = p1_;
             Rewrite(x_, x == 'H' ? 'd' : 'W');
             return;
         }
         // 12. A short break after a word ending in an affricate before L or a nasal and a vowel.
-        if ((x == 'L' || Has(x_, kNasal)) && Has(n1_, kVowel) && prevNode_ &&
+        if ((x == 'L' || Has(x_, feature::nasal)) && Has(n1_, feature::vowel) && prevNode_ &&
             ((prev_ == 'z' && PrevPrev() == 'J') || (prev_ == 's' && PrevPrev() == 'C'))) {
             PipelineNode* where = x_;
             for (PipelineNode* p = p1_; p && p != prevNode_; p = Before(p))
@@ -376,16 +357,16 @@ private:
         // 13. Short breaks between words after S and Z before nasals, liquids and glides (inside a
         // word, as in "slow", the consonants stay joined).
         const bool junction = IsMarker(p1_);
-        if (junction && prev_ == 'S' && (x == 'M' || x == 'N' || Has(x_, kLiquidGlide))) {
+        if (junction && prev_ == 'S' && (x == 'M' || x == 'N' || Has(x_, feature::liquidGlide))) {
             Insert(x_, 0, ' ', x == 'M' && S(n1_) == '.' ? 4 : 3);
             return;
         }
-        if (junction && prev_ == 'Z' && (x == 'M' || x == 'N' || Has(x_, kLiquidGlide))) {
+        if (junction && prev_ == 'Z' && (x == 'M' || x == 'N' || Has(x_, feature::liquidGlide))) {
             Insert(x_, 0, ' ', 2);
             return;
         }
         // 14. Only stops go on.
-        if (!Has(x_, kStop)) {
+        if (!Has(x_, feature::stop)) {
             // 22. x after T or D in very fast speech.
             if (x == 'x' && In(prev_, "TD") && speed_ > 19) Rewrite(x_, 'D');
             return;
@@ -400,14 +381,14 @@ private:
         if (prev_ == '@' && In(next_, "DE") && !IsMarker(n1_) && !IsMarker(p1_)) dark = true;
         if (In(prev_, "@|") && next_ == 'Z') {
             PipelineNode* after = After(ctx_, nextNode_);
-            if (Has(after, kBoundary) || IsPause(after)) dark = true;
+            if (Has(after, feature::boundaryMark) || IsPause(after)) dark = true;
         }
-        if (!dark && Has(p1_, kSyllabic) && n1_ && !Stressed(n1_)) {
+        if (!dark && Has(p1_, feature::syllabic) && n1_ && !Stressed(n1_)) {
             if (S(p1_) == 'y' && (IsMarker(n1_) || IsPause(n1_))) {
                 Rewrite(x_, 'l');
                 return true;
             }
-            if (S(p1_) == 'b' && S(Before(p1_)) == 'L' && Has(n1_, kVowel)) return false;
+            if (S(p1_) == 'b' && S(Before(p1_)) == 'L' && Has(n1_, feature::vowel)) return false;
             dark = true;
         }
         if (dark) Rewrite(x_, 'j');
@@ -457,7 +438,7 @@ private:
             DeleteStop();
             return true;
         }
-        if (speed_ > 13 && !Has(p1_, kBoundary) && Has(nextNode_, kConsonant) && !In(next_, "RW")) {
+        if (speed_ > 13 && !Has(p1_, feature::boundaryMark) && Has(nextNode_, feature::consonant) && !In(next_, "RW")) {
             const bool cluster = (x == 'T' && In(prev_, "FSPK")) || (x == 'D' && prev_ == 'N') ||
                                  (speed_ >= 19 && (x == 'T' || x == 'D') && In(prev_, "szV"));
             if (cluster) {
@@ -476,18 +457,18 @@ private:
     bool GlottalStop() {
         const int8_t x = S(x_);
         const bool schwaN = (In(S(n1_), "@p|") && S(n2_) == 'N') || S(n1_) == 'n';
-        if ((x == 'T' || x == 'D') && Has(p1_, kSonorant) && InStressedSyllable(p1_) && schwaN) {
+        if ((x == 'T' || x == 'D') && Has(p1_, feature::sonorant) && InStressedSyllable(p1_) && schwaN) {
             if (x == 'T') Glottal();
             else Flap();
             return true;
         }
         if (x != 'T') return false;
-        if (Has(p1_, kSonorant) && (In(S(n1_), "DL") || (IsMarker(n1_) && Has(nextNode_, kSonorant) &&
-                                                          !Has(nextNode_, kSyllabic) && next_ != 'H'))) {
+        if (Has(p1_, feature::sonorant) && (In(S(n1_), "DL") || (IsMarker(n1_) && Has(nextNode_, feature::sonorant) &&
+                                                          !Has(nextNode_, feature::syllabic) && next_ != 'H'))) {
             Glottal();
             return true;
         }
-        if (Has(p1_, kVowel) && next_ == 'x') {
+        if (Has(p1_, feature::vowel) && next_ == 'x') {
             Glottal();
             return true;
         }
@@ -508,15 +489,15 @@ private:
     bool FlapRule() {
         const int8_t x = S(x_);
         if (speed_ >= 7 && rec_.phraseBoundary != 0 && !EndsContentWord()) {
-            if ((x == 'T' || x == 'D') && Has(p1_, kVowel) && S(Before(p1_)) != 't' &&
-                (Has(nextNode_, kVowel) || next_ == 'l') && !InStressedSyllable(n1_) &&
-                (Has(nextNode_, kReduced) || In(next_, "EO")) && !(S(n2_) == 'N' && EndsPhonemes(n2_))) {
+            if ((x == 'T' || x == 'D') && Has(p1_, feature::vowel) && S(Before(p1_)) != 't' &&
+                (Has(nextNode_, feature::vowel) || next_ == 'l') && !InStressedSyllable(n1_) &&
+                (Has(nextNode_, feature::reduced) || In(next_, "EO")) && !(S(n2_) == 'N' && EndsPhonemes(n2_))) {
                 Flap();
                 return true;
             }
             const bool wordEnd = IsMarker(n1_) || (S(n1_) == '[' && S(p1_) != 'L');
-            if (x == 'T' && Has(p1_, kSonorant) && wordEnd && (Has(nextNode_, kVowel) || next_ == 'H')) {
-                const bool keep = (cls_ == 0 || cls_ == 6) && (Has(p1_, kNasal) || S(p1_) == 'j') &&
+            if (x == 'T' && Has(p1_, feature::sonorant) && wordEnd && (Has(nextNode_, feature::vowel) || next_ == 'H')) {
+                const bool keep = (cls_ == 0 || cls_ == 6) && (Has(p1_, feature::nasal) || S(p1_) == 'j') &&
                                   !(next_ == 'H' && !InStressedSyllable(Before(p1_)));
                 if (keep) {
                     x_->origSymbol = 'T';
@@ -526,13 +507,13 @@ private:
                 return true;
             }
         }
-        if (x == 'D' && Has(p1_, kVowel) && Has(n1_, kVowel) && !InStressedSyllable(n1_) &&
+        if (x == 'D' && Has(p1_, feature::vowel) && Has(n1_, feature::vowel) && !InStressedSyllable(n1_) &&
             !(S(n1_) == 'A' && S(n2_) == 'T')) {
             Flap();
             return true;
         }
-        if (x == 'T' && cls_ == 10 && IsMarker(p1_) && S(n1_) == 'u' && SymHas(prev_, kVowel) &&
-            (InStressedSyllable(prevNode_) || SymHas(prev_, kHighOrFront)) && n2_ && !IsPause(n2_) && !IsMarker(n2_)) {
+        if (x == 'T' && cls_ == 10 && IsMarker(p1_) && S(n1_) == 'u' && SymHas(prev_, feature::vowel) &&
+            (InStressedSyllable(prevNode_) || SymHas(prev_, feature::highOrFront)) && n2_ && !IsPause(n2_) && !IsMarker(n2_)) {
             Flap();
             return true;
         }
@@ -542,11 +523,11 @@ private:
     // Nothing but markers, boundaries or pauses follow the node in the window.
     bool EndsPhonemes(const PipelineNode* n) {
         const PipelineNode* a = After(ctx_, n);
-        return !a || IsMarker(a) || IsPause(a) || Has(a, kBoundary);
+        return !a || IsMarker(a) || IsPause(a) || Has(a, feature::boundaryMark);
     }
 
     void Other() {
-        if (Has(x_, kVowel) && VowelAfterMarker()) return;
+        if (Has(x_, feature::vowel) && VowelAfterMarker()) return;
         const int8_t x = S(x_);
         // 2. e in an unstressed ex- becomes |.
         if (x == 'e' && !InStressedSyllable(x_) && IsMarker(p1_) &&
@@ -578,13 +559,13 @@ private:
             Insert(x_, 0, '@', 0);
             return;
         }
-        if (x == 'n' && Has(n1_, kVowel) && S(p1_) != 'q') {
+        if (x == 'n' && Has(n1_, feature::vowel) && S(p1_) != 'q') {
             Rewrite(x_, 'N');
             Insert(x_, 0, '@', 0);
             return;
         }
         // 6. Breaks between a vowel-final word and a stressed vowel-initial one.
-        if (Has(x_, kVowel) && Stressed(x_) && IsMarker(p1_) && SymHas(prev_, kVowel)) {
+        if (Has(x_, feature::vowel) && Stressed(x_) && IsMarker(p1_) && SymHas(prev_, feature::vowel)) {
             if (Stressed(prevNode_)) {
                 Insert(x_, 0, ' ', 5);
                 return;
@@ -605,16 +586,16 @@ private:
             !SentenceEndWithin(3))
             Rewrite(x_, '|');
         // 8. Schwa and L make a syllabic l.
-        if (In(S(x_), "@|") && S(n1_) == 'L' && !SymHas(prev_, kNasal)) {
+        if (In(S(x_), "@|") && S(n1_) == 'L' && !SymHas(prev_, feature::nasal)) {
             PipelineNode* f = After(ctx_, n1_);
-            if ((!f || Has(f, kReduced) || IsMarker(f) || S(f) == '[' || IsPause(f) || S(f) == 'Z') && S(f) != 'L') {
+            if ((!f || Has(f, feature::reduced) || IsMarker(f) || S(f) == '[' || IsPause(f) || S(f) == 'Z') && S(f) != 'L') {
                 Rewrite(x_, 'l');
                 Delete(n1_);
                 return;
             }
         }
         // 9. Schwa and N after a glottal stop make a syllabic n.
-        if (In(S(x_), "@p|") && (Has(p1_, kStop) || Has(p1_, kFricative) || Has(p1_, kPauseMark)) &&
+        if (In(S(x_), "@p|") && (Has(p1_, feature::stop) || Has(p1_, feature::fricative) || Has(p1_, feature::pausePunctuation)) &&
             S(n1_) == 'N' && prev_ == 'q') {
             Rewrite(x_, 'n');
             Delete(n1_);
@@ -629,7 +610,7 @@ private:
             Delete(x_);
             return;
         }
-        if (IsRColoured(S(x_)) && S(n1_) == 'R' && Has(n2_, kVowel)) {
+        if (IsRColoured(S(x_)) && S(n1_) == 'R' && Has(n2_, feature::vowel)) {
             Delete(n1_);
             return;
         }
@@ -643,15 +624,15 @@ private:
             return;
         }
         // 14. Y and a stressed b after a consonant make U.
-        if (S(x_) == 'b' && Stressed(x_) && S(p1_) == 'Y' && Has(Before(p1_), kConsonant)) {
+        if (S(x_) == 'b' && Stressed(x_) && S(p1_) == 'Y' && Has(Before(p1_), feature::consonant)) {
             Rewrite(x_, 'U');
             Delete(p1_);
             return;
         }
         // 15. A Y glide after a front vowel.
-        if (Has(x_, kVowel)) {
+        if (Has(x_, feature::vowel)) {
             PipelineNode* p = S(p1_) == '[' ? Before(p1_) : p1_;
-            if (Has(p, kFrontGlide)) Insert(x_, 0, 'Y', 3);
+            if (Has(p, feature::frontGlide)) Insert(x_, 0, 'Y', 3);
         }
     }
 
@@ -681,11 +662,11 @@ private:
         const bool capitals = (ws_.wordStart && ws_.wordStart->caseMark == 1) ||
                               (ws_.nextStart && IsMarker(ws_.nextStart) && ws_.nextStart->caseMark == 1);
         const int8_t x = S(x_);
-        if (prev_ == x && SymHas(x, kFrontGlide) && !capitals) {
+        if (prev_ == x && SymHas(x, feature::frontGlide) && !capitals) {
             return Insert(x_, 0, 'Y', 4) != nullptr;
         }
         if (prev_ == 0) {
-            if (Stressed(x_) && Has(x_, kFrontLax) && x != 'a') x_->SetMark(true);
+            if (Stressed(x_) && Has(x_, feature::frontLax) && x != 'a') x_->SetMark(true);
             return false;
         }
         if (prev_ == x) {
@@ -693,16 +674,16 @@ private:
             return false;
         }
         const unsigned s = x_->Stress();
-        const bool mark = (s != 0 && prev_ == '@') || (s != 0 && SymHas(prev_, kVowel) && speed_ < 13) ||
-                          (s >= 2 && SymHas(prev_, kSyllabic) && speed_ < 13) ||
-                          (s != 0 && (SymHas(prev_, kFricative) || SymHas(prev_, kSonorant)) && speed_ <= 6);
+        const bool mark = (s != 0 && prev_ == '@') || (s != 0 && SymHas(prev_, feature::vowel) && speed_ < 13) ||
+                          (s >= 2 && SymHas(prev_, feature::syllabic) && speed_ < 13) ||
+                          (s != 0 && (SymHas(prev_, feature::fricative) || SymHas(prev_, feature::sonorant)) && speed_ <= 6);
         if (mark) x_->SetMark(true);
         return false;
     }
 
     // Vowel rule 11: a syllabic phoneme and R make an r-coloured vowel.
     bool RColouring() {
-        if (!Has(x_, kSyllabic) || S(n1_) != 'R') return false;
+        if (!Has(x_, feature::syllabic) || S(n1_) != 'R') return false;
         PipelineNode* r = n1_;
         PipelineNode* following = After(ctx_, r);
         if (Stressed(following)) return false;
@@ -775,10 +756,10 @@ private:
         // 6. R between 3 and syllabic l.
         if (S(x_) == 'l' && S(p1_) == '3') {
             if (S(Before(p1_)) == 't') Insert(x_, 0, 'R', 0);
-            else if (S(n1_) == ' ' || Has(n1_, kBoundary) || IsPause(n1_)) Insert(x_, 0, 'R', 5);
+            else if (S(n1_) == ' ' || Has(n1_, feature::boundaryMark) || IsPause(n1_)) Insert(x_, 0, 'R', 5);
         }
         // 7. A linking R after the r-coloured vowels 4, 5 and g.
-        if (Has(x_, kVowel)) {
+        if (Has(x_, feature::vowel)) {
             if (In(prev_, "45") && p1_) {
                 if (IsMarker(p1_)) Insert(p1_, 0, 'R', 0);
                 else Insert(p1_, 1, 'R', 0);
@@ -819,9 +800,9 @@ private:
 
 }  // namespace
 
-bool TestPhonemeFeature(const PipelineNode* node, FeatureCode code, int sense) {
+bool NodeHasFeature(const PipelineNode* node, FeatureCode code, int sense) {
     if (!node) return false;
-    const bool result = TestPhonemeFeature(node->symbol, code);
+    const bool result = PhonemeHasFeature(node->symbol, code);
     return sense < 0 ? !result : result;
 }
 
@@ -847,13 +828,13 @@ void MarkStressedSyllable(EngineContext&, PipelineNode* vowel) {
     if (!vowel) return;
     vowel->SetStressedSyllable(true);
     auto phoneme = [](const PipelineNode* n) { return n && n->Kind() == NodeKind::Phoneme; };
-    auto consonant = [&](const PipelineNode* n) { return phoneme(n) && Has(n, kConsonant); };
-    auto stopOrNasal = [&](const PipelineNode* n) { return Has(n, kStop) || Has(n, kNasal); };
+    auto consonant = [&](const PipelineNode* n) { return phoneme(n) && Has(n, feature::consonant); };
+    auto stopOrNasal = [&](const PipelineNode* n) { return Has(n, feature::stop) || Has(n, feature::nasal); };
     PipelineNode* p = vowel->prev;
     if (!phoneme(p) || !((consonant(p) || p->symbol == 'Y') && p->symbol != '~')) return;
     p->SetStressedSyllable(true);
     PipelineNode* pp = p->prev;
-    if (!consonant(pp) || Has(pp, kSonorant)) return;
+    if (!consonant(pp) || Has(pp, feature::sonorant)) return;
     if (stopOrNasal(pp) && stopOrNasal(p)) return;
     pp->SetStressedSyllable(true);
     if (phoneme(pp->prev) && pp->prev->symbol == 'S') pp->prev->SetStressedSyllable(true);
@@ -861,7 +842,7 @@ void MarkStressedSyllable(EngineContext&, PipelineNode* vowel) {
 
 void MarkFunctionWordSyllables(EngineContext& ctx) {
     ForEachInWord(ctx, [&](PipelineNode* n) {
-        if (n->Stress() != 0 && Has(n, kSyllabic)) MarkStressedSyllable(ctx, n);
+        if (n->Stress() != 0 && Has(n, feature::syllabic)) MarkStressedSyllable(ctx, n);
     });
 }
 
@@ -878,7 +859,7 @@ void ReduceFunctionWordStress(EngineContext& ctx) {
         int vowels = 0;
         PipelineNode* lastVowel = nullptr;
         ForEachInWord(ctx, [&](PipelineNode* n) {
-            if (Has(n, kVowel)) {
+            if (Has(n, feature::vowel)) {
                 ++vowels;
                 lastVowel = n;
             }
@@ -919,16 +900,16 @@ void ReduceFunctionWordStress(EngineContext& ctx) {
     const int count = WordPhonemes(ctx, p, 8);
     if (count == 0) return;
     PipelineNode* nextFirst = NextWordFirst(ctx);
-    const bool nextBeginsWithVowel = Has(nextFirst, kVowel);
+    const bool nextBeginsWithVowel = Has(nextFirst, feature::vowel);
     const int8_t before = SymbolBeforeWord(ctx);
-    const bool toReduces = !nextBeginsWithVowel || (Stressed(nextFirst) && Has(nextFirst, kRounded) && Has(nextFirst, kVowel));
+    const bool toReduces = !nextBeginsWithVowel || (Stressed(nextFirst) && Has(nextFirst, feature::rounded) && Has(nextFirst, feature::vowel));
 
     // HAS TO, IS TO.
     if (cls == 12 && nextClass == 10 && nextIsTo && count >= 2 && S(p[count - 1]) == 'Z' && S(p[count - 2]) == 'a')
         p[count - 1]->symbol = 'S';
 
     if (cls == 2 || cls == 10) {
-        if (count >= 2 && S(p[0]) == 'x' && Has(p[1], kVowel) && speed >= 7 && !nextBeginsWithVowel) {
+        if (count >= 2 && S(p[0]) == 'x' && Has(p[1], feature::vowel) && speed >= 7 && !nextBeginsWithVowel) {
             p[1]->symbol = '@';
             Unstress(p[1]);
         } else if (count >= 2 && S(p[0]) == 'T' && S(p[1]) == 'b' && speed >= 6 && toReduces &&
@@ -952,7 +933,7 @@ void TagVowelsWithWordClass(EngineContext& ctx) {
     if (!ws.wordStart) return;
     const uint8_t cls = ws.wordStart->arg;
     ForEachInWord(ctx, [&](PipelineNode* n) {
-        if (Has(n, kVowel)) n->wordClass = cls;
+        if (Has(n, feature::vowel)) n->wordClass = cls;
     });
 }
 
@@ -981,7 +962,7 @@ void ReduceFunctionWordVowels(EngineContext& ctx) {
     // its /I/ was heard as "we".
     if (cls == 3 && speed >= 7) {
         ForEachInWord(ctx, [&](PipelineNode* n) {
-            if (Has(n, kVowel) && n->Stress() == 0 && !In(S(n), "gIAOEfyb4av")) n->symbol = '@';
+            if (Has(n, feature::vowel) && n->Stress() == 0 && !In(S(n), "gIAOEfyb4av")) n->symbol = '@';
         });
     }
     if (cls == 14 && speed >= 6) {

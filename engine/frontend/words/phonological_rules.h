@@ -3,12 +3,12 @@
 // marks of a function word after its stress was reduced.
 #pragma once
 
-#include "engine/runtime/pipeline/engine_context.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/engine_context.h"
+#include "engine/core/phoneme_features.h"
 
 // Whether the node's symbol has (code positive) or lacks (code negative) the feature; a negative
 // sense inverts the answer; a null node gives false.
-bool TestPhonemeFeature(const PipelineNode* node, FeatureCode code, int sense);
+bool NodeHasFeature(const PipelineNode* node, FeatureCode code, int sense);
 
 // Whether the current word begins with the phonemes of a number word or of "pound" or "star".
 bool IsNumberWordStart(EngineContext& ctx);

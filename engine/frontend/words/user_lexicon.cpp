@@ -14,13 +14,17 @@
 #include <vector>
 
 #include "engine/frontend/words/word_nodes.h"
-#include "engine/runtime/pipeline/engine_context.h"
-#include "engine/runtime/interface/engine_module.h"
+#include "engine/core/engine_context.h"
 #include "platform/critical_section.h"
 #include "platform/replace_file.h"
 #include "platform/paths.h"
 
 std::atomic<uint32_t> UserLexiconModified{0};
+
+platform::CriticalSection& UserLexiconLock() {
+    static platform::CriticalSection lock;
+    return lock;
+}
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/critical_section.h"
+
 struct EngineContext;
 
 inline constexpr int32_t UserLexiconCapacity = 5000;
@@ -18,6 +20,10 @@ inline constexpr int kUserStemMax = 40;      // longest stem looked up by stage 
 // The characters allowed in a pronunciation.
 inline constexpr char PronunciationAlphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz12345@|~&";
+
+// Guards the table, and the runtime's record of which dictionary file is in use. It exists from its
+// first use to the end of the process.
+platform::CriticalSection& UserLexiconLock();
 
 // Set to 1 by every addition and deletion; the manager clears it after a save attempt.
 extern std::atomic<uint32_t> UserLexiconModified;

@@ -1,8 +1,8 @@
 // Node helpers of the word stage: feature tests and the replacement of a stem by phonemes.
 #include "engine/frontend/words/word_nodes.h"
 
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/phoneme_features.h"
 
 bool IsSyllabicNode(const PipelineNode* node) {
     return node && PhonemeHasFeature(node->symbol, PhonemeFeature::syllabic);

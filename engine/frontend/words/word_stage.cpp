@@ -10,8 +10,8 @@
 #include "engine/frontend/words/user_lexicon.h"
 #include "engine/frontend/words/word_nodes.h"
 #include "engine/frontend/words/word_stage_seams.h"
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/phoneme_features.h"
 
 const char* const LetterNameTable[26] = {
     "A1", "BE1", "SE1", "DE1", "E1", "e1F", "JE1", "A1C", "I1", "JA1", "KA1", "e1L", "e1M",

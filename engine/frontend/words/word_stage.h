@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 void ResetWordStage(EngineContext& ctx);
 // One run; whether nodes were handed on to stage 4.

@@ -2,7 +2,7 @@
 // affix_stripping.cpp, letter_to_sound.cpp and phonological_rules.cpp define them.
 #pragma once
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // Suffix and prefix stripping with stem lookups (LookupWord steps 3 and 4): false, the word is
 // left to the letter-to-sound rules.

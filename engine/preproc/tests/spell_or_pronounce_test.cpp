@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/preproc/paragraph_loader.h"
+#include "engine/preproc/tests/paragraph_loader.h"
 #include "engine/preproc/preprocess_text.h"
 #include "engine/preproc/readers/spell_or_pronounce.h"
 

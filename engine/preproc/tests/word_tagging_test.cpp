@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/preproc/paragraph_loader.h"
+#include "engine/preproc/tests/paragraph_loader.h"
 #include "engine/preproc/word_tagging.h"
 
 namespace {

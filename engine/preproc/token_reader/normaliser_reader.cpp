@@ -6,8 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/runtime/pipeline/engine_context.h"
-#include "engine/runtime/input/escape_parser.h"
+#include "engine/core/engine_context.h"
 
 namespace {
 
@@ -188,8 +187,8 @@ void NormaliserReader::UnreadInputChar() {
 void NormaliserReader::EmitByte(uint8_t c) {
     if (sink_ != nullptr) {
         sink_(sinkUser_, c);
-    } else if (owner != nullptr) {
-        FeedEscapeParser(*owner, c);
+    } else if (owner != nullptr && feedParser != nullptr) {
+        feedParser(*owner, c);
     }
 }
 

@@ -28,6 +28,9 @@ public:
 
     // For tests: where written characters go instead of the owner's escape parser.
     using OutputSink = void (*)(void* user, uint8_t c);
+    // The owner's escape parser, which the runtime installs beside `owner`: every written
+    // character passes it on its way to stage 1.
+    using ParserFeed = void (*)(EngineContext& owner, uint8_t c);
 
     explicit NormaliserReader(uint32_t mode);
     ~NormaliserReader();
@@ -67,6 +70,7 @@ public:
     }
 
     EngineContext* owner = nullptr;
+    ParserFeed feedParser = nullptr;
     uint32_t phonemeInput = 0;
     uint32_t endOfInput = 0;
     uint32_t inputComplete = 0;

@@ -3,7 +3,7 @@
 // CommandRing (ESC, letter, count n, n argument bytes).
 #include <algorithm>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/input/escape_parser.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and passed into the CommandRing; a command letter hands the numbers to ExecuteEscapeCommand.
 #include "engine/runtime/input/escape_parser.h"
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 namespace {
 
@@ -90,8 +90,7 @@ uint8_t FoldLatin1Char(uint8_t* byte) {
 }
 
 void ResetEscapeParser(EngineContext& ctx) {
-    ctx.parser.parserState = kParserText;
-    ctx.parser.escapeDraining = 0;
+    ctx.parser.BackToText();
 }
 
 void FeedEscapeParser(EngineContext& ctx, uint8_t c) {

@@ -2,7 +2,7 @@
 // flush, and the input step of the job loops.
 #include "engine/runtime/input/input_feeder.h"
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/input/escape_parser.h"
 #include "engine/runtime/input/input_splitter.h"
 #include "engine/runtime/input/normaliser_feed.h"

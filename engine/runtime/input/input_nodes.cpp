@@ -2,7 +2,7 @@
 // before the first byte of a new word and then appends a z node holding the ring's read index.
 #include "engine/runtime/input/input_nodes.h"
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // how far the ring has been read.
 #pragma once
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // True when at least one node was appended; false when the ring had nothing (stage 1 starved)
 // or the pool had no node for the next byte.

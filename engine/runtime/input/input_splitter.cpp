@@ -3,7 +3,7 @@
 // byte the batch stays pending with its decisions and the next call goes on from that byte.
 #include "engine/runtime/input/input_splitter.h"
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 namespace {
 

@@ -5,12 +5,14 @@
 #include <new>
 
 #include "engine/preproc/token_reader/normaliser_reader.h"
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
+#include "engine/runtime/input/escape_parser.h"
 
 bool CreateNormaliserReader(EngineContext& ctx) {
     ctx.reader = new (std::nothrow) NormaliserReader(0);
     if (ctx.reader == nullptr) return false;
     ctx.reader->owner = &ctx;
+    ctx.reader->feedParser = FeedEscapeParser;
     return true;
 }
 

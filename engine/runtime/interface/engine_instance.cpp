@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/frontend/words/user_lexicon.h"
 #include "engine/runtime/interface/engine_module.h"
 #include "engine/runtime/interface/instance_table.h"
 #include "engine/runtime/interface/user_lexicon_seam.h"

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/voice_settings.h"
 #include "engine/runtime/interface/text_queue.h"
 #include "engine/runtime/tts.h"
 #include "engine/runtime/output/wave_format.h"
@@ -17,9 +18,8 @@
 #include "platform/thread.h"
 #include "platform/wave_out.h"
 
-// Default words per minute and pitch (Hz) of voices 0..9.
+// Default words per minute of voices 0..9 (their pitch is VoicePitchTable).
 inline constexpr uint16_t VoiceSpeedTable[10] = {150, 150, 150, 150, 150, 120, 150, 150, 150, 150};
-inline constexpr uint16_t VoicePitchTable[10] = {85, 50, 125, 73, 129, 89, 117, 203, 208, 152};
 
 inline constexpr uint32_t kAudioBufferBytes = 24000;
 
@@ -69,9 +69,9 @@ struct EngineInstance {
     platform::Event* currentFreeEvent = nullptr;          // free event of the buffer being filled
     std::unique_ptr<platform::Event> dialogReadyEvent;    // created set
 
-    std::atomic<uint16_t> pitch{85};          // Hz, 50..400
+    std::atomic<uint16_t> pitch{kDefaultPitch};  // Hz, 50..400
     std::atomic<uint16_t> pendingPitch{0};    // posted for the running worker
-    std::atomic<uint16_t> speed{150};         // words per minute, 50..250
+    std::atomic<uint16_t> speed{kDefaultWordsPerMinute};  // words per minute, 50..250
     std::atomic<uint16_t> pendingSpeed{0};
     std::atomic<uint8_t> pitchChangePending{0};
     std::atomic<uint8_t> speedChangePending{0};

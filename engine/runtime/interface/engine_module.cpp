@@ -25,11 +25,6 @@ void* EngineModuleHandle() { return ModuleHandle().load(); }
 
 void SetEngineModuleHandle(void* module) { ModuleHandle().store(module); }
 
-platform::CriticalSection& UserLexiconLock() {
-    static platform::CriticalSection lock;
-    return lock;
-}
-
 void GetEngineDirectory(char* destination) {
     const std::string directory = platform::EngineDirectory();
     if (directory.size() >= kEnginePathBytes) {

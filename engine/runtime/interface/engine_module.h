@@ -13,11 +13,7 @@ inline constexpr uint32_t kEnginePathBytes = 256;
 void* EngineModuleHandle();
 void SetEngineModuleHandle(void* module);
 
-// Guards the user dictionary and the two user dictionary values below. It exists from its first
-// use to the end of the process.
-platform::CriticalSection& UserLexiconLock();
-
-// The user dictionary file in use, and 1 while it is the built-in default path.
+// The user dictionary file in use (guarded by the user lexicon's UserLexiconLock), and 1 while it is the built-in default path.
 extern char UserLexiconPath[kEnginePathBytes];
 extern uint8_t UserLexiconPathIsDefault;
 // The user's setting that names the user dictionary file.

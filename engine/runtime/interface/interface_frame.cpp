@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/frontend/words/user_lexicon.h"
 #include "engine/runtime/interface/engine_instance.h"
 #include "engine/runtime/interface/engine_module.h"
 #include "engine/runtime/interface/instance_table.h"

@@ -10,14 +10,14 @@
 #include <string>
 
 #include "engine/runtime/interface/byte_buffer.h"
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/interface/engine_instance.h"
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/input_splitter.h"
 #include "engine/runtime/interface/instance_table.h"
-#include "engine/runtime/pipeline/job_context.h"
+#include "engine/runtime/job_context.h"
 #include "engine/runtime/input/normaliser_feed.h"
-#include "engine/runtime/pipeline/scheduler.h"
+#include "engine/core/scheduler.h"
 #include "engine/runtime/interface/speaking.h"
 #include "engine/runtime/output/wave_output.h"
 #include "platform/text_encoding.h"
@@ -34,7 +34,16 @@ char* TakeCollected(ByteBuffer& collector) {
     return reinterpret_cast<char*>(collector.data);
 }
 
+void AppendToCollector(EngineContext& ctx, uint8_t byte) {
+    static_cast<ByteBuffer*>(ctx.transcriptionSinkData)->AppendByte(byte);
+}
+
 }  // namespace
+
+void CollectTranscriptionInto(EngineContext& ctx, ByteBuffer& collector) {
+    ctx.transcriptionSink = AppendToCollector;
+    ctx.transcriptionSinkData = &collector;
+}
 
 TtsStatus TranscribeSilently(const char* text, char** result) {
     *result = nullptr;
@@ -42,14 +51,7 @@ TtsStatus TranscribeSilently(const char* text, char** result) {
     std::unique_ptr<EngineContext> job = NewJobContext();
     if (!collector || !job) return TTS_ERR_OUT_OF_MEMORY;
     EngineContext& ctx = *job;
-    ctx.owner = nullptr;
-    ctx.renderSamples = 0;
-    ctx.collectPhonemes = 1;
-    ctx.phonemeCollector = collector.get();
-    ctx.lineMode = 0;
-    ctx.readerEnabled = 1;
-    ResetVoiceDefaults(ctx);
-    CreateNormaliserReader(ctx);
+    SetUpJob(ctx, {.preprocess = true, .transcription = collector.get()});
 
     const uint32_t length = uint32_t(std::strlen(text));
     uint32_t position = 0;
@@ -95,16 +97,7 @@ TtsStatus SpeakAndTranscribe(const char* text, char** result, EngineInstance& in
         return TTS_ERR_OUT_OF_MEMORY;
     }
     EngineContext& ctx = *job;
-    ctx.owner = nullptr;
-    ctx.sampleRate = instance.sampleRate;
-    ctx.outputFormat = instance.outputFormat;
-    ctx.outCapacity = AudioBlockBytes(instance.sampleRate, instance.outputFormat);
-    ctx.renderSamples = 1;
-    ctx.collectPhonemes = 1;
-    ctx.phonemeCollector = collector.get();
-    ResetVoiceDefaults(ctx);
-    ctx.outData = instance.audioBuffer[0];
-    ctx.outLength = 0;
+    SetUpJob(ctx, {.sound = &instance, .outData = instance.audioBuffer[0], .transcription = collector.get()});
     instance.currentFreeEvent = instance.bufferFreeEvent[0].get();
     int current = 0;
 

@@ -8,7 +8,12 @@
 
 #include "engine/runtime/tts.h"
 
+struct ByteBuffer;
+struct EngineContext;
 struct EngineInstance;
+
+// Points the job's transcription sink at collector: stage 4's transcription is appended to it.
+void CollectTranscriptionInto(EngineContext& ctx, ByteBuffer& collector);
 
 // Collects the transcription of text (default voice, no preprocessing). On 0 the string is in
 // *result and the caller frees it with std::free; -1014 when the collector ran out of memory.

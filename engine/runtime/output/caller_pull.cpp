@@ -7,14 +7,14 @@
 
 #include <memory>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/interface/engine_instance.h"
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/input_splitter.h"
 #include "engine/runtime/interface/instance_table.h"
-#include "engine/runtime/pipeline/job_context.h"
+#include "engine/runtime/job_context.h"
 #include "engine/runtime/input/normaliser_feed.h"
-#include "engine/runtime/pipeline/scheduler.h"
+#include "engine/core/scheduler.h"
 #include "engine/runtime/interface/speaking.h"
 #include "engine/runtime/tts.h"
 #include "engine/runtime/output/pull_block.h"

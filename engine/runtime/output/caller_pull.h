@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/input/rings.h"
+#include "engine/core/state/rings.h"
 
 struct EngineInstance;
 

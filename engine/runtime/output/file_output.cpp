@@ -14,9 +14,9 @@
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/input_splitter.h"
 #include "engine/runtime/interface/instance_table.h"
-#include "engine/runtime/pipeline/job_context.h"
+#include "engine/runtime/job_context.h"
 #include "engine/runtime/input/normaliser_feed.h"
-#include "engine/runtime/pipeline/scheduler.h"
+#include "engine/core/scheduler.h"
 #include "engine/runtime/interface/speaking.h"
 #include "engine/runtime/tts.h"
 #include "engine/runtime/output/wave_output.h"
@@ -122,17 +122,7 @@ int64_t SynthesizeToFile(int fd, const char* text, uint8_t* buffer, const Engine
     std::unique_ptr<EngineContext> job = NewJobContext();
     if (!job) return kSynthesisNoMemory;
     EngineContext& ctx = *job;
-    ctx.owner = nullptr;
-    ctx.sampleRate = instance.sampleRate;
-    ctx.outputFormat = instance.outputFormat;
-    ctx.outCapacity = AudioBlockBytes(instance.sampleRate, instance.outputFormat);
-    ctx.outData = buffer;
-    ctx.lineMode = 1;
-    ctx.readerEnabled = 1;
-    ctx.renderSamples = 1;
-    ctx.collectPhonemes = 0;
-    ResetVoiceDefaults(ctx);
-    CreateNormaliserReader(ctx);
+    SetUpJob(ctx, {.sound = &instance, .outData = buffer, .lineMode = 1, .preprocess = true});
 
     const uint32_t length = uint32_t(std::strlen(text));
     uint32_t position = 0;

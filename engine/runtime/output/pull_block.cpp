@@ -8,8 +8,8 @@
 #include <new>
 
 #include "engine/runtime/output/wave_output.h"
-#include "engine/runtime/pipeline/engine_context.h"
-#include "engine/runtime/pipeline/job_context.h"
+#include "engine/core/engine_context.h"
+#include "engine/runtime/job_context.h"
 
 bool PullBlock::Attach(EngineContext& ctx) {
     blockBytes_ = AudioBlockBytes(ctx.sampleRate, ctx.outputFormat);

@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/interface/engine_instance.h"
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/input_splitter.h"
-#include "engine/runtime/pipeline/job_context.h"
+#include "engine/runtime/job_context.h"
 #include "engine/runtime/input/normaliser_feed.h"
-#include "engine/runtime/pipeline/scheduler.h"
+#include "engine/core/scheduler.h"
 #include "engine/runtime/interface/speaking.h"
 
 namespace {
@@ -216,20 +216,12 @@ RunEnd PlayQueuedTexts(EngineInstance& instance, EngineContext& ctx, int& curren
 }
 
 void SetUpPlaybackContext(EngineInstance& instance, EngineContext& ctx) {
-    ctx.owner = &instance;
-    ctx.indexMarkerSink = ReportIndexMarkerToOwner;
-    ctx.sampleRate = instance.sampleRate;
-    ctx.outputFormat = instance.outputFormat;
-    ctx.outCapacity = AudioBlockBytes(instance.sampleRate, instance.outputFormat);
-    ctx.lineMode = instance.lineConditioning;
-    ctx.readerEnabled = instance.workerNormaliser;
-    ctx.collectPhonemes = 0;
-    ctx.renderSamples = 1;
-    ResetVoiceDefaults(ctx);
-    ctx.outData = instance.audioBuffer[0];
-    ctx.outLength = 0;
+    SetUpJob(ctx, {.markerOwner = &instance,
+                   .sound = &instance,
+                   .outData = instance.audioBuffer[0],
+                   .lineMode = instance.lineConditioning,
+                   .preprocess = instance.workerNormaliser != 0});
     instance.currentFreeEvent = instance.bufferFreeEvent[0].get();
-    if (ctx.readerEnabled) CreateNormaliserReader(ctx);
 }
 
 // Empties the queue and hands speaking back; the worker's last act on the instance.

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/stage_table.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/input/escape_parser.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr uint8_t kEsc = 0x1B;
 
-std::unique_ptr<EngineContext> NewContext() { return std::make_unique<EngineContext>(); }
+std::unique_ptr<EngineContext> NewContext() { return std::make_unique<EngineContext>(EngineStages()); }
 
 void Feed(EngineContext& ctx, const std::string& text) {
     for (char c : text) FeedEscapeParser(ctx, static_cast<uint8_t>(c));

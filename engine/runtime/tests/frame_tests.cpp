@@ -9,10 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/frontend/words/user_lexicon.h"
 #include "engine/runtime/interface/byte_buffer.h"
 #include "engine/runtime/interface/engine_module.h"
 #include "engine/runtime/interface/instance_table.h"
-#include "engine/runtime/input/rings.h"
+#include "engine/core/state/rings.h"
 #include "engine/runtime/interface/settings.h"
 #include "engine/runtime/interface/text_queue.h"
 #include "engine/runtime/tts.h"

@@ -6,10 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/stage_table.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/input/input_feeder.h"
 #include "engine/runtime/input/input_nodes.h"
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "platform/gcc_false_positive.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string DrainCommandRing(EngineContext& ctx) {
 }
 
 TEST(InputFeeder, PlainFeederMovesAtMost400Bytes) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     for (int i = 0; i < 1000; ++i) ctx->textRing.Put('a');
     ctx->textRingDrained = 0;
     ctx->stage1Starved = 1;
@@ -43,7 +44,7 @@ TEST(InputFeeder, PlainFeederMovesAtMost400Bytes) {
 }
 
 TEST(InputFeeder, FeedString) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     FeedString(*ctx, "");
     EXPECT_EQ(ctx->stage1Starved, 1);
     EXPECT_TRUE(DrainCommandRing(*ctx).empty());
@@ -53,7 +54,7 @@ TEST(InputFeeder, FeedString) {
 }
 
 TEST(InputFeeder, FlushWithoutReaderKeepsTheRings) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     ctx->readerEnabled = 1;  // no reader could be created
     ctx->textRing.Put('a');
     ctx->commandRing.Put('b');
@@ -108,7 +109,7 @@ TEST(InputFeeder, LongLineReachesTheCommandRingWhole) {
     line.back() = 'x';  // line mode would drop a trailing blank
     for (bool lineMode : {true, false}) {
         SCOPED_TRACE(lineMode ? "line mode" : "raw");
-        auto ctx = std::make_unique<EngineContext>();
+        auto ctx = std::make_unique<EngineContext>(EngineStages());
         ctx->lineMode = lineMode;
         const std::string received = RunInputLoop(*ctx, line + '\0');
         // The line's LF reaches the parser as a blank; the NUL of the raw copy is dropped.
@@ -127,7 +128,7 @@ TEST(InputFeeder, LongLineReachesStageOneWhole) {
     SV_GCC_FALSE_POSITIVE_END
     line.resize(20000);
     line.back() = 'x';
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     ResetVoiceDefaults(*ctx);
     ctx->lineMode = 1;
     const std::string nodes = RunInputLoop(*ctx, line + '\0', true);
@@ -137,7 +138,7 @@ TEST(InputFeeder, LongLineReachesStageOneWhole) {
 }
 
 TEST(InputFeeder, ManyTextsInOneJob) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     ctx->lineMode = 1;
     EXPECT_EQ(RunInputLoop(*ctx, std::string("One.") + '\0'), "One. " + kForwardedEndMarker);
     EXPECT_EQ(RunInputLoop(*ctx, std::string("\x1b[180pTwo") + '\0'),

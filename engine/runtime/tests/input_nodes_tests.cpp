@@ -4,7 +4,7 @@
 
 #include "engine/runtime/input/escape_parser.h"
 #include "engine/runtime/input/input_nodes.h"
-#include "engine/runtime/tests/pipeline_test_helpers.h"
+#include "engine/core/tests/pipeline_test_helpers.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/stage_table.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/input/input_splitter.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 const std::string kEndMarker = "\x1b[0i\x1b[C  ";
 
 std::unique_ptr<EngineContext> NewContext(bool lineMode) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     ctx->lineMode = lineMode ? 1 : 0;
     return ctx;
 }

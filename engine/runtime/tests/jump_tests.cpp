@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/runtime/output/caller_pull.h"
-#include "engine/runtime/input/rings.h"
+#include "engine/core/state/rings.h"
 #include "engine/runtime/tts.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <mutex>
 
 #include "engine/runtime/interface/byte_buffer.h"
-#include "engine/runtime/pipeline/job_context.h"
-#include "engine/runtime/tests/fake_pipeline.h"
+#include "engine/runtime/job_context.h"
+#include "engine/core/tests/fake_pipeline.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ FakePipelineState& NewState() {
 void CollectingComputeFrame(EngineContext& ctx) {
     const bool wasReady = ctx.frameReady != 0;
     FakePipelineStages().computeFrameControls(ctx);
-    if (wasReady || !ctx.frameReady || !ctx.collectPhonemes || ctx.phonemeCollector == nullptr) return;
+    if (wasReady || !ctx.frameReady || !ctx.collectPhonemes || ctx.transcriptionSink == nullptr) return;
     auto& st = *static_cast<FakePipelineState*>(ctx.stageTableData);
     const int32_t slot = st.readyFrame & (FakePipelineState::kRingSize - 1);
-    if (st.frameIndex[slot] == 0) ctx.phonemeCollector->AppendByte(static_cast<uint8_t>(st.frameSymbol[slot]));
+    if (st.frameIndex[slot] == 0) ctx.transcriptionSink(ctx, static_cast<uint8_t>(st.frameSymbol[slot]));
 }
 
 const PipelineStages& CollectingStages() {

@@ -7,10 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/stage_table.h"
+#include "engine/core/engine_context.h"
 #include "engine/runtime/interface/engine_instance.h"
 #include "engine/runtime/interface/instance_table.h"
-#include "engine/runtime/pipeline/job_context.h"
+#include "engine/runtime/job_context.h"
 #include "engine/runtime/tests/output_test_support.h"
 #include "engine/runtime/tts.h"
 #include "engine/runtime/output/wave_output.h"
@@ -300,7 +301,7 @@ TEST(TrailingSilence, DroppedFromTheEndPerFormat) {
         {TTS_FORMAT_ALAW, {10, 0xD5, 0xD5, 0xD5}, 2},
     };
     for (const Case& c : cases) {
-        auto ctx = std::make_unique<EngineContext>();
+        auto ctx = std::make_unique<EngineContext>(EngineStages());
         std::vector<uint8_t> data = c.samples;
         ctx->outputFormat = c.format;
         ctx->outData = data.data();
@@ -312,7 +313,7 @@ TEST(TrailingSilence, DroppedFromTheEndPerFormat) {
 
 // A text whose sound ends in 3000 zero samples is written without them.
 TEST(TrailingSilence, ThreeThousandZeroSamples) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     std::vector<uint8_t> data(2 * 4000, 0);
     data[2 * 999] = 7;  // sample 999 is the last that is not 0
     ctx->outputFormat = TTS_FORMAT_LINEAR16;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // Word numbers of the FrameControls.
 enum FrameControlWord : int {

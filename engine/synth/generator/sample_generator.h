@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 int16_t GlottalPulseEntry(int i);  // the 256-entry half-cosine pulse table
 extern const int16_t GlottalShapeTable[32];

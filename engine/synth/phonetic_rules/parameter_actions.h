@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 struct ParameterAction {
     uint8_t op = 0;     // low 7 bits the operation; bit 7: another action follows in this list

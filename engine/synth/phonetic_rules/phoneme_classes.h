@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/phoneme_features.h"
 
 namespace phoneme_class {
 inline constexpr FeatureCode kStopOrNasal = 0x201;  // B C D G J K M N P Q T m n q t ~

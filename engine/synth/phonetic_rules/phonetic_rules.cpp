@@ -69,8 +69,6 @@ bool ConditionOpHolds(EngineContext& ctx, const uint8_t*& b) {
 
 }  // namespace
 
-bool IsVowelSymbol(int8_t symbol) { return symbol != 0 && SymbolIn(symbol, "AIyfebEaOiv@3|owkrg4cuU5"); }
-
 int8_t GetContextSymbol(EngineContext& ctx, int code) {
     const SegmentWindow w = OutputWindow(ctx);
     switch ((code >> 1) & 3) {

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
+#include "engine/core/phoneme_features.h"
 #include "engine/synth/phonetic_rules/parameter_actions.h"
 
 struct PhoneticRule {
@@ -26,7 +27,6 @@ inline constexpr uint8_t kConditionEnd = 24;
 extern const uint8_t (&RuleGroupMatrix)[59][64];
 extern const RuleGroup (&RuleGroupTable)[kRuleGroupCount];
 
-bool IsVowelSymbol(int8_t symbol);
 // The symbol at context position (code >> 1) AND 3: current, next, the node after next, the node
 // before previous. A missing node reads as blank.
 int8_t GetContextSymbol(EngineContext& ctx, int code);

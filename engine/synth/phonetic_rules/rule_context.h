@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/synth/phonetic_rules/phoneme_classes.h"
 #include "engine/synth/tables/phoneme_targets.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // Three points (start, middle, end) of a formant course over a segment. A point's kind says how
 // its value is read: 0 Hz; 1 the value plus the previous boundary value (start and middle) or plus

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 inline constexpr int kPhonemeCount = 59;
 inline constexpr int kBlankPhoneme = 58;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 #include "engine/synth/tables/vowel_table_format.h"
 
 // Table index of a vowel symbol (order of VowelIndexTable), or -1.

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/phonetic_rules/phoneme_classes.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/tables/phoneme_targets.h"
-#include "engine/synth/tracks/segment_renderer.h"
+#include "engine/synth/tests/segment_renderer.h"
 #include "engine/synth/tests/segment_window.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include <memory>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/stage_table.h"
+#include "engine/core/engine_context.h"
 #include "engine/synth/generator/coefficient_sets.h"
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/generator/frame_controls.h"
@@ -58,7 +59,7 @@ TEST(FrameTables, FormulaTablesHitTheListedValues) {
 class FrameControlsTest : public ::testing::Test {
 protected:
     void Reset(uint16_t rate) {
-        ctx = std::make_unique<EngineContext>();
+        ctx = std::make_unique<EngineContext>(EngineStages());
         ctx->sampleRate = rate;
         ResetParameterTracks(*ctx);
         SelectCoefficientSet(*ctx);
@@ -191,7 +192,7 @@ TEST_F(FrameControlsTest, SegmentEndsAreCountedOnce) {
 }
 
 TEST(FrameRing, RoomAvailabilityAndRebase) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     ResetParameterTracks(*ctx);
     SynthState& s = ctx->synth;
     s.frameMargin = 15;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/synth/generator/g711.h"
 #include "engine/synth/tracks/output_stage.h"
 #include "engine/synth/tracks/parameter_tracks.h"

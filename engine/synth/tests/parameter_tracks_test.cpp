@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/stage_table.h"
+#include "engine/core/engine_context.h"
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/phonetic_rules/parameter_actions.h"
 #include "engine/synth/tracks/parameter_tracks.h"
@@ -97,7 +98,7 @@ TEST(RingPrimitives, ShapedTransitionsFollowTheCurve) {
 class TrackModes : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctx = std::make_unique<EngineContext>();
+        ctx = std::make_unique<EngineContext>(EngineStages());
         SynthState& s = ctx->synth;
         s.trackWrite[kTrackF1] = 40;
         s.trackSegmentStart[kTrackF1] = 40;
@@ -161,7 +162,7 @@ TEST(TrackCoding, TargetTablesRoundTripThroughTheByteCoding) {
 }
 
 TEST(ParameterActions, OperationsTargetsMasksAndRegister) {
-    auto ctx = std::make_unique<EngineContext>();
+    auto ctx = std::make_unique<EngineContext>(EngineStages());
     SynthState& s = ctx->synth;
     s.records[kTrackF2].steadyTarget = 1000;
     s.trackValue[kTrackF1] = 300;

@@ -2,10 +2,10 @@
 // boundaries of runs.
 #include <gtest/gtest.h>
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/synth/tracks/output_stage.h"
 #include "engine/synth/tables/phoneme_targets.h"
-#include "engine/synth/tracks/segment_renderer.h"
+#include "engine/synth/tests/segment_renderer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/phonetic_rules/phoneme_classes.h"
@@ -17,7 +17,7 @@
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
 #include "engine/synth/phonetic_rules/rule_context.h"
-#include "engine/synth/tracks/segment_renderer.h"
+#include "engine/synth/tests/segment_renderer.h"
 #include "engine/synth/tests/segment_window.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <set>
 #include <vector>
 
-#include "engine/runtime/pipeline/node_pool.h"
-#include "engine/runtime/pipeline/phoneme_features.h"
+#include "engine/core/node_pool.h"
+#include "engine/core/phoneme_features.h"
 #include "engine/synth/phonetic_rules/parameter_actions.h"
 #include "engine/synth/tables/phoneme_targets.h"
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
 #include "engine/synth/tracks/parameter_tracks.h"
-#include "engine/synth/tracks/segment_renderer.h"
+#include "engine/synth/tests/segment_renderer.h"
 #include "engine/synth/tests/segment_window.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // and edge cases of the consonant, voice onset, closure and vowel reduction procedures.
 #include <gtest/gtest.h>
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
 #include "engine/synth/tables/phoneme_targets.h"
-#include "engine/synth/tracks/segment_renderer.h"
+#include "engine/synth/tests/segment_renderer.h"
 #include "engine/synth/tests/segment_window.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/stage_table.h"
+#include "engine/core/engine_context.h"
 #include "engine/synth/generator/coefficient_sets.h"
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/generator/frame_controls.h"
@@ -277,7 +278,7 @@ void RandomFrame(std::mt19937& rng, uint16_t* w, bool quiet) {
 }
 
 struct GeneratorRun {
-    std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>();
+    std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>(EngineStages());
     std::vector<uint8_t> buffer;
 
     GeneratorRun(uint16_t rate, uint16_t format, uint16_t voice) {

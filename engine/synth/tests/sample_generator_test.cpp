@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/runtime/stage_table.h"
+#include "engine/core/engine_context.h"
 #include "engine/synth/generator/coefficient_sets.h"
 #include "engine/synth/generator/frame_controls.h"
 #include "engine/synth/generator/g711.h"
@@ -16,7 +17,7 @@ namespace {
 class SampleGeneratorTest : public ::testing::Test {
 protected:
     void Reset(uint16_t rate, uint16_t format = 0) {
-        ctx = std::make_unique<EngineContext>();
+        ctx = std::make_unique<EngineContext>(EngineStages());
         ctx->sampleRate = rate;
         ctx->outputFormat = format;
         buffer.assign(4096, 0xEE);

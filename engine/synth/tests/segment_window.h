@@ -2,7 +2,7 @@
 // phonetic rules that read the previous, current and next segment.
 #pragma once
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // The output record reads from `first` to the list's last node, with p, c and n as its window.
 inline void PointOutputWindow(EngineContext& ctx, PipelineNode* first, PipelineNode* p, PipelineNode* c,

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/synth/tracks/segment_renderer.h"
+#include "engine/synth/tests/segment_renderer.h"
 
 // Normalised autocorrelation peak: the shortest lag in [minLag, maxLag] whose peak comes within 5%
 // of the largest.

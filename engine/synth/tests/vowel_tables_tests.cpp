@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/tables/phoneme_targets.h"
-#include "engine/synth/tracks/segment_renderer.h"
+#include "engine/synth/tests/segment_renderer.h"
 #include "engine/synth/tables/vowel_tables.h"
 #include "engine/synth/tests/segment_window.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // op 1: do `frames` more frames fit; 2: rebase; 3: is a frame available; 4: advance the render
 // position. Other operations return false.

@@ -1,7 +1,7 @@
 // The stage 5 driver over StageRecord 3 (handoff = previous, current, scan = next segment).
 #include "engine/synth/tracks/output_stage.h"
 
-#include "engine/runtime/pipeline/node_pool.h"
+#include "engine/core/node_pool.h"
 #include "engine/synth/tracks/frame_ring.h"
 #include "engine/synth/phonetic_rules/phoneme_classes.h"
 #include "engine/synth/tables/phoneme_targets.h"

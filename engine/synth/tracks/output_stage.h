@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // 0 nothing handed on, 1 blocked (or nothing handed on after a sound step), 2 progress.
 int RunOutputStage(EngineContext& ctx);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 // A ring byte decoded into the track's units.
 int32_t ScaleParameter(int track, int32_t byte);

@@ -4,6 +4,7 @@
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/phonetic_rules/phoneme_classes.h"
+#include "engine/synth/phonetic_rules/phonetic_rules.h"
 #include "engine/synth/tables/phoneme_targets.h"
 #include "engine/synth/tracks/sound_frames.h"
 
@@ -76,9 +77,9 @@ void PreparePhoneme(EngineContext& ctx) {
 
     SetPhonemeTargets(ctx);
     SetBoundaryTargetsFromTrackValues(s);
-    if (s.rules.resetPhonemeTargets) s.rules.resetPhonemeTargets(ctx);
+    ResetPhonemeTargets(ctx);
     SetRuleFlags(ctx, w);
-    if (s.rules.applyPhoneticRules) s.rules.applyPhoneticRules(ctx);
+    ApplyPhoneticRules(ctx);
 
     const int8_t cur = SymbolOf(w.current);
     if (!IsVoicedSymbol(cur)) {

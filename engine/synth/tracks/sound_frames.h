@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
 
 extern const uint8_t SilenceParameterSet[kTrackCount];
 extern const uint8_t ToneParameterTable[10][kTrackCount];

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/preproc/paragraph_loader.h"
+#include "engine/preproc/tests/paragraph_loader.h"
 #include "engine/preproc/rules/abbreviation_dispatch.h"
 #include "engine/preproc/rules/tests/first_line_cases.h"
 

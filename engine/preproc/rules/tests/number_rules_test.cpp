@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/preproc/paragraph_loader.h"
+#include "engine/preproc/tests/paragraph_loader.h"
 #include "engine/preproc/rules/dates/day_ordinals.h"
 #include "engine/preproc/rules/measures/measure_unit_agreement.h"
 #include "engine/preproc/rules/part_of_speech_lists.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/preproc/paragraph_loader.h"
+#include "engine/preproc/tests/paragraph_loader.h"
 #include "engine/preproc/rules/abbreviation_dispatch.h"
 #include "engine/preproc/rules/places/city_rule.h"
 #include "engine/preproc/rules/places/place_before_state.h"

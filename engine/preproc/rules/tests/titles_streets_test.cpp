@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/preproc/paragraph_loader.h"
+#include "engine/preproc/tests/paragraph_loader.h"
 #include "engine/preproc/rules/people/personal_name_lists.h"
 #include "engine/preproc/rules/people/personal_names.h"
 #include "engine/preproc/rules/tests/first_line_cases.h"

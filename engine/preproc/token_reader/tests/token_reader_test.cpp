@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/stage_table.h"
 #include "engine/preproc/token_reader/normaliser_reader.h"
-#include "engine/runtime/pipeline/engine_context.h"
+#include "engine/core/engine_context.h"
+#include "engine/runtime/input/escape_parser.h"
 
 namespace {
 
 class TokenReaderTest : public ::testing::Test {
 protected:
-    std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>();
+    std::unique_ptr<EngineContext> ctx = std::make_unique<EngineContext>(EngineStages());
     NormaliserReader reader{0};
     std::string out;
 
@@ -253,6 +255,7 @@ TEST_F(TokenReaderTest, EscapeSplitAcrossRefillsStaysWhole) {
 // fit, and the text is not reported drained until everything has reached the parser.
 TEST_F(TokenReaderTest, EndOfTextWaitsForRoomInTheCommandRing) {
     reader.SetOutputSink(nullptr, nullptr);
+    reader.feedParser = FeedEscapeParser;
     std::string text;
     for (int i = 0; i < 60; ++i) text += "word" + std::string(1, char('a' + i % 26)) + " ";
     for (char c : text) ctx->textRing.Put(uint8_t(c));
