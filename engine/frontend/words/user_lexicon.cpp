@@ -40,9 +40,11 @@ struct UserLexiconTable {
     std::string lastWarning;   // of the latest load; empty when it skipped nothing
 };
 
+// Never destroyed, as the instance table is not: an instance still open when the process exits
+// (and its worker's lookups) may use the table to the end.
 UserLexiconTable& Table() {
-    static UserLexiconTable table;
-    return table;
+    static UserLexiconTable* const table = new UserLexiconTable;
+    return *table;
 }
 
 std::unique_ptr<char[]> CopyString(const char* s, bool upper) {

@@ -25,9 +25,10 @@ void* EngineModuleHandle() { return ModuleHandle().load(); }
 
 void SetEngineModuleHandle(void* module) { ModuleHandle().store(module); }
 
+// Never destroyed, like the dictionary it guards.
 platform::CriticalSection& UserLexiconLock() {
-    static platform::CriticalSection lock;
-    return lock;
+    static platform::CriticalSection* const lock = new platform::CriticalSection;
+    return *lock;
 }
 
 void GetEngineDirectory(char* destination) {

@@ -10,16 +10,19 @@ struct InstanceTableState {
     TtsHandle lastHandle = 0;
 };
 
+// The table and its lock are never destroyed: a program may leave main with instances open, and
+// those stay as they are until the process ends (their workers may still be running), instead of
+// being torn down among the other static objects.
 InstanceTableState& Table() {
-    static InstanceTableState table;
-    return table;
+    static InstanceTableState* const table = new InstanceTableState;
+    return *table;
 }
 
 }  // namespace
 
 platform::CriticalSection& InstanceTableLock() {
-    static platform::CriticalSection lock;
-    return lock;
+    static platform::CriticalSection* const lock = new platform::CriticalSection;
+    return *lock;
 }
 
 std::atomic<uint32_t>& InstanceCount() {
