@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/frontend/words/word_nodes.h"
@@ -238,7 +240,9 @@ uint32_t LoadUserLexiconFile(const char* path) {
     const std::string bytes = ReadBounded(fd, kUserLexiconReadLimit);
     ::close(fd);
     // The file is read into a table of its own first, so that no lookup sees a half-loaded table.
+    // A word listed again replaces its earlier entry, as an addition does: one word, one entry.
     std::vector<UserLexiconEntry> loaded;
+    std::map<std::string_view, size_t> loadedAt;  // the words' own strings, which stay put
     bool invalid = false;
     char word[kUserFieldMax + 1];
     char pronunciation[kUserFieldMax + 1];
@@ -251,7 +255,14 @@ uint32_t LoadUserLexiconFile(const char* path) {
             continue;
         }
         UserLexiconEntry e{CopyString(word, true), CopyString(pronunciation, false)};
-        if (e.word && e.pronunciation) loaded.push_back(std::move(e));
+        if (!e.word || !e.pronunciation) continue;
+        const auto earlier = loadedAt.find(e.word.get());
+        if (earlier != loadedAt.end()) {
+            loaded[earlier->second].pronunciation = std::move(e.pronunciation);
+            continue;
+        }
+        loadedAt.emplace(e.word.get(), loaded.size());
+        loaded.push_back(std::move(e));
     }
     const std::string warning = invalid ? WarningFor(path) : std::string();
     {

@@ -51,7 +51,8 @@ struct UserLexiconBytes {
 int32_t ReadUserLexiconEntry(UserLexiconBytes& file, char* word, char* pronunciation);
 
 // Loads the dictionary file in place of the table; 0 when it cannot be opened (the table is left
-// as it is), 1 otherwise. The file is read once, at most kUserLexiconReadLimit bytes of it. The
+// as it is), 1 otherwise. A word listed again replaces its earlier entry, as an addition does.
+// The file is read once, at most kUserLexiconReadLimit bytes of it. The
 // first invalid entry of a load raises the corrupt-dictionary warning through the warning hook,
 // once the table is installed and the lock released by this function.
 uint32_t LoadUserLexiconFile(const char* path);
