@@ -1,7 +1,7 @@
 // The interface on the engine's own pipeline, as a caller of the library sees it: pulled samples
 // against the raw file at every buffer size with in-band commands mid-text, a jump back replayed
-// with the settings at its target, volume 0, the hand-over of caller-pull buffers, and speak, stop
-// and close racing on one handle.
+// with the settings at its target, a jump forward with the commands it passes, volume 0, the
+// hand-over of caller-pull buffers, and speak, stop and close racing on one handle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,6 +158,56 @@ size_t LongestZeroRun(const std::vector<int16_t>& s) {
     }
     return longest;
 }
+
+// A jump forward over settings commands lands with the settings the text sets there, words and
+// sentences alike: the commands it passes are carried out though no stage meets them.
+TEST(InterfacePull, AJumpForwardCarriesOutTheCommandsItPasses) {
+    const std::string volume =
+        "\x1B[16a Quiet words are here. \x1B[0a Loud words are here, and then more loud words follow.";
+    const std::string pitch =
+        "\x1B[50p Low words are here. \x1B[200p High words are here, and then more high words follow.";
+    struct Case {
+        const std::string& text;
+        uint16_t type;
+        int32_t count;
+        bool loud;  // else high
+    };
+    const Case cases[] = {{volume, TTS_JUMP_WORDS, 6, true},
+                          {volume, TTS_JUMP_SENTENCES, 1, true},
+                          {pitch, TTS_JUMP_WORDS, 6, false},
+                          {pitch, TTS_JUMP_SENTENCES, 1, false}};
+    const TtsHandle h = OpenInstance(TTS_DEVICE_PULL, TTS_RATE_11025);
+    for (const Case& c : cases) {
+        ASSERT_EQ(tts_Speak(h, c.text.c_str()), TTS_OK);
+        std::vector<uint8_t> heard;
+        ASSERT_TRUE(PullUntil(h, 4000, heard));
+        ASSERT_EQ(tts_Jump(h, c.type, c.count), TTS_OK);
+        const std::vector<int16_t> after = Samples(PullAll(h, 4000));
+        if (c.loud) {
+            EXPECT_GT(MaxAbsolute(after), 1000) << "jump type " << c.type;
+        } else {
+            EXPECT_GT(MedianPitch(after), 300.0) << "jump type " << c.type;
+        }
+    }
+
+    // A jump back over a command that a jump forward passed undoes it: the quiet words before it
+    // are replayed silent.
+    const std::string text = "\x1B[16a one two three four five six seven eight nine ten. \x1B[0a Alpha bravo "
+                             "charlie delta echo foxtrot golf hotel india juliet kilo lima.";
+    ASSERT_EQ(tts_Speak(h, text.c_str()), TTS_OK);
+    std::vector<uint8_t> heard;
+    ASSERT_TRUE(PullUntil(h, 4000, heard));
+    ASSERT_EQ(tts_Jump(h, TTS_JUMP_WORDS, 12), TTS_OK);
+    std::vector<uint8_t> loud;
+    while (MaxAbsolute(Samples(loud)) < 1000) ASSERT_TRUE(PullUntil(h, loud.size() + 4000, loud));
+    ASSERT_EQ(tts_Jump(h, TTS_JUMP_WORDS, -8), TTS_OK);
+    const std::vector<int16_t> replay = Samples(PullAll(h, 4000));
+    EXPECT_GT(LongestZeroRun(replay), 8000u) << "about a second of quiet words";
+    EXPECT_GT(MaxAbsolute(replay, replay.size() / 2), 1000);
+    EXPECT_EQ(tts_Close(h), TTS_OK);
+}
+
+
 
 // Volume 0 is silence, as an a 16 command in the text and from tts_SetVolume (through the settings
 // prefix, as the demo's slider sets it): the attenuation alone left fricatives some 30 dB down.
