@@ -242,6 +242,13 @@ void StartText(EngineContext& ctx, CurrentText& input) {
     FeedText(ctx, true);
 }
 
+// A text after one that has been spoken starts on an emptied pipeline and a new synthesiser, as
+// when it is spoken alone; the settings and the rings' contents carry over.
+void StartNextText(EngineContext& ctx, CurrentText& input) {
+    ResetPipeline(ctx, 0);
+    StartText(ctx, input);
+}
+
 // Takes the first queued text; false when the queue is empty. The caller holds queueLock.
 bool TakeFirstText(EngineInstance& instance, CurrentText& input) {
     TextQueue& queue = *instance.textQueue;
@@ -438,7 +445,7 @@ PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, PullBlock&
             instance.textQueue->RemoveAt(0);
             if (!TakeFirstText(instance, input)) return PullEnd::AllSpoken;
             lock.Leave();
-            StartText(ctx, input);
+            StartNextText(ctx, input);
         }
     }
 }
@@ -546,7 +553,7 @@ bool RunPull(EngineInstance& instance) {
             SignalWorkerGone(instance);
             return false;
         }
-        StartText(ctx, input);
+        StartNextText(ctx, input);
     }
 }
 

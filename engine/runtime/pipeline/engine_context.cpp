@@ -12,6 +12,15 @@ constexpr int32_t kMaxSpeedIndex = 25;
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// The synthesiser as a new job has it: nothing of the sound before the reset (filter memories,
+// targets, rule words, the last segment's symbols) reaches the sound after it, so that a restart
+// replays the first rendering exactly. The phonetic rule hooks are the job's choice and stay.
+void ResetSynthesiserToNew(EngineContext& ctx) {
+    const PhoneticRuleHooks rules = ctx.synth.rules;
+    ctx.synth = SynthState{};
+    ctx.synth.rules = rules;
+}
+
 }  // namespace
 
 // Every field has its initial value from its declaration and the node lists are linked, so the
@@ -46,6 +55,7 @@ void ResetPipeline(EngineContext& ctx, int full) {
     ctx.flushPending = 0;
     ResetEscapeParser(ctx);
     InitNodePool(ctx);
+    ResetSynthesiserToNew(ctx);
     stages.resetParameterTracks(ctx);
     stages.selectCoefficientSet(ctx);
     if (full) {
