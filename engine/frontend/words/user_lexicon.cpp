@@ -42,12 +42,14 @@ struct UserLexiconTable {
     std::string lastWarning;   // of the latest load; empty when it skipped nothing
 };
 
-// Never destroyed, as the instance table is not: an instance still open when the process exits
-// (and its worker's lookups) may use the table to the end.
-UserLexiconTable& Table() {
-    static UserLexiconTable* const table = new UserLexiconTable;
-    return *table;
+// Not destroyed among the static objects: an instance still open when the process exits (and its
+// worker's lookups) may use the table to the end. DestroyUserLexiconTable frees it.
+UserLexiconTable*& TableSlot() {
+    static UserLexiconTable* table = new UserLexiconTable;
+    return table;
 }
+
+UserLexiconTable& Table() { return *TableSlot(); }
 
 std::unique_ptr<char[]> CopyString(const char* s, bool upper) {
     const size_t n = std::strlen(s);
@@ -314,6 +316,11 @@ void FreeUserLexicon() {
         return;
     }
     FreeEntries(t);
+}
+
+void DestroyUserLexiconTable() {
+    delete TableSlot();
+    TableSlot() = nullptr;
 }
 
 void AcquireUserLexicon() {

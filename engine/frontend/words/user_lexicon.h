@@ -67,6 +67,10 @@ void ReloadUserLexicon(const char* path);
 // the last user releases it.
 void FreeUserLexicon();
 
+// Frees the table itself, once no instance remains at the end of the process or the library's
+// unloading; nothing may use the dictionary afterwards.
+void DestroyUserLexiconTable();
+
 // A user of the table outside stage 3 (the pronunciation manager) holds it from opening to closing,
 // so that the last engine instance going away cannot free the entries under it.
 void AcquireUserLexicon();

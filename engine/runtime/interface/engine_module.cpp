@@ -25,10 +25,21 @@ void* EngineModuleHandle() { return ModuleHandle().load(); }
 
 void SetEngineModuleHandle(void* module) { ModuleHandle().store(module); }
 
-// Never destroyed, like the dictionary it guards.
-platform::CriticalSection& UserLexiconLock() {
-    static platform::CriticalSection* const lock = new platform::CriticalSection;
-    return *lock;
+namespace {
+
+// Not destroyed among the static objects, like the dictionary it guards.
+platform::CriticalSection*& UserLexiconLockSlot() {
+    static platform::CriticalSection* lock = new platform::CriticalSection;
+    return lock;
+}
+
+}  // namespace
+
+platform::CriticalSection& UserLexiconLock() { return *UserLexiconLockSlot(); }
+
+void DestroyUserLexiconLock() {
+    delete UserLexiconLockSlot();
+    UserLexiconLockSlot() = nullptr;
 }
 
 void GetEngineDirectory(char* destination) {

@@ -16,6 +16,8 @@ void SetEngineModuleHandle(void* module);
 // Guards the user dictionary and the two user dictionary values below. It exists from its first
 // use to the end of the process.
 platform::CriticalSection& UserLexiconLock();
+// Deletes it, once no instance remains at the end of the process or the library's unloading.
+void DestroyUserLexiconLock();
 
 // The user dictionary file in use, and 1 while it is the built-in default path.
 extern char UserLexiconPath[kEnginePathBytes];

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -330,8 +331,12 @@ TEST(EngineExit, AProgramLeavingMainWithAnInstanceOpenExitsCleanly) {
         settings << "[Software\\Marvessa\\TextToSpeech\\Dictionary]\nENGLISH=" << dictionary << "\n";
     }
     for (const char* mode : {"idle", "pulling", "speaking"}) {
-        const std::string command =
-            "exec env XDG_CONFIG_HOME='" + home + "' '" SV_EXIT_HELPER_PATH "' " + mode + " 2>&1";
+        // The worker of an instance left open is never joined, which is what the thread
+        // sanitizer would report.
+        const char* tsan = std::getenv("TSAN_OPTIONS");
+        const std::string tsanOptions = std::string(tsan != nullptr ? tsan : "") + ":report_thread_leaks=0";
+        const std::string command = "exec env XDG_CONFIG_HOME='" + home + "' TSAN_OPTIONS='" + tsanOptions +
+                                    "' '" SV_EXIT_HELPER_PATH "' " + mode + " 2>&1";
         std::FILE* pipe = ::popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string output;
