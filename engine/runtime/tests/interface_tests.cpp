@@ -199,10 +199,15 @@ size_t LongestZeroRun(const std::vector<int16_t>& s) {
 // A jump forward over settings commands lands with the settings the text sets there, words and
 // sentences alike: the commands it passes are carried out though no stage meets them.
 TEST(InterfacePull, AJumpForwardCarriesOutTheCommandsItPasses) {
+    // Sentence jumps land after a ".", so these commands stand inside a sentence.
     const std::string volume =
         "\x1B[16a Quiet words are here. \x1B[0a Loud words are here, and then more loud words follow.";
+    const std::string volumeInSentence =
+        "\x1B[16a Quiet words are here \x1B[0a and loud ones. Then more loud words follow here.";
     const std::string pitch =
         "\x1B[50p Low words are here. \x1B[200p High words are here, and then more high words follow.";
+    const std::string pitchInSentence =
+        "\x1B[50p Low words are here \x1B[200p and high ones. Then more high words follow here.";
     struct Case {
         const std::string& text;
         uint16_t type;
@@ -210,9 +215,9 @@ TEST(InterfacePull, AJumpForwardCarriesOutTheCommandsItPasses) {
         bool loud;  // else high
     };
     const Case cases[] = {{volume, TTS_JUMP_WORDS, 6, true},
-                          {volume, TTS_JUMP_SENTENCES, 1, true},
+                          {volumeInSentence, TTS_JUMP_SENTENCES, 1, true},
                           {pitch, TTS_JUMP_WORDS, 6, false},
-                          {pitch, TTS_JUMP_SENTENCES, 1, false}};
+                          {pitchInSentence, TTS_JUMP_SENTENCES, 1, false}};
     const TtsHandle h = OpenInstance(TTS_DEVICE_PULL, TTS_RATE_11025);
     for (const Case& c : cases) {
         ASSERT_EQ(tts_Speak(h, c.text.c_str()), TTS_OK);
