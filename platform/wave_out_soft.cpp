@@ -52,10 +52,11 @@ struct Controls {
     std::vector<SoftWaveOut*> devices;
 };
 
+// Not destroyed among the static objects: a program may exit while a device's thread still plays.
 Controls& TheControls()
 {
-    static Controls controls;
-    return controls;
+    static Controls* const controls = new Controls;
+    return *controls;
 }
 
 class SoftWaveOut final : public ThreadedWaveOut {

@@ -120,6 +120,17 @@ void ReportIndexMarker(EngineContext& ctx, uint32_t value) {
     if (value != 0 && ctx.indexMarkerSink) ctx.indexMarkerSink(ctx, value);
 }
 
+void ApplySettingsCommand(EngineContext& ctx, StageRecord& rec, PipelineNode& node) {
+    constexpr const char kSettingsLetters[] = "ADNFIPVafprv";
+    const char letter = static_cast<char>(node.symbol);
+    for (const char* c = kSettingsLetters; *c; ++c) {
+        if (*c == letter) {
+            ApplyCommand(ctx, rec, Stage::None, &node);
+            return;
+        }
+    }
+}
+
 int ExecuteCommandNode(EngineContext& ctx, PipelineNode* node) {
     const Stage stage = StageOf(ctx);
     if (!node || stage == Stage::None) return 1;

@@ -8,5 +8,10 @@
 // inserts), else 1.
 int ExecuteCommandNode(EngineContext& ctx, PipelineNode* node);
 
+// Carries out a settings command (options, input mode, phrase setting, voice, volume, skim, pitch,
+// speed) on rec as no particular stage: nothing else of the context changes. Other commands change
+// nothing. For the commands a jump forward passes, which no stage will meet.
+void ApplySettingsCommand(EngineContext& ctx, StageRecord& rec, PipelineNode& node);
+
 // Hands an index marker (never 0) to the context's index-marker sink, if one is installed.
 void ReportIndexMarker(EngineContext& ctx, uint32_t value);

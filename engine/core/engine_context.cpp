@@ -11,6 +11,11 @@ constexpr int32_t kMaxSpeedIndex = 25;
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// The synthesiser as a new job has it: nothing of the sound before the reset (filter memories,
+// targets, rule words, the last segment's symbols) reaches the sound after it, so that a restart
+// replays the first rendering exactly.
+void ResetSynthesiserToNew(EngineContext& ctx) { ctx.synth = SynthState{}; }
+
 }  // namespace
 
 // Every field has its initial value from its declaration and the node lists are linked, so the
@@ -45,6 +50,7 @@ void ResetPipeline(EngineContext& ctx, int full) {
     ctx.flushPending = 0;
     ctx.parser.BackToText();
     InitNodePool(ctx);
+    ResetSynthesiserToNew(ctx);
     stages.resetParameterTracks(ctx);
     stages.selectCoefficientSet(ctx);
     if (full) {

@@ -29,9 +29,13 @@ void ApplySettings(EngineContext& ctx, StageRecord& rec, const RecordSettings& s
 }  // namespace
 
 void NoteSettingsChange(EngineContext& ctx, const RecordSettings& before) {
+    NoteSettingsChangeAt(ctx, ctx.consumedPosition, before);
+}
+
+void NoteSettingsChangeAt(EngineContext& ctx, uint32_t position, const RecordSettings& before) {
     SettingsHistory& h = ctx.settingsHistory;
     h.newest = (h.newest + 1) % SettingsHistory::kSize;
-    h.changes[h.newest] = SettingsHistory::Change{ctx.consumedPosition, before};
+    h.changes[h.newest] = SettingsHistory::Change{position, before};
     if (h.count < SettingsHistory::kSize) ++h.count;
 }
 

@@ -26,6 +26,9 @@ struct SettingsHistory {
 
 // The drain's command just changed its record's settings from `before`.
 void NoteSettingsChange(EngineContext& ctx, const RecordSettings& before);
+// A command at the CommandRing position changed the settings from `before` without the drain
+// (a jump forward passed it).
+void NoteSettingsChangeAt(EngineContext& ctx, uint32_t position, const RecordSettings& before);
 void ClearSettingsHistory(EngineContext& ctx);
 
 // After a jump of the reading position from `from` to `target`: `current` (the drain's settings

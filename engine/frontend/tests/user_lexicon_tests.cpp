@@ -220,6 +220,42 @@ TEST_F(UserLexiconTest, ALoadReplacesTheTableInSortedOrder) {
     EXPECT_EQ(FindUserWord("ZETA"), 2);
 }
 
+// A word listed twice is one entry, with the later pronunciation (as an addition replaces one):
+// deleting it leaves no other, and the next save writes it once. Duplicates do not count against
+// the capacity.
+TEST_F(UserLexiconTest, AWordListedTwiceLoadsAsOneEntryWithTheLaterPronunciation) {
+    const std::string file = Entry("HELLO", "hEl1o") + Entry("BRAVO", "B") + Entry("hello", "wUrld");
+    ASSERT_EQ(LoadUserLexiconFile(WriteFile(file).c_str()), 1u);
+    EXPECT_EQ(UserLexiconCount(), 2);
+    char word[kUserFieldMax + 1], pron[kUserFieldMax + 1];
+    ASSERT_TRUE(CopyUserLexiconEntry(FindUserWord("HELLO"), word, pron));
+    EXPECT_STREQ(pron, "wUrld");
+
+    const std::string path = ::testing::TempDir() + "user_lexicon_duplicates.dic";
+    ASSERT_EQ(WriteUserLexiconFile(path.c_str()), 0);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char bytes[64] = {};
+    const size_t n = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(bytes, n), Entry("BRAVO", "B") + Entry("HELLO", "wUrld"));
+    DeleteUserWord("hello");
+    EXPECT_EQ(FindUserWord("HELLO"), -1);
+
+    std::string full;
+    for (int i = 0; i < UserLexiconCapacity; ++i) {
+        std::string w;
+        for (int k = i; w.size() < 4; k /= 26) w += static_cast<char>('A' + k % 26);
+        full += Entry("W" + w, "a");
+        if (i == 0) full += Entry("WAAAA", "o");
+    }
+    ASSERT_EQ(LoadUserLexiconFile(WriteFile(full).c_str()), 1u);
+    EXPECT_EQ(UserLexiconCount(), UserLexiconCapacity);
+    ASSERT_TRUE(CopyUserLexiconEntry(FindUserWord("WAAAA"), word, pron));
+    EXPECT_STREQ(pron, "o");
+    std::remove(path.c_str());
+}
+
 TEST_F(UserLexiconTest, TheTableOutlivesTheLastInstanceWhileAUserHoldsIt) {
     AddUserWord("held", "He1LD");
     AcquireUserLexicon();

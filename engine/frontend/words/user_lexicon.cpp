@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/frontend/words/word_nodes.h"
@@ -21,9 +23,21 @@
 
 std::atomic<uint32_t> UserLexiconModified{0};
 
-platform::CriticalSection& UserLexiconLock() {
-    static platform::CriticalSection lock;
+namespace {
+
+// Not destroyed among the static objects, like the table it guards.
+platform::CriticalSection*& UserLexiconLockSlot() {
+    static platform::CriticalSection* lock = new platform::CriticalSection;
     return lock;
+}
+
+}  // namespace
+
+platform::CriticalSection& UserLexiconLock() { return *UserLexiconLockSlot(); }
+
+void DestroyUserLexiconLock() {
+    delete UserLexiconLockSlot();
+    UserLexiconLockSlot() = nullptr;
 }
 
 namespace {
@@ -44,10 +58,14 @@ struct UserLexiconTable {
     std::string lastWarning;   // of the latest load; empty when it skipped nothing
 };
 
-UserLexiconTable& Table() {
-    static UserLexiconTable table;
+// Not destroyed among the static objects: an instance still open when the process exits (and its
+// worker's lookups) may use the table to the end. DestroyUserLexiconTable frees it.
+UserLexiconTable*& TableSlot() {
+    static UserLexiconTable* table = new UserLexiconTable;
     return table;
 }
+
+UserLexiconTable& Table() { return *TableSlot(); }
 
 std::unique_ptr<char[]> CopyString(const char* s, bool upper) {
     const size_t n = std::strlen(s);
@@ -240,7 +258,9 @@ uint32_t LoadUserLexiconFile(const char* path) {
     const std::string bytes = ReadBounded(fd, kUserLexiconReadLimit);
     ::close(fd);
     // The file is read into a table of its own first, so that no lookup sees a half-loaded table.
+    // A word listed again replaces its earlier entry, as an addition does: one word, one entry.
     std::vector<UserLexiconEntry> loaded;
+    std::map<std::string_view, size_t> loadedAt;  // the words' own strings, which stay put
     bool invalid = false;
     char word[kUserFieldMax + 1];
     char pronunciation[kUserFieldMax + 1];
@@ -253,7 +273,14 @@ uint32_t LoadUserLexiconFile(const char* path) {
             continue;
         }
         UserLexiconEntry e{CopyString(word, true), CopyString(pronunciation, false)};
-        if (e.word && e.pronunciation) loaded.push_back(std::move(e));
+        if (!e.word || !e.pronunciation) continue;
+        const auto earlier = loadedAt.find(e.word.get());
+        if (earlier != loadedAt.end()) {
+            loaded[earlier->second].pronunciation = std::move(e.pronunciation);
+            continue;
+        }
+        loadedAt.emplace(e.word.get(), loaded.size());
+        loaded.push_back(std::move(e));
     }
     const std::string warning = invalid ? WarningFor(path) : std::string();
     {
@@ -305,6 +332,11 @@ void FreeUserLexicon() {
         return;
     }
     FreeEntries(t);
+}
+
+void DestroyUserLexiconTable() {
+    delete TableSlot();
+    TableSlot() = nullptr;
 }
 
 void AcquireUserLexicon() {

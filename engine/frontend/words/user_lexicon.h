@@ -24,6 +24,8 @@ inline constexpr char PronunciationAlphabet[] =
 // Guards the table, and the runtime's record of which dictionary file is in use. It exists from its
 // first use to the end of the process.
 platform::CriticalSection& UserLexiconLock();
+// Deletes it, once no instance remains at the end of the process or the library's unloading.
+void DestroyUserLexiconLock();
 
 // Set to 1 by every addition and deletion; the manager clears it after a save attempt.
 extern std::atomic<uint32_t> UserLexiconModified;
@@ -57,7 +59,8 @@ struct UserLexiconBytes {
 int32_t ReadUserLexiconEntry(UserLexiconBytes& file, char* word, char* pronunciation);
 
 // Loads the dictionary file in place of the table; 0 when it cannot be opened (the table is left
-// as it is), 1 otherwise. The file is read once, at most kUserLexiconReadLimit bytes of it. The
+// as it is), 1 otherwise. A word listed again replaces its earlier entry, as an addition does.
+// The file is read once, at most kUserLexiconReadLimit bytes of it. The
 // first invalid entry of a load raises the corrupt-dictionary warning through the warning hook,
 // once the table is installed and the lock released by this function.
 uint32_t LoadUserLexiconFile(const char* path);
@@ -71,6 +74,10 @@ void ReloadUserLexicon(const char* path);
 // Frees every entry; while a user holds the table (AcquireUserLexicon), the entries are freed when
 // the last user releases it.
 void FreeUserLexicon();
+
+// Frees the table itself, once no instance remains at the end of the process or the library's
+// unloading; nothing may use the dictionary afterwards.
+void DestroyUserLexiconTable();
 
 // A user of the table outside stage 3 (the pronunciation manager) holds it from opening to closing,
 // so that the last engine instance going away cannot free the entries under it.

@@ -29,25 +29,12 @@ bool AppendCommandNode(EngineContext& ctx) {
     }
     PipelineNode* node = AppendInputNode(ctx, NodeKind::Command, static_cast<int8_t>(letter));
     if (!node) return false;
-    if (letter == 'i') {
-        node->value = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-                      uint32_t{bytes[3]} << 24;
-    } else if (count == 1) {
-        node->value = bytes[0];
-    } else if (count == 2) {
-        node->value = bytes[0];
-        node->arg = bytes[1];
+    FillCommandNode(*node, letter, count, bytes);
+    if (count == 2 && letter != 'i') {
         const uint32_t options = uint32_t{bytes[1]} * 256 + bytes[0];
         // D and F carry the whole new bit set as A and N do.
         if (letter == 'A' || letter == 'D') ctx.stage1OptionsA = options;
         if (letter == 'N' || letter == 'F') ctx.stage1OptionsN = options;
-    } else if (count >= 3) {
-        const uint8_t tone = bytes[0];
-        node->SetStress(tone & 3u);
-        node->SetStressedSyllable((tone & 4u) != 0);
-        node->SetMark((tone & 8u) != 0);
-        node->value = bytes[1];
-        node->arg = bytes[2];
     }
     return true;
 }
@@ -73,6 +60,25 @@ bool AppendNodesForByte(EngineContext& ctx, uint8_t b) {
 }
 
 }  // namespace
+
+void FillCommandNode(PipelineNode& node, uint8_t letter, int count, const uint8_t (&bytes)[4]) {
+    if (letter == 'i') {
+        node.value = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                     uint32_t{bytes[3]} << 24;
+    } else if (count == 1) {
+        node.value = bytes[0];
+    } else if (count == 2) {
+        node.value = bytes[0];
+        node.arg = bytes[1];
+    } else if (count >= 3) {
+        const uint8_t tone = bytes[0];
+        node.SetStress(tone & 3u);
+        node.SetStressedSyllable((tone & 4u) != 0);
+        node.SetMark((tone & 8u) != 0);
+        node.value = bytes[1];
+        node.arg = bytes[2];
+    }
+}
 
 bool BuildInputNodes(EngineContext& ctx) {
     CommandRing& ring = ctx.commandRing;

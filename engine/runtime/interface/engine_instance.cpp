@@ -18,6 +18,19 @@ std::unique_ptr<platform::Event> NewEvent(bool initiallySet) {
     return std::unique_ptr<platform::Event>(new (std::nothrow) platform::Event(initiallySet));
 }
 
+// At the end of the process, or when the library is unloaded: with no instance left, the
+// process-wide tables and locks go; with instances still open (a program that left main without
+// closing them, whose workers may still run) everything stays as it is until the process ends.
+struct ProcessStateRelease {
+    ~ProcessStateRelease() {
+        if (InstanceCount().load() != 0) return;
+        DestroyUserLexiconTable();
+        DestroyUserLexiconLock();
+        DestroyInstanceTable();
+    }
+};
+ProcessStateRelease processStateRelease;
+
 }  // namespace
 
 EngineInstance::EngineInstance() {

@@ -10,16 +10,30 @@ struct InstanceTableState {
     TtsHandle lastHandle = 0;
 };
 
-InstanceTableState& Table() {
-    static InstanceTableState table;
+// The table and its lock are not destroyed among the static objects: a program may leave main
+// with instances open, and those stay as they are until the process ends (their workers may still
+// be running). DestroyInstanceTable frees them.
+InstanceTableState*& TableSlot() {
+    static InstanceTableState* table = new InstanceTableState;
     return table;
+}
+
+InstanceTableState& Table() { return *TableSlot(); }
+
+platform::CriticalSection*& LockSlot() {
+    static platform::CriticalSection* lock = new platform::CriticalSection;
+    return lock;
 }
 
 }  // namespace
 
-platform::CriticalSection& InstanceTableLock() {
-    static platform::CriticalSection lock;
-    return lock;
+platform::CriticalSection& InstanceTableLock() { return *LockSlot(); }
+
+void DestroyInstanceTable() {
+    delete TableSlot();
+    TableSlot() = nullptr;
+    delete LockSlot();
+    LockSlot() = nullptr;
 }
 
 std::atomic<uint32_t>& InstanceCount() {

@@ -16,6 +16,10 @@ inline constexpr uint32_t kMaxInstances = 4;
 // Guards the table. It exists from the first use to the end of the process.
 platform::CriticalSection& InstanceTableLock();
 
+// Frees the table and its lock, once no instance remains at the end of the process or the
+// library's unloading.
+void DestroyInstanceTable();
+
 // Number of constructed EngineInstance records.
 std::atomic<uint32_t>& InstanceCount();
 

@@ -10,3 +10,7 @@ uint32_t LoadUserLexiconFile(const char* path);
 
 // Frees every entry of the user dictionary.
 void FreeUserLexicon();
+
+// Frees the table itself, once no instance remains at the end of the process or the library's
+// unloading; nothing may use the dictionary afterwards.
+void DestroyUserLexiconTable();

@@ -7,9 +7,11 @@
 
 #include <memory>
 
+#include "engine/core/command_executor.h"
 #include "engine/core/engine_context.h"
 #include "engine/runtime/interface/engine_instance.h"
 #include "engine/runtime/input/input_feeder.h"
+#include "engine/runtime/input/input_nodes.h"
 #include "engine/runtime/input/input_splitter.h"
 #include "engine/runtime/interface/instance_table.h"
 #include "engine/runtime/job_context.h"
@@ -60,6 +62,16 @@ public:
     uint32_t Clamp(uint32_t position) const {
         const uint32_t age = Age(position);
         return age > end_ ? end_ : age;
+    }
+
+    // The length of the forwarded command that starts at age, or 0.
+    uint32_t CommandStartingAt(uint32_t age) const {
+        return InsideEarlierCommand(age) ? 0 : CommandAt(age);
+    }
+    // The start of the forwarded command that covers age, or age itself.
+    uint32_t StartOfCommandAt(uint32_t age) const {
+        const int64_t start = CoveringCommand(age);
+        return start < 0 ? age : uint32_t(start);
     }
 
     // True when the byte is text: no forwarded command covers it.
@@ -230,6 +242,13 @@ void StartText(EngineContext& ctx, CurrentText& input) {
     FeedText(ctx, true);
 }
 
+// A text after one that has been spoken starts on an emptied pipeline and a new synthesiser, as
+// when it is spoken alone; the settings and the rings' contents carry over.
+void StartNextText(EngineContext& ctx, CurrentText& input) {
+    ResetPipeline(ctx, 0);
+    StartText(ctx, input);
+}
+
 // Takes the first queued text; false when the queue is empty. The caller holds queueLock.
 bool TakeFirstText(EngineInstance& instance, CurrentText& input) {
     TextQueue& queue = *instance.textQueue;
@@ -237,6 +256,38 @@ bool TakeFirstText(EngineInstance& instance, CurrentText& input) {
     input.text = queue.TextAt(0);
     input.length = queue.LengthAt(0);
     return true;
+}
+
+// The settings commands between the reading position `from` and a later target, which stage 1
+// will not read: carried out on `drain` (the drain's record, where the sound has got to) and noted
+// as the drain notes its own, so that a jump back undoes them. A command the reading position
+// stands inside may have been met by the drain already; carrying it out again changes nothing.
+void PassCommands(EngineContext& ctx, StageRecord& drain, uint32_t from, uint32_t target) {
+    const RingView view(ctx.commandRing);
+    const uint32_t end = view.Clamp(target);
+    for (uint32_t age = view.StartOfCommandAt(view.Clamp(from)); age < end;) {
+        const uint32_t length = view.CommandStartingAt(age);
+        if (length == 0) {
+            ++age;
+            continue;
+        }
+        uint8_t bytes[kMaxArgumentBytes] = {};
+        const uint8_t count = view.At(age + 2);
+        for (uint8_t i = 0; i < count; ++i) bytes[i] = view.At(age + kCommandHead + i);
+        PipelineNode node;
+        node.SetKind(NodeKind::Command);
+        node.symbol = static_cast<int8_t>(view.At(age + 1));
+        FillCommandNode(node, view.At(age + 1), count, bytes);
+        const RecordSettings before = SettingsOf(drain);
+        ApplySettingsCommand(ctx, drain, node);
+        if (!(SettingsOf(drain) == before)) NoteSettingsChangeAt(ctx, view.Position(age), before);
+        age += length;
+    }
+}
+
+bool IsLaterInRing(const CommandRing& ring, uint32_t position, uint32_t than) {
+    const RingView view(ring);
+    return view.Clamp(position) > view.Clamp(than);
 }
 
 // One step of an active jump; returns whether it stays active.
@@ -257,11 +308,14 @@ bool CarryOutJump(EngineContext& ctx, PullBlock& output, CurrentText& input, uin
     if (count == 0) return false;
     output.Drop(ctx);
     // The drain's settings are those where the sound has got to; the reset gives every record the
-    // parser's, which may come from later in the text.
-    const RecordSettings reached = SettingsOf(ctx.stageRecords[kDrainRecord]);
+    // parser's, which may come from later in the text. A jump forward carries out the commands it
+    // passes; a jump back undoes those after its target.
+    StageRecord drain = ctx.stageRecords[kDrainRecord];
     ResetPipeline(ctx, 0);
     const JumpMove move = MoveCommandRingRead(ctx.commandRing, ctx.consumedPosition, type, count, ctx.textRingDrained);
-    RestoreSettingsAt(ctx, reached, ctx.consumedPosition, move.readIndex);
+    if (IsLaterInRing(ctx.commandRing, move.readIndex, ctx.consumedPosition))
+        PassCommands(ctx, drain, ctx.consumedPosition, move.readIndex);
+    RestoreSettingsAt(ctx, SettingsOf(drain), ctx.consumedPosition, move.readIndex);
     ctx.commandRing.read = move.readIndex;
     ctx.consumedPosition = move.readIndex;
     ctx.stage1Starved = move.starved || ctx.commandRing.read == ctx.commandRing.write ? 1 : 0;
@@ -391,7 +445,7 @@ PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, PullBlock&
             instance.textQueue->RemoveAt(0);
             if (!TakeFirstText(instance, input)) return PullEnd::AllSpoken;
             lock.Leave();
-            StartText(ctx, input);
+            StartNextText(ctx, input);
         }
     }
 }
@@ -499,7 +553,7 @@ bool RunPull(EngineInstance& instance) {
             SignalWorkerGone(instance);
             return false;
         }
-        StartText(ctx, input);
+        StartNextText(ctx, input);
     }
 }
 

@@ -1,12 +1,16 @@
 // Tests of the shared library's interface: every tts_ function, EngineDllMain and the pronunciation
 // manager's hook registration are exported with C linkage from libsv_eng32.so, every exported tts_
 // function checks its handle first, and a program linked to the library can register the hook and
-// learn of a damaged user dictionary. A missing function fails both.
+// learn of a damaged user dictionary. A missing function fails both. A program that leaves main
+// with an instance open exits cleanly.
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -308,6 +312,45 @@ TEST_F(EngineLibrary, ADamagedDictionaryIsReportedToTheHookAndToTheQuery) {
     EXPECT_EQ(close(h), TTS_OK);
     std::remove(damaged.c_str());
     std::remove(clean.c_str());
+}
+
+// A program that returns from main with an instance open, and the user dictionary named in its
+// settings holding entries, exits with status 0 and its buffered output whole: the process-wide
+// tables outlive static destruction, so nothing is freed twice.
+TEST(EngineExit, AProgramLeavingMainWithAnInstanceOpenExitsCleanly) {
+    const std::string home = ::testing::TempDir() + "exit_with_open_instance";
+    const std::string config = home + "/sv_eng32";
+    ::mkdir(home.c_str(), 0700);
+    ::mkdir(config.c_str(), 0700);
+    const std::string dictionary = home + "/words.dic";
+    {
+        using namespace std::string_literals;
+        std::ofstream out(dictionary, std::ios::binary);
+        out << "HELLO\0hEl1o\0WORLD\0wU1rld\0"s;
+        std::ofstream settings(config + "/settings.ini");
+        settings << "[Software\\Marvessa\\TextToSpeech\\Dictionary]\nENGLISH=" << dictionary << "\n";
+    }
+    for (const char* mode : {"idle", "pulling", "speaking"}) {
+        // The worker of an instance left open is never joined, which is what the thread
+        // sanitizer would report.
+        const char* tsan = std::getenv("TSAN_OPTIONS");
+        const std::string tsanOptions = std::string(tsan != nullptr ? tsan : "") + ":report_thread_leaks=0";
+        const std::string command = "exec env XDG_CONFIG_HOME='" + home + "' TSAN_OPTIONS='" + tsanOptions +
+                                    "' '" SV_EXIT_HELPER_PATH "' " + mode + " 2>&1";
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char chunk[256];
+        while (const size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+        const int status = ::pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << mode << ": ended by signal " << WTERMSIG(status) << "\n" << output;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << mode << "\n" << output;
+        EXPECT_EQ(output, "left main with instance 1 open\n") << mode;
+    }
+    std::remove((config + "/settings.ini").c_str());
+    std::remove(dictionary.c_str());
+    ::rmdir(config.c_str());
+    ::rmdir(home.c_str());
 }
 
 }  // namespace

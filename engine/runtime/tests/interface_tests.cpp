@@ -1,7 +1,8 @@
 // The interface on the engine's own pipeline, as a caller of the library sees it: pulled samples
 // against the raw file at every buffer size with in-band commands mid-text, a jump back replayed
-// with the settings at its target, volume 0, the hand-over of caller-pull buffers, and speak, stop
-// and close racing on one handle.
+// with the settings at its target, a jump forward with the commands it passes, a restart and a
+// queued text against the text alone, volume 0, the hand-over of caller-pull buffers, and speak,
+// stop and close racing on one handle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/tests/output_test_support.h"
@@ -144,6 +146,41 @@ TEST(InterfacePull, AJumpBackReplaysWithTheSettingsInForceAtItsTarget) {
     EXPECT_EQ(tts_Close(h), TTS_OK);
 }
 
+// A restart renders exactly the samples of the first rendering, and a text queued after another
+// sounds as it does alone: nothing of the synthesiser's state carries over, in any format.
+TEST(InterfacePull, ARestartAndAQueuedTextRenderAsTheTextAlone) {
+    const char* first = "Hello there, general. How are you today?";
+    const char* second = "And a second text follows the first.";
+    const std::pair<uint16_t, uint16_t> formats[] = {{TTS_RATE_11025, TTS_FORMAT_LINEAR16},
+                                                     {TTS_RATE_8000, TTS_FORMAT_MULAW}};
+    for (const auto& [rate, format] : formats) {
+        const TtsHandle h = OpenInstance(TTS_DEVICE_PULL, rate, format);
+        const std::vector<uint8_t> firstAlone = SaveToBytes(h, first, TTS_FILE_RAW);
+        const std::vector<uint8_t> secondAlone = SaveToBytes(h, second, TTS_FILE_RAW);
+        ASSERT_GT(firstAlone.size(), 12000u);
+
+        ASSERT_EQ(tts_Speak(h, first), TTS_OK);
+        std::vector<uint8_t> heard;
+        ASSERT_TRUE(PullUntil(h, 12000, heard));
+        ASSERT_EQ(tts_Jump(h, TTS_JUMP_RESTART, 0), TTS_OK);
+        const std::vector<uint8_t> replay = PullAll(h, 4000);
+        EXPECT_EQ(replay.size(), firstAlone.size()) << "format " << format;
+        EXPECT_TRUE(replay == firstAlone) << "format " << format << ", restart differs from byte "
+                                          << FirstDifference(replay, firstAlone);
+
+        ASSERT_EQ(tts_Speak(h, first), TTS_OK);
+        ASSERT_EQ(tts_Speak(h, second), TTS_OK);
+        std::vector<uint8_t> both = firstAlone;
+        both.insert(both.end(), secondAlone.begin(), secondAlone.end());
+        const std::vector<uint8_t> pulled = PullAll(h, 4000);
+        EXPECT_EQ(pulled.size(), both.size()) << "format " << format;
+        EXPECT_TRUE(pulled == both) << "format " << format << ", two texts differ from byte "
+                                    << FirstDifference(pulled, both) << " (the second starts at "
+                                    << firstAlone.size() << ")";
+        EXPECT_EQ(tts_Close(h), TTS_OK);
+    }
+}
+
 int MaxAbsolute(const std::vector<int16_t>& s, size_t from = 0) {
     int most = 0;
     for (size_t i = from; i < s.size(); ++i) most = std::max(most, std::abs(int(s[i])));
@@ -158,6 +195,61 @@ size_t LongestZeroRun(const std::vector<int16_t>& s) {
     }
     return longest;
 }
+
+// A jump forward over settings commands lands with the settings the text sets there, words and
+// sentences alike: the commands it passes are carried out though no stage meets them.
+TEST(InterfacePull, AJumpForwardCarriesOutTheCommandsItPasses) {
+    // Sentence jumps land after a ".", so these commands stand inside a sentence.
+    const std::string volume =
+        "\x1B[16a Quiet words are here. \x1B[0a Loud words are here, and then more loud words follow.";
+    const std::string volumeInSentence =
+        "\x1B[16a Quiet words are here \x1B[0a and loud ones. Then more loud words follow here.";
+    const std::string pitch =
+        "\x1B[50p Low words are here. \x1B[200p High words are here, and then more high words follow.";
+    const std::string pitchInSentence =
+        "\x1B[50p Low words are here \x1B[200p and high ones. Then more high words follow here.";
+    struct Case {
+        const std::string& text;
+        uint16_t type;
+        int32_t count;
+        bool loud;  // else high
+    };
+    const Case cases[] = {{volume, TTS_JUMP_WORDS, 6, true},
+                          {volumeInSentence, TTS_JUMP_SENTENCES, 1, true},
+                          {pitch, TTS_JUMP_WORDS, 6, false},
+                          {pitchInSentence, TTS_JUMP_SENTENCES, 1, false}};
+    const TtsHandle h = OpenInstance(TTS_DEVICE_PULL, TTS_RATE_11025);
+    for (const Case& c : cases) {
+        ASSERT_EQ(tts_Speak(h, c.text.c_str()), TTS_OK);
+        std::vector<uint8_t> heard;
+        ASSERT_TRUE(PullUntil(h, 4000, heard));
+        ASSERT_EQ(tts_Jump(h, c.type, c.count), TTS_OK);
+        const std::vector<int16_t> after = Samples(PullAll(h, 4000));
+        if (c.loud) {
+            EXPECT_GT(MaxAbsolute(after), 1000) << "jump type " << c.type;
+        } else {
+            EXPECT_GT(MedianPitch(after), 300.0) << "jump type " << c.type;
+        }
+    }
+
+    // A jump back over a command that a jump forward passed undoes it: the quiet words before it
+    // are replayed silent.
+    const std::string text = "\x1B[16a one two three four five six seven eight nine ten. \x1B[0a Alpha bravo "
+                             "charlie delta echo foxtrot golf hotel india juliet kilo lima.";
+    ASSERT_EQ(tts_Speak(h, text.c_str()), TTS_OK);
+    std::vector<uint8_t> heard;
+    ASSERT_TRUE(PullUntil(h, 4000, heard));
+    ASSERT_EQ(tts_Jump(h, TTS_JUMP_WORDS, 12), TTS_OK);
+    std::vector<uint8_t> loud;
+    while (MaxAbsolute(Samples(loud)) < 1000) ASSERT_TRUE(PullUntil(h, loud.size() + 4000, loud));
+    ASSERT_EQ(tts_Jump(h, TTS_JUMP_WORDS, -8), TTS_OK);
+    const std::vector<int16_t> replay = Samples(PullAll(h, 4000));
+    EXPECT_GT(LongestZeroRun(replay), 8000u) << "about a second of quiet words";
+    EXPECT_GT(MaxAbsolute(replay, replay.size() / 2), 1000);
+    EXPECT_EQ(tts_Close(h), TTS_OK);
+}
+
+
 
 // Volume 0 is silence, as an a 16 command in the text and from tts_SetVolume (through the settings
 // prefix, as the demo's slider sets it): the attenuation alone left fricatives some 30 dB down.
@@ -238,13 +330,11 @@ TEST(InterfacePull, AfterIsLastTheWorkerWaitsForANewBuffer) {
     EXPECT_EQ(g_last.speakStatus.load(), TTS_OK);
     g_last.bytes.clear();
 
-    // The second text comes into a new buffer (it goes on in the same run, so its samples are
-    // not those of the text saved alone).
+    // The second text comes into a new buffer, as it sounds alone.
     g_last.buffer = std::make_unique<std::vector<uint8_t>>(3000);
     ASSERT_EQ(tts_GetData(h, g_last.buffer->data(), 3000, nullptr, OnPulled), TTS_OK);
     while (g_last.lastCalls.load() < 2) platform::Sleep(1);
-    EXPECT_GT(g_last.bytes.size(), second.size() / 2);
-    EXPECT_LT(g_last.bytes.size(), second.size() * 2);
+    EXPECT_TRUE(g_last.bytes == second);
     EXPECT_EQ(tts_Close(h), TTS_OK);
 }
 
