@@ -107,6 +107,17 @@ SV_WIDE void RenderWide(int16_t (*delay)[2], const ChainWords& w, const int32_t*
     const uint32_t fullTo = count > kLast ? count : kLast;
     uint32_t s = 0;
     for (; s < fullFrom && s < steps; ++s) maskedStep(s);
+    // Two steps a pass while the next input lies inside the run: the delay words move once.
+    for (; s + 2 < fullTo; s += 2) {
+        const __m256i y0 = WideStep(words, x, d1, d2);
+        out[from + s - kLast] = LaneOf<kLast>(y0);
+        x = NextInputs(y0, in[from + s + 1]);
+        const __m256i y1 = WideStep(words, x, y0, d1);
+        out[from + s + 1 - kLast] = LaneOf<kLast>(y1);
+        x = NextInputs(y1, in[from + s + 2]);
+        d2 = y0;
+        d1 = y1;
+    }
     for (; s < fullTo; ++s) {
         const __m256i y = WideStep(words, x, d1, d2);
         d2 = d1;
