@@ -158,7 +158,8 @@ TEST(StateCityTable, RowsAndRangesPerInitial) {
 
 TEST(StateCityTable, HasCityFindsEveryRowsCityAndNoOther) {
     for (const StateCityEntry& row : StateCityTable) EXPECT_TRUE(HasCity(row.city)) << row.city;
-    for (std::string_view name : {"", "springfieldx", "Boston", "new", "alabama", "zzz"}) EXPECT_FALSE(HasCity(name)) << name;
+    for (std::string_view name : {"", "springfieldx", "Boston", "new", "alabama", "zzz"})
+        EXPECT_FALSE(HasCity(name)) << name;
     EXPECT_TRUE(HasCity("niagara falls"));
 }
 

@@ -392,8 +392,8 @@ bool Constant(const int32_t* x, uint32_t from, uint32_t to) {
 
 // The excitation stage, samples [0, count). Its b and c words are 0 in every frame the frame
 // controls make, so it needs no delay words then: each output depends on its input alone.
-SV_WITH_AVX2_CLONE void RenderSource(SampleGeneratorState& g, const FilterWords& w, const int32_t* excitation, uint32_t count,
-                  int32_t* source) {
+SV_WITH_AVX2_CLONE void RenderSource(SampleGeneratorState& g, const FilterWords& w, const int32_t* excitation,
+                                     uint32_t count, int32_t* source) {
     Delay d = Load(g.delay[kSource]);
     if (w.sourceB == 0 && w.sourceC == 0 && count >= 2) {
         // Both factors are 16-bit words, so the product fits 32 bits, and (2 p) >> 15 is p >> 14:
