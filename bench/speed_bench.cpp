@@ -1,7 +1,10 @@
 // Speed benchmark, run by hand. In process: audio seconds produced per CPU second by tts_SaveFile
-// (raw, 11025 Hz 16-bit and 8000 Hz mu-law) on one thread and with four instances at once, the
-// time from tts_Speak to the first filled tts_GetData buffer, and resident memory in all and per
-// open instance. Then it runs sv_process_bench, which times whole processes (process_bench.cpp).
+// (raw, 11025 Hz 16-bit and 8000 Hz mu-law) on one thread and with four instances at once, the CPU
+// of caller pull with 2206-byte buffers against tts_SaveFile of the same text, the preprocessing
+// time per word with intelligent preprocessing on, the time from tts_Speak to the first filled
+// tts_GetData buffer, and resident memory in all and per open instance. Then it runs
+// sv_process_bench, which times whole processes (process_bench.cpp). Instruction counts, which
+// repeat exactly, come from running sv_speak_file and sv_normalise under callgrind by hand.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -97,6 +100,80 @@ void FourInstances(const std::string& text) {
                 cpu > 0 ? total / cpu : 0);
 }
 
+// Pulls the text with blocking 2206-byte tts_GetData calls; returns the bytes pulled.
+uint64_t PullAll(TtsHandle handle, const std::string& text) {
+    constexpr uint32_t kPullBytes = 2206;
+    if (tts_Speak(handle, text.c_str()) != TTS_OK) return 0;
+    std::vector<uint8_t> buffer(kPullBytes);
+    uint64_t total = 0;
+    for (;;) {
+        uint32_t got = 0;
+        const TtsStatus status = tts_GetData(handle, buffer.data(), kPullBytes, &got, nullptr);
+        total += got;
+        if (status != TTS_OK) return total;
+    }
+}
+
+double MedianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Caller pull against the file output, 11025 Hz 16-bit: the process's CPU time (all threads, the
+// worker's hand-offs included), median of five runs each.
+void PullAgainstFile(const std::string& text) {
+    const Format& f = kFormats[0];
+    TtsHandle file = 0, pull = 0;
+    if (tts_Open(TTS_DEVICE_NONE, f.openFormat, &file) != TTS_OK) return;
+    if (tts_Open(TTS_DEVICE_PULL, f.openFormat, &pull) != TTS_OK) {
+        tts_Close(file);
+        return;
+    }
+    std::vector<double> fileCpu, pullCpu;
+    double audio = 0;
+    uint64_t pulled = 0;
+    for (int run = 0; run < 5; ++run) {
+        double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        audio = SaveRaw(file, text, f.bytesPerSecond);
+        fileCpu.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start);
+        start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        pulled = PullAll(pull, text);
+        pullCpu.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start);
+    }
+    tts_Close(pull);
+    tts_Close(file);
+    const double fileMedian = MedianOf(fileCpu), pullMedian = MedianOf(pullCpu);
+    std::printf("caller pull, 2206-byte buffers: %8.1f audio s in %6.3f CPU s; tts_SaveFile %6.3f CPU s: "
+                "pull takes %.2f times the CPU of the file (median of five)\n",
+                double(pulled) / f.bytesPerSecond, pullMedian, fileMedian,
+                fileMedian > 0 ? pullMedian / fileMedian : 0);
+    if (double(pulled) / f.bytesPerSecond != audio) std::printf("  pulled and saved audio differ in length\n");
+}
+
+// tts_Speak returns once intelligent preprocessing has gone through the whole text; the calling
+// thread's CPU time with it on less that with it off, per word (median of five).
+void PreprocessingPerWord(const std::string& text, int words) {
+    TtsHandle h = 0;
+    if (tts_Open(TTS_DEVICE_PULL, kFormats[0].openFormat, &h) != TTS_OK) return;
+    const auto speakCpu = [&](uint16_t intelligent) {
+        tts_SetCtx(h, intelligent);
+        const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        tts_Speak(h, text.c_str());
+        const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+        tts_Stop(h);
+        return cpu;
+    };
+    std::vector<double> on, off;
+    for (int run = 0; run < 5; ++run) {
+        on.push_back(speakCpu(1));
+        off.push_back(speakCpu(0));
+    }
+    tts_Close(h);
+    const double cpu = MedianOf(on) - MedianOf(off);
+    std::printf("intelligent preprocessing: %d words in %.1f ms of CPU before tts_Speak returns: %.2f us per word\n",
+                words, cpu * 1e3, words > 0 ? cpu * 1e6 / words : 0);
+}
+
 void FirstAudio() {
     TtsHandle h = 0;
     if (tts_Open(TTS_DEVICE_PULL, kFormats[0].openFormat, &h) != TTS_OK) {
@@ -146,6 +223,8 @@ int main() {
     std::printf("text: %d words, %zu bytes\n", words, text.size());
     SingleThreaded(text);
     FourInstances(text);
+    PullAgainstFile(text);
+    PreprocessingPerWord(text, words);
     FirstAudio();
     Memory();
 

@@ -6,11 +6,17 @@
 
 namespace platform {
 
+// The waiters are woken after the lock is let go, so that none wakes only to wait for it. The
+// event outlives every thread that sets it, so it is still there for the notification.
 void Event::Set()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    set_ = true;
-    ++generation_;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        set_ = true;
+        ++generation_;
+        if (waiting_ == 0)
+            return;
+    }
     changed_.notify_all();
 }
 

@@ -52,6 +52,15 @@ std::string LowerCased(std::string_view text) {
     return result;
 }
 
+bool LowerCasedIs(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] - 'A' + 'a') : text[i];
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
 std::string UpperCased(std::string_view text) {
     std::string result(text);
     for (char& c : result)

@@ -35,6 +35,8 @@ std::string TrimTrailingSpaces(std::string_view text);
 
 // ASCII lower- and upper-casing of a copy; other bytes unchanged.
 std::string LowerCased(std::string_view text);
+// Whether LowerCased(text) is lower, without building it.
+bool LowerCasedIs(std::string_view text, std::string_view lower);
 std::string UpperCased(std::string_view text);
 
 // The characters of text with a blank between each two (02139 reads 0 2 1 3 9).

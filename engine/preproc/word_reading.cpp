@@ -92,13 +92,17 @@ bool IsLetterA(const NormaliserContext& context, int i) {
            !EndsSentence(words.trailing[i - 1]);
 }
 
+// A row whose key is the word, or whose key's first word is (compared in lower case), or whose
+// key is the word with its periods read as spaces.
 bool RowIsCandidate(const std::string& word, std::string_view key) {
-    const std::string lowerKey = LowerCased(key);
-    if (word == lowerKey.substr(0, lowerKey.find(' '))) return true;
-    std::string spaced = word;
-    for (char& c : spaced)
-        if (c == '.') c = ' ';
-    return spaced == lowerKey;
+    if (LowerCasedIs(key.substr(0, key.find(' ')), word)) return true;
+    if (key.size() != word.size()) return false;
+    for (size_t k = 0; k < word.size(); ++k) {
+        const char spaced = word[k] == '.' ? ' ' : word[k];
+        const char lower = key[k] >= 'A' && key[k] <= 'Z' ? char(key[k] - 'A' + 'a') : key[k];
+        if (spaced != lower) return false;
+    }
+    return true;
 }
 
 // An all-capital word in lower-case text is looked up only as a short state, direction, city,

@@ -121,6 +121,17 @@ void TakeDictionaryRow(NormaliserContext& context, int w, const AbbreviationEntr
     }
 }
 
+// Whether word sorts before the lower case of key cut to the word's length: the rows of one
+// initial are sorted, so no later row can match. Characters compare as unsigned, as strings do.
+bool SortsBeforeLowerCasedKey(std::string_view word, std::string_view key) {
+    const size_t n = word.size() < key.size() ? word.size() : key.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char k = key[i] >= 'A' && key[i] <= 'Z' ? char(key[i] - 'A' + 'a') : key[i];
+        if (word[i] != k) return static_cast<unsigned char>(word[i]) < static_cast<unsigned char>(k);
+    }
+    return false;  // equal so far, and the key's part is no longer than the word
+}
+
 void TagFromDictionary(NormaliserContext& context, int w, std::string& cl) {
     WordTable& words = context.words;
     const std::string& word = context.currentWord;
@@ -128,18 +139,17 @@ void TagFromDictionary(NormaliserContext& context, int w, std::string& cl) {
     FindAbbreviationRange(context, first, last);
     for (int row = first; row <= last; ++row) {
         const AbbreviationEntry& entry = AbbreviationDictionary[size_t(row)];
-        const std::string key = LowerCased(entry.key);
-        if (key == word) {
+        if (LowerCasedIs(entry.key, word)) {
             TakeDictionaryRow(context, w, entry, cl);
             if (!ClassIsOpen(cl) && words.isStateName[w]) break;
-        } else if (word < key.substr(0, word.size())) {
+        } else if (SortsBeforeLowerCasedKey(word, entry.key)) {
             break;
         }
     }
     if (ClassIsOpen(cl))
         for (int row = first; row <= last; ++row) {
             const AbbreviationEntry& entry = AbbreviationDictionary[size_t(row)];
-            if (LowerCased(entry.expansion) == word) TakeDictionaryRow(context, w, entry, cl);
+            if (LowerCasedIs(entry.expansion, word)) TakeDictionaryRow(context, w, entry, cl);
         }
 }
 
@@ -154,7 +164,7 @@ void TagTwoWordName(NormaliserContext& context, int w, std::string& cl) {
     FindAbbreviationRange(context, first, last);
     for (int row = first; row <= last; ++row) {
         const AbbreviationEntry& entry = AbbreviationDictionary[size_t(row)];
-        if (LowerCased(entry.expansion) != context.currentWord) continue;
+        if (!LowerCasedIs(entry.expansion, context.currentWord)) continue;
         if (StartsWith(entry.tag, "state")) {
             cl = entry.expansion;
             words.isStateName[w] = 1;
@@ -169,12 +179,6 @@ void TagTwoWordName(NormaliserContext& context, int w, std::string& cl) {
     context.currentWord = saved;
 }
 
-bool IsTableCity(std::string_view name) {
-    for (const StateCityEntry& row : StateCityTable)
-        if (row.city == name) return true;
-    return false;
-}
-
 void TagStatesAndCities(NormaliserContext& context, int w, std::string& cl) {
     WordTable& words = context.words;
     const std::string& word = context.currentWord;
@@ -186,12 +190,12 @@ void TagStatesAndCities(NormaliserContext& context, int w, std::string& cl) {
             if (StateCityTable[size_t(row)].stateOrProvince == word) words.isStateName[w] = 1;
     }
     if (!ClassIsOpen(cl)) return;
-    if (IsTableCity(word)) {
+    if (HasCity(word)) {
         cl = "city";
         return;
     }
     if (w > 1 && (words.classTag[w - 1].empty() || StartsWith(words.classTag[w - 1], "direction")) &&
-        IsTableCity(LowerCased(WordWithoutTrailing(words, w - 1)) + " " + word)) {
+        HasCity(LowerCased(WordWithoutTrailing(words, w - 1)) + " " + word)) {
         cl = "city";
         words.classTag[w - 1] = "city";
     }

@@ -3,6 +3,7 @@
 // Alexandria, Virginia) come from public gazetteer facts; see README.md.
 #include "engine/preproc/tables/state_city_table.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -905,9 +906,19 @@ constexpr std::array<RowRange, 26> kStateCityIndex =
     BuildInitialIndex(std::span<const StateCityEntry>(kStateCityRows), 0,
                       [](const StateCityEntry& row) { return row.stateOrProvince; });
 
+// The cities of all rows, sorted, for lookups by name.
+constexpr auto kSortedCities = [] {
+    std::array<std::string_view, std::size(kStateCityRows)> cities{};
+    for (size_t i = 0; i < cities.size(); ++i) cities[i] = kStateCityRows[i].city;
+    std::sort(cities.begin(), cities.end());
+    return cities;
+}();
+
 }  // namespace
 
 const std::span<const StateCityEntry> StateCityTable{kStateCityRows};
+
+bool HasCity(std::string_view city) { return std::binary_search(kSortedCities.begin(), kSortedCities.end(), city); }
 
 RowRange StateCityRowsFor(char initial) {
     if (initial >= 'A' && initial <= 'Z') initial = char(initial - 'A' + 'a');

@@ -14,5 +14,8 @@ struct StateCityEntry {
 
 extern const std::span<const StateCityEntry> StateCityTable;
 
+// Whether a row of the table names the city (lower case).
+bool HasCity(std::string_view city);
+
 // The rows of the states and provinces whose names begin with the lower case of initial.
 RowRange StateCityRowsFor(char initial);

@@ -38,6 +38,14 @@ TEST(StringHelpers, ReplaceEachRunsOnce) {
     EXPECT_EQ(text, "a -- b -- c");
 }
 
+TEST(StringHelpers, LowerCasedIsComparesTheLowerCase) {
+    EXPECT_TRUE(LowerCasedIs("St. LOUIS", "st. louis"));
+    EXPECT_TRUE(LowerCasedIs("", ""));
+    EXPECT_FALSE(LowerCasedIs("st", "ST"));         // only the text is lower-cased
+    EXPECT_FALSE(LowerCasedIs("Mass", "mas"));      // lengths differ
+    EXPECT_FALSE(LowerCasedIs("\xC9t\xC9", "\xE9t\xE9"));  // bytes beyond ASCII are left as they are
+}
+
 TEST(StringHelpers, Trims) {
     EXPECT_EQ(TrimTrailingSpaces("   "), "");
     EXPECT_EQ(TrimLeadingSpaces("  a b  "), "a b  ");

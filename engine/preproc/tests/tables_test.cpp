@@ -156,6 +156,13 @@ TEST(StateCityTable, RowsAndRangesPerInitial) {
         EXPECT_LE(StateCityTable[r - 1].stateOrProvince, StateCityTable[r].stateOrProvince) << r;
 }
 
+TEST(StateCityTable, HasCityFindsEveryRowsCityAndNoOther) {
+    for (const StateCityEntry& row : StateCityTable) EXPECT_TRUE(HasCity(row.city)) << row.city;
+    for (std::string_view name : {"", "springfieldx", "Boston", "new", "alabama", "zzz"})
+        EXPECT_FALSE(HasCity(name)) << name;
+    EXPECT_TRUE(HasCity("niagara falls"));
+}
+
 TEST(OtherTables, WordClassesSuffixesAndOrdinalStems) {
     EXPECT_EQ(FindWordClass("mile", ""), "measure");
     EXPECT_EQ(FindWordClass("hi", "hi"), "which");  // "his"

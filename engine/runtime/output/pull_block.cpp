@@ -10,6 +10,7 @@
 #include "engine/runtime/output/wave_output.h"
 #include "engine/core/engine_context.h"
 #include "engine/runtime/job_context.h"
+#include "engine/runtime/tts.h"
 
 bool PullBlock::Attach(EngineContext& ctx) {
     blockBytes_ = AudioBlockBytes(ctx.sampleRate, ctx.outputFormat);
@@ -22,6 +23,7 @@ bool PullBlock::Attach(EngineContext& ctx) {
     ctx.spillLength = 0;
     sent_ = 0;
     closing_ = false;
+    ForgetScan();
     return true;
 }
 
@@ -48,9 +50,22 @@ void PullBlock::AfterStep(EngineContext& ctx, bool utteranceEnded) {
     }
 }
 
+// The block only grows between its starts (which forget the scan), so the bytes before the length
+// last looked at are as they were: a scan of the new bytes that reaches that length goes on as
+// the scan then did. A 16-bit block grows by whole samples.
+uint32_t PullBlock::KeptEnd(const EngineContext& ctx) {
+    const uint32_t length = ctx.outLength;
+    const uint32_t unit = ctx.outputFormat == TTS_FORMAT_LINEAR16 ? 2 : 1;
+    if (length < scanned_ || (length - scanned_) % unit != 0) ForgetScan();
+    const uint32_t end = KeptLength(block_.get(), length, ctx.outputFormat, scanned_);
+    if (end > scanned_) keptEnd_ = end;
+    scanned_ = length;
+    return keptEnd_;
+}
+
 bool PullBlock::PassOn(EngineContext& ctx) {
-    const uint32_t ready =
-        closing_ ? ctx.outLength : KeptLength(block_.get(), ctx.outLength, ctx.outputFormat, sent_);
+    // What a scan that stops at the bytes already sent keeps: the kept end, or all sent so far.
+    const uint32_t ready = closing_ || sent_ >= ctx.outLength ? ctx.outLength : std::max(KeptEnd(ctx), sent_);
     const uint32_t n = std::min(ready - sent_, size_ - filled_);
     std::memcpy(buffer_ + filled_, block_.get() + sent_, n);
     filled_ += n;
@@ -59,6 +74,7 @@ bool PullBlock::PassOn(EngineContext& ctx) {
         ctx.outLength = 0;
         sent_ = 0;
         closing_ = false;
+        ForgetScan();
     }
     return filled_ == size_;
 }
@@ -69,4 +85,5 @@ void PullBlock::Drop(EngineContext& ctx) {
     sent_ = 0;
     closing_ = false;
     filled_ = 0;
+    ForgetScan();
 }

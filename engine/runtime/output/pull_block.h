@@ -32,6 +32,11 @@ public:
     void Drop(EngineContext& ctx);
 
 private:
+    // KeptLength of the block with nothing sent, kept from one step to the next: only the bytes
+    // rendered since are looked at again.
+    uint32_t KeptEnd(const EngineContext& ctx);
+    void ForgetScan() { scanned_ = keptEnd_ = 0; }
+
     std::unique_ptr<uint8_t[]> block_;
     uint32_t blockBytes_ = 0;
     uint32_t sent_ = 0;          // block bytes already copied into the caller's buffer
@@ -39,4 +44,6 @@ private:
     uint8_t* buffer_ = nullptr;  // the caller's buffer
     uint32_t size_ = 0;
     uint32_t filled_ = 0;
+    uint32_t scanned_ = 0;  // the block's length when last looked at ...
+    uint32_t keptEnd_ = 0;  // ... and what its trailing silence left of it then
 };

@@ -83,6 +83,24 @@ TEST_F(CallerPullTest, PulledBytesEqualTheRawFileOfTheSameText) {
     EXPECT_EQ(tts_Jump(handle_, TTS_JUMP_WORDS, 1), TTS_ERR_NOT_SPEAKING);
 }
 
+TEST_F(CallerPullTest, OddMuLawBuffersGiveTheFileAcrossPauses) {
+    // Each pause's silence is held back and passed on step by step; 401 bytes end mid-frame.
+    const TtsHandle law = OpenInstance(TTS_DEVICE_PULL, TTS_RATE_8000, TTS_FORMAT_MULAW);
+    const char* text = "One, two. Three; four.\n\nFive, six, seven.";
+    const std::vector<uint8_t> file = SaveToBytes(law, text, TTS_FILE_RAW);
+    ASSERT_FALSE(file.empty());
+    ASSERT_EQ(tts_Speak(law, text), TTS_OK);
+    std::vector<uint8_t> pulled, buffer(401);
+    for (;;) {
+        uint32_t got = 0;
+        const TtsStatus status = tts_GetData(law, buffer.data(), 401, &got, nullptr);
+        pulled.insert(pulled.end(), buffer.begin(), buffer.begin() + got);
+        if (status != TTS_OK) break;
+    }
+    EXPECT_EQ(pulled, file);
+    EXPECT_EQ(tts_Close(law), TTS_OK);
+}
+
 TEST_F(CallerPullTest, OneSecondBuffersAndTheLastCallReportsTheEnd) {
     const std::string text(1500, 'a');  // 36000 bytes of fake sound: two full seconds and a rest
     ASSERT_EQ(tts_Speak(handle_, text.c_str()), TTS_OK);

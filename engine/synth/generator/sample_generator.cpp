@@ -10,9 +10,19 @@
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/generator/frame_controls.h"
 #include "engine/synth/generator/g711.h"
+#include "engine/synth/generator/resonator_chain.h"
+#include "engine/synth/generator/resonator_step.h"
 #include "engine/synth/generator/table_math.h"
 
 namespace {
+
+// The excitation stage's loop runs several samples at a time; it gets a second build for AVX2,
+// chosen when the library loads, and both builds give the same samples.
+#if defined(__x86_64__) && !defined(__clang__)
+#define SV_WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define SV_WITH_AVX2_CLONE
+#endif
 
 struct PulseTable {
     int16_t v[256];
@@ -351,25 +361,10 @@ uint32_t RenderSources(SampleGeneratorState& state, const FrameWords& w, FrameSo
     return firstLatch;
 }
 
-// One resonator's two delay words, held as plain integers while a run of samples goes through.
-struct Delay {
-    int64_t y1, y2;
-};
-
-Delay Load(const int16_t (&d)[2]) { return {d[0], d[1]}; }
-void Save(int16_t (&d)[2], const Delay& v) {
-    d[0] = static_cast<int16_t>(v.y1);
-    d[1] = static_cast<int16_t>(v.y2);
-}
-
-// y = sat((2 (a x + b y1) - c y2) >> 15), with a2 = 2a and b2 = 2b.
-inline int64_t Step(Delay& d, int64_t a2, int64_t b2, int64_t c, int64_t x) {
-    const int64_t acc = a2 * x + b2 * d.y1 - c * d.y2;
-    const int64_t y = Sat16(acc >> 15);
-    d.y2 = d.y1;
-    d.y1 = y;
-    return y;
-}
+using resonator_detail::Delay;
+using resonator_detail::Load;
+using resonator_detail::Save;
+using resonator_detail::Step;
 
 // y = (a x + 2 b y1 - c y2) >> 15, kept to 16 bits, with b2 = 2b.
 inline int64_t StepParallel(Delay& d, int64_t a, int64_t b2, int64_t c, int64_t x) {
@@ -397,8 +392,8 @@ bool Constant(const int32_t* x, uint32_t from, uint32_t to) {
 
 // The excitation stage, samples [0, count). Its b and c words are 0 in every frame the frame
 // controls make, so it needs no delay words then: each output depends on its input alone.
-void RenderSource(SampleGeneratorState& g, const FilterWords& w, const int32_t* excitation, uint32_t count,
-                  int32_t* source) {
+SV_WITH_AVX2_CLONE void RenderSource(SampleGeneratorState& g, const FilterWords& w, const int32_t* excitation,
+                                     uint32_t count, int32_t* source) {
     Delay d = Load(g.delay[kSource]);
     if (w.sourceB == 0 && w.sourceC == 0 && count >= 2) {
         // Both factors are 16-bit words, so the product fits 32 bits, and (2 p) >> 15 is p >> 14:
@@ -422,58 +417,39 @@ void RenderSource(SampleGeneratorState& g, const FilterWords& w, const int32_t* 
     Save(g.delay[kSource], d);
 }
 
-// The words of the cascade's upper formants and of the rest of the cascade: each part's own few,
-// which come by value, so that no store of the output can alias them.
-struct UpperCascadeWords {
-    int64_t cascadeA, f5b, f5c, f5a, f4b, f4c, f4a, f3b, f3c;
-};
-struct LowerCascadeWords {
-    int64_t f3a, f2b, f2c, f2a, nasalPoleB, nasalPoleC, nasalZeroC, nasalZeroB, nasalZeroGain, f1b, f1c, cascadeGain;
-};
-
-UpperCascadeWords UpperWordsOf(const FilterWords& w) {
-    return {w.cascadeA, w.f5b, w.f5c, w.f5a, w.f4b, w.f4c, w.f4a, w.f3b, w.f3c};
-}
-LowerCascadeWords LowerWordsOf(const FilterWords& w) {
-    return {w.f3a,        w.f2b,        w.f2c,           w.f2a, w.nasalPoleB, w.nasalPoleC,
-            w.nasalZeroC, w.nasalZeroB, w.nasalZeroGain, w.f1b, w.f1c,        w.cascadeGain};
-}
-
-// The cascade's upper formants (F5 and F4 at 11025 Hz, F4 alone at 8000 Hz, then F3), samples
-// [from, to).
+// The cascade's formant resonators (F5 and F4 at 11025 Hz, F4 alone at 8000 Hz, then F3 and F2),
+// in cascade order.
 template <bool kLow>
-void RenderUpperCascade(SampleGeneratorState& g, const UpperCascadeWords w, const int32_t* source, uint32_t from,
-                        uint32_t to, int32_t* out) {
-    Delay f5 = Load(g.delay[kCascadeF5]), f4 = Load(g.delay[kCascadeF4]), f3 = Load(g.delay[kCascadeF3]);
-    InFours(from, to, [&](uint32_t n) {
-        int64_t u = 0;
-        if constexpr (!kLow) {
-            u = Step(f4, w.f5a, w.f4b, w.f4c, Step(f5, w.cascadeA, w.f5b, w.f5c, source[n]));
-        } else {
-            u = Step(f4, w.cascadeA, w.f4b, w.f4c, source[n]);
-        }
-        out[n] = static_cast<int32_t>(Step(f3, w.f4a, w.f3b, w.f3c, u));
-    });
-    Save(g.delay[kCascadeF5], f5);
-    Save(g.delay[kCascadeF4], f4);
-    Save(g.delay[kCascadeF3], f3);
+ChainWords ChainWordsOf(const FilterWords& w) {
+    if constexpr (kLow) return {{w.cascadeA, w.f4a, w.f3a, 0}, {w.f4b, w.f3b, w.f2b, 0}, {w.f4c, w.f3c, w.f2c, 0}, 3};
+    else return {{w.cascadeA, w.f5a, w.f4a, w.f3a}, {w.f5b, w.f4b, w.f3b, w.f2b}, {w.f5c, w.f4c, w.f3c, w.f2c}, 4};
 }
 
-// The rest of the cascade (F2, the nasal pole and zero, F1 and the output gain), samples [from, to).
-void RenderLowerCascade(SampleGeneratorState& g, const LowerCascadeWords w, const int32_t* upper, uint32_t from,
+// The words of the rest of the cascade, which come by value, so that no store of the output can
+// alias them.
+struct LowerCascadeWords {
+    int64_t f2a, nasalPoleB, nasalPoleC, nasalZeroC, nasalZeroB, nasalZeroGain, f1b, f1c, cascadeGain;
+};
+
+LowerCascadeWords LowerWordsOf(const FilterWords& w) {
+    return {w.f2a,        w.nasalPoleB,    w.nasalPoleC, w.nasalZeroC, w.nasalZeroB,
+            w.nasalZeroGain, w.f1b,        w.f1c,        w.cascadeGain};
+}
+
+// The rest of the cascade after F2 (the nasal pole and zero, F1 and the output gain), samples
+// [from, to).
+void RenderLowerCascade(SampleGeneratorState& g, const LowerCascadeWords w, const int32_t* formants, uint32_t from,
                         uint32_t to, int32_t* cascade) {
-    Delay f2 = Load(g.delay[kCascadeF2]), pole = Load(g.delay[kNasalPole]), f1 = Load(g.delay[kCascadeF1]);
+    Delay pole = Load(g.delay[kNasalPole]), f1 = Load(g.delay[kCascadeF1]);
     InFours(from, to, [&](uint32_t n) {
-        const int64_t r2 = Step(f2, w.f3a, w.f2b, w.f2c, upper[n]);
         const int64_t p1 = pole.y1;
         const int64_t p2 = pole.y2;
-        const int64_t p = Step(pole, w.f2a, w.nasalPoleB, w.nasalPoleC, r2);
+        const int64_t p = Step(pole, w.f2a, w.nasalPoleB, w.nasalPoleC, formants[n]);
         // The products of 16-bit words stay within 32 bits, as the generator forms them.
         const int64_t zero = Wrap16(p + ((w.nasalZeroC * p2) >> 15) + (((w.nasalZeroB * p1) >> 14) & -2));
         const int64_t q = Step(f1, w.nasalZeroGain, w.f1b, w.f1c, zero);
         cascade[n] = Sat16((w.cascadeGain * q & ~int64_t{16384}) >> 14);
     });
-    Save(g.delay[kCascadeF2], f2);
     Save(g.delay[kNasalPole], pole);
     Save(g.delay[kCascadeF1], f1);
 }
@@ -615,8 +591,8 @@ void RenderOutput(SampleGeneratorState& g, const int32_t* parallel, bool paralle
 // fed one value decays until a step leaves its words as they were; from then on it gives one value
 // every sample. One step on a copy tells whether a stage is there, and the run is then that value.
 
-// The delay words of one stage's resonators [first, last], as they stood: a stage has three at most.
-constexpr int kStageResonators = 3;
+// The delay words of one stage's resonators [first, last], as they stood: a stage has four at most.
+constexpr int kStageResonators = 4;
 struct StageDelays {
     int16_t words[kStageResonators][2];
 };
@@ -689,24 +665,25 @@ bool ParallelTakesNoise(const FrameWords& w) {
 // words latched before the run up to the first period start (latch), the frame's words after it.
 template <bool kLow>
 void RenderCascade(SampleGeneratorState& g, const FilterWords& before, const FilterWords& after, const int32_t* source,
-                   uint32_t latch, uint32_t count, int32_t* upper, int32_t* cascade) {
-    const auto upperStage = [&](const FilterWords& filterWords) {
-        return [source, upper, words = UpperWordsOf(filterWords)](SampleGeneratorState& s, uint32_t from,
-                                                                   uint32_t to) {
-            RenderUpperCascade<kLow>(s, words, source, from, to, upper);
+                   uint32_t latch, uint32_t count, int32_t* formants, int32_t* cascade) {
+    constexpr int kFirst = kLow ? kCascadeF4 : kCascadeF5;
+    const auto formantStage = [&](const FilterWords& filterWords) {
+        return [source, formants, words = ChainWordsOf<kLow>(filterWords)](SampleGeneratorState& s, uint32_t from,
+                                                                           uint32_t to) {
+            RenderResonatorChain(&s.delay[kFirst], words, source, from, to, formants);
         };
     };
-    static_assert(kCascadeF3 - kCascadeF5 < kStageResonators && kCascadeF1 - kCascadeF2 < kStageResonators);
-    RenderStage(g, source, 0, latch, upper, kCascadeF5, kCascadeF3, upperStage(before));
-    RenderStage(g, source, latch, count, upper, kCascadeF5, kCascadeF3, upperStage(after));
+    static_assert(kCascadeF2 - kCascadeF5 < kStageResonators && kCascadeF1 - kNasalPole < kStageResonators);
+    RenderStage(g, source, 0, latch, formants, kFirst, kCascadeF2, formantStage(before));
+    RenderStage(g, source, latch, count, formants, kFirst, kCascadeF2, formantStage(after));
     const auto lowerStage = [&](const FilterWords& filterWords) {
-        return [upper, cascade, words = LowerWordsOf(filterWords)](SampleGeneratorState& s, uint32_t from,
-                                                                   uint32_t to) {
-            RenderLowerCascade(s, words, upper, from, to, cascade);
+        return [formants, cascade, words = LowerWordsOf(filterWords)](SampleGeneratorState& s, uint32_t from,
+                                                                      uint32_t to) {
+            RenderLowerCascade(s, words, formants, from, to, cascade);
         };
     };
-    RenderStage(g, upper, 0, latch, cascade, kCascadeF2, kCascadeF1, lowerStage(before));
-    RenderStage(g, upper, latch, count, cascade, kCascadeF2, kCascadeF1, lowerStage(after));
+    RenderStage(g, formants, 0, latch, cascade, kNasalPole, kCascadeF1, lowerStage(before));
+    RenderStage(g, formants, latch, count, cascade, kNasalPole, kCascadeF1, lowerStage(after));
 }
 
 // Renders `count` samples into out, stage by stage over the whole run: the sources first, then the
@@ -717,13 +694,13 @@ template <bool kLow>
 void RenderSamples(SampleGeneratorState& g, const FrameWords& w, FrameSource& fs, int32_t tilt, uint32_t count,
                    int16_t* out) {
     constexpr uint32_t kMax = 128;
-    int32_t excitation[kMax], noise[kMax], source[kMax], upper[kMax], cascade[kMax], parallel[kMax];
+    int32_t excitation[kMax], noise[kMax], source[kMax], formants[kMax], cascade[kMax], parallel[kMax];
     const FilterWords before = FilterWordsFor(w, g);
     const uint32_t latch = ParallelTakesNoise(w) ? RenderSources<true>(g, w, fs, count, excitation, noise)
                                                  : RenderSources<false>(g, w, fs, count, excitation, noise);
     const FilterWords after = FilterWordsFor(w, g);
     RenderSource(g, before, excitation, count, source);
-    RenderCascade<kLow>(g, before, after, source, latch, count, upper, cascade);
+    RenderCascade<kLow>(g, before, after, source, latch, count, formants, cascade);
     const bool heldBefore = RenderParallel<kLow>(g, before, noise, 0, latch, parallel);
     const bool heldAfter = RenderParallel<kLow>(g, after, noise, latch, count, parallel);
     const bool parallelHeld = heldBefore && heldAfter && parallel[0] == parallel[count - 1];

@@ -140,6 +140,21 @@ TEST(G711, ListedBytes) {
     EXPECT_EQ(EncodeALaw(-32768), 0x2A);
 }
 
+TEST(G711, SegmentsAreThoseOfTheTableSearch) {
+    // Every sample's byte against the encoders written with the search of the segment ends.
+    constexpr int16_t kEnds[8] = {255, 511, 1023, 2047, 4095, 8191, 16383, 32767};
+    const auto byteOf = [&](int32_t m, int32_t mask, bool aLaw) {
+        const int seg = FindCompandingSegment(m, kEnds, 8);
+        if (seg == 8) return uint8_t(0x7F ^ mask);
+        const int32_t mantissa = aLaw && seg < 2 ? (m >> 4) & 0x0F : (m >> (seg + 3)) & 0x0F;
+        return uint8_t(((seg << 4) | mantissa) ^ mask);
+    };
+    for (int32_t x = -32768; x <= 32767; ++x) {
+        ASSERT_EQ(EncodeMuLaw(x), x < 0 ? byteOf(132 - x, 0x7F, false) : byteOf(x + 132, 0xFF, false)) << x;
+        ASSERT_EQ(EncodeALaw(x), x >= 0 ? byteOf(x, 0xD5, true) : byteOf(-x - 8, 0x55, true)) << x;
+    }
+}
+
 // The signed level a byte stands for, as an ordering key.
 int MuLawLevel(uint8_t b) {
     const int code = ~b & 0xFF;

@@ -10,11 +10,7 @@ bool IsStateOrProvinceName(std::string_view name) {
     return false;
 }
 
-bool IsCityName(std::string_view name) {
-    for (const StateCityEntry& row : StateCityTable)
-        if (row.city == name) return true;
-    return false;
-}
+bool IsCityName(std::string_view name) { return HasCity(name); }
 
 bool HasPlaceSuffix(std::string_view word) {
     for (std::string_view ending : PlaceSuffixTable)
