@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/preproc/paragraph_phases.h"
+#include "engine/preproc/rules/modified_nouns.h"
 #include "engine/preproc/rules/part_of_speech_lists.h"
 #include "engine/preproc/readers/word_views.h"
 
@@ -107,16 +109,20 @@ bool IsOneDollar(std::string_view entry, std::string_view trailing) {
     return entry == "$1" || (entry.starts_with("$1.") && entry.size() == 5 && AllDigits(entry.substr(3)));
 }
 
-// A noun follows the carrier: "dollar" stays singular (a 5 dollar bill).
+// A noun the amount modifies follows the carrier: "dollar" stays singular (a 5 dollar bill),
+// where any other word keeps the plural (40 dollars yesterday).
 bool NounFollows(const NormaliserContext& c, int t, std::string_view entry) {
     if (t >= c.wordCount || !c.words.trailing[t].empty() || !c.words.delimiter[t].empty()) return false;
     if (entry.find("to") != std::string_view::npos || entry.find("per") != std::string_view::npos) return false;
-    const std::string& next = c.words.text[t + 1];
-    if (next.find_first_of("&+-/([") != std::string::npos || !c.words.leading[t + 1].empty() || next == "per")
+    // In-band commands between the amount and its noun are passed over.
+    int n = t + 1;
+    while (n < c.wordCount && IsEscapePlaceholder(c.words.text[n])) ++n;
+    const std::string& next = c.words.text[n];
+    if (next.find_first_of("&+-/([") != std::string::npos || !c.words.leading[n].empty() || next == "per")
         return false;
-    const std::string key = KeyWord(c, t + 1);
-    return !InWordList(kComparativeWordList, key) && !Bare(c, t + 1).starts_with('$') &&
-           !InMoneyPartOfSpeechLists(key);
+    const std::string key = KeyWord(c, n);
+    return !InWordList(kComparativeWordList, key) && !Bare(c, n).starts_with('$') &&
+           !InMoneyPartOfSpeechLists(key) && IsModifiedNoun(key);
 }
 
 // Letters glued to the number: US5 dollars reads 5 US dollars, 5m dollars 5 m dollars.

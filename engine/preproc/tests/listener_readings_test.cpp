@@ -79,6 +79,22 @@ TEST(ListenerReadings, ADashIsMinusOnlyBeforeANumberItSigns) {
     });
 }
 
+TEST(ListenerReadings, MoneyAndUnitsArePluralUnlessANounTheyModifyFollows) {
+    ExpectFirstLines({
+        {"We paid $40 yesterday.", "We paid 40 dollars yesterday."},
+        {"It was $56.78 total.", "It was 56 dollars and 78 cents total."},
+        {"A deposit of $2,150.00 posted today.", "A deposit of 2,150 dollars posted today."},
+        {"Add 2 tbsp butter now.", "Add 2 tablespoons butter now."},
+        {"It is $5 cheap.", "It is 5 dollars cheap."},
+        // Before a noun of money or of a size they stay singular.
+        {"I paid a $5 bill.", "I paid a 5 dollar bill."},
+        {"It was a $20 fee.", "It was a 20 dollar fee."},
+        {"It is a 10 mi. walk.", "It is a 10 mile walk."},
+        {"A 5 ft pole.", "A 5 foot pole."},
+        {"It was $1 yesterday.", "It was 1 dollar yesterday."},
+    });
+}
+
 TEST(ListenerReadings, TitlesInCapitalText) {
     // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
     ExpectFirstLines({
