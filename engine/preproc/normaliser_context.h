@@ -92,6 +92,9 @@ struct NormaliserContext {
     // 1 while the words in the table are not the paragraph's last: it was longer than the table,
     // and its further words follow in the next one.
     uint16_t paragraphContinues = 0;
+    // 1 while a paragraph is written because it is full and its text goes on in the next line:
+    // its last sentence stays open.
+    uint16_t paragraphSplitForRoom = 0;
 };
 
 // The word readers that the paragraph rewriting offers word i to follow one contract:
