@@ -74,8 +74,18 @@ bool ReadsAsMinus(const NormaliserContext& context, int i) {
     return words.isNumber[i + 1] || StartsWith(words.text[i + 1], "$") || (!next.empty() && next.back() == '%');
 }
 
-bool IsRatio(std::string_view reading) {
-    return Contains(reading, ":") && reading.find_first_not_of("0123456789:.,") == std::string_view::npos;
+// Words that make a colon between numbers a ratio (a 3:1 ratio, odds of 5:2); elsewhere 38:42
+// is a time or a score and is left as it is written.
+constexpr std::string_view kRatioWordList = "#ratio#ratios#odds#scale#proportion#proportions#mix#mixture#aspect#";
+constexpr int kRatioWordReach = 2;
+
+bool IsRatio(const NormaliserContext& context, int i, std::string_view reading) {
+    if (!Contains(reading, ":") || reading.find_first_not_of("0123456789:.,") != std::string_view::npos) return false;
+    for (int k = std::max(1, i - kRatioWordReach); k <= std::min(int(context.wordCount), i + kRatioWordReach); ++k) {
+        if (k != i && FindSubstring(kRatioWordList, "#" + LowerCased(WordWithoutTrailing(context.words, k)) + "#"))
+            return true;
+    }
+    return false;
 }
 
 bool EndsSentence(std::string_view trailing) { return trailing.find_first_of(".?!:") != std::string_view::npos; }
@@ -159,7 +169,7 @@ void ReadWord(NormaliserContext& context, int i, ParagraphReading& paragraph, ui
         ReadClockTime(context, i);
         return;
     }
-    if (IsRatio(reading)) {
+    if (IsRatio(context, i, reading)) {
         ReplaceEach(reading, ":", " to ");
         return;
     }

@@ -95,6 +95,21 @@ TEST(ListenerReadings, MoneyAndUnitsArePluralUnlessANounTheyModifyFollows) {
     });
 }
 
+TEST(ListenerReadings, ClockTimesDurationsAndRatios) {
+    ExpectFirstLines({
+        {"Meet at 07:30.", "Meet at 7:30."},
+        {"It ends at 01:59 p.m. today.", "It ends at 1:59 p.m. today."},
+        {"It took 1:01:01 in all.", "It took 1 hour, 1 minute, 1 second in all."},
+        {"It took 2:05:09 in all.", "It took 2 hours, 5 minutes, 9 seconds in all."},
+        {"At 07:30:01 pm it rang.", "At 7:30 and 1 second p.m. it rang."},
+        {"She won in 38:42 flat.", "She won in 38:42 flat."},
+        {"At 10:00 pm we go.", "At 10 p.m. we go."},
+        // A colon between numbers is a ratio where the text says so.
+        {"Mix in a 3:1 ratio.", "Mix in a 3 to 1 ratio."},
+        {"The odds of 5:2 are good.", "The odds of 5 to 2 are good."},
+    });
+}
+
 TEST(ListenerReadings, TitlesInCapitalText) {
     // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
     ExpectFirstLines({
