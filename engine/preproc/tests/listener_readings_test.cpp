@@ -110,6 +110,19 @@ TEST(ListenerReadings, ClockTimesDurationsAndRatios) {
     });
 }
 
+TEST(ListenerReadings, DigitGroupsAreATelephoneNumberOnlyWithACue) {
+    ExpectFirstLines({
+        {"See 347 U.S. 483 (1954).", "See 347 U-S 483 (1954)."},
+        {"See 410 U.S. 113, 153 (1973).", "See 410 U-S 113, 153 (1973)."},
+        {"It was 617 555 1234 then.", "It was 617 555 1234 then."},
+        // A dash, an area code in parentheses or a cue word makes one.
+        {"The dog (617) 555-1212.", "The dog area code 6 1 7, 5 5 5, 1 2 1 2,."},
+        {"Call 617 525 1234 now.", "Call area code 6 1 7, 5 2 5, 1 2 3 4, now."},
+        {"Phone 555 1234 now.", "Phone 5 5 5, 1 2 3 4, now."},
+        {"It is 555-1234 now.", "It is 5 5 5, 1 2 3 4, now."},
+    });
+}
+
 TEST(ListenerReadings, TitlesInCapitalText) {
     // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
     ExpectFirstLines({
