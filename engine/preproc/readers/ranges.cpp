@@ -74,6 +74,22 @@ void AcceptRange(NormaliserContext& c, int i, uint16_t& handled) {
     c.replacementText += RangeWord(c, i);
 }
 
+// Two short whole numbers that no test above made a range: a score, a vote or opening hours,
+// read with "to" whichever is larger (won 5-3, voted 7-2, open 9-5, Rooms 101-105). A member with
+// a leading zero or more than three digits, or a third number joined on, is some other code.
+constexpr size_t kScoreDigits = 3;
+bool IsPlainScoreMember(std::string_view s) {
+    return !s.empty() && s.size() <= kScoreDigits && AllDigits(s) && !(s.size() > 1 && s[0] == '0');
+}
+
+bool IsScorePair(const NormaliserContext& c, int i, int j, std::string_view b) {
+    if (!IsPlainScoreMember(c.words.text[i]) || !IsPlainScoreMember(b) || TagOf(c, i) == "year") return false;
+    const std::string_view before = DelimiterOf(c, i - 1);
+    const std::string_view after = DelimiterOf(c, j);
+    if (before == "-" || before == "/" || before == "." || after == "-" || after == "/") return false;
+    return !(IsNumberWord(c, i - 1) && before.empty() && c.words.trailing[i - 1].empty());
+}
+
 }  // namespace
 
 std::string RangeWord(const NormaliserContext& c, int i) {
@@ -138,11 +154,13 @@ void DetectNumberRange(NormaliserContext& c, int i, uint16_t& handled) {
     };
 
     Verdict v = judge();
+    // A pair the tests leave undecided may be a score; one they judged (10-5 years) is not.
+    const bool undecided = v == Verdict::kNotRange && nextTag != "bcad" && nextTag != "ampm";
     if (v == Verdict::kCheck) {
         v = Verdict::kNotRange;
         if (x < y && (TagOf(c, i) != "roman" || TagOf(c, j) == "roman")) v = Verdict::kRange;
     }
-    if (v != Verdict::kRange) return;
+    if (v != Verdict::kRange && !(undecided && IsScorePair(c, i, j, b))) return;
     handled = 1;
     EmptyDashWord(c, i);
 }

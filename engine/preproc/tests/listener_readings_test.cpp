@@ -123,6 +123,20 @@ TEST(ListenerReadings, DigitGroupsAreATelephoneNumberOnlyWithACue) {
     });
 }
 
+TEST(ListenerReadings, ScoresVotesAndHoursReadTo) {
+    ExpectFirstLines({
+        {"They voted 7-2 today.", "They voted 7 to 2 today."},
+        {"It was 52-48 then.", "It was 52 to 48 then."},
+        {"We won 5-3 there.", "We won 5 to 3 there."},
+        {"We are open 9-5 daily.", "We are open 9 to 5 daily."},
+        {"Use Rooms 101-105 now.", "Use Rooms 101 to 105 now."},
+        {"It took 5-10 years.", "It took 5 to 10 years."},
+        // Codes, telephone numbers and dates keep their own readings.
+        {"It is 555-1234 now.", "It is 5 5 5, 1 2 3 4, now."},
+        {"SSN 123-45-6789 ok", "S-S-N 1 2 3, 4 5, 6 7 8 9,  ok."},
+    });
+}
+
 TEST(ListenerReadings, TitlesInCapitalText) {
     // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
     ExpectFirstLines({
