@@ -90,12 +90,25 @@ bool IsRatio(const NormaliserContext& context, int i, std::string_view reading) 
 
 bool EndsSentence(std::string_view trailing) { return trailing.find_first_of(".?!:") != std::string_view::npos; }
 
-// A capital A after a capitalised word names the letter (Vitamin A), unless that word ended a
-// sentence.
+// Words that a letter names a member of: Vitamin A, Type A, Plan A, Exhibit A.
+constexpr std::string_view kLetterLabelList =
+    "#vitamin#type#plan#grade#class#exhibit#appendix#annex#schedule#section#part#group#category#tier#"
+    "level#row#gate#block#building#room#wing#zone#phase#step#form#table#figure#item#unit#option#model#"
+    "series#team#side#hepatitis#track#channel#lot#box#column#platform#terminal#hall#floor#suite#"
+    "apartment#apt#division#sector#area#stage#pool#lane#line#company#squad#project#article#chapter#"
+    "volume#book#disc#disk#drive#port#cell#sample#patient#subject#person#country#city#point#route#"
+    "exit#door#entrance#bay#dock#pier#field#court#ward#size#batch#version#league#division#list#";
+
+// A capital A after a capitalised word names the letter when that word is a label (Vitamin A,
+// Plan A), or when the A closes the phrase (Exhibit A.); before a word it is the article even in
+// title case (On Monday A man came, Chapter 3 - A New Beginning). No A after a sentence end is
+// a letter.
 bool IsLetterA(const NormaliserContext& context, int i) {
     const WordTable& words = context.words;
-    return words.text[i] == "A" && i > 1 && (words.capitalised[i - 1] || words.allCapitals[i - 1]) &&
-           !EndsSentence(words.trailing[i - 1]);
+    if (WordWithoutTrailing(words, i) != "A" || i <= 1 || EndsSentence(words.trailing[i - 1])) return false;
+    if (!words.capitalised[i - 1] && !words.allCapitals[i - 1]) return false;
+    const std::string label = "#" + LowerCased(WordWithoutTrailing(words, i - 1)) + "#";
+    return FindSubstring(kLetterLabelList, label) || i == context.wordCount || !words.trailing[i].empty();
 }
 
 bool RowIsCandidate(const std::string& word, std::string_view key) {
@@ -177,7 +190,7 @@ void ReadWord(NormaliserContext& context, int i, ParagraphReading& paragraph, ui
         paragraph.quotationOpen = 0;
     StripWordPunctuation(context);
     if (IsLetterA(context, i)) {
-        reading = "aye";
+        reading = "aye" + words.trailing[i];
         return;
     }
     if (i > 2 && words.text[i - 1] == "dot") return;

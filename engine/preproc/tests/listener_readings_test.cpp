@@ -137,6 +137,18 @@ TEST(ListenerReadings, ScoresVotesAndHoursReadTo) {
     });
 }
 
+TEST(ListenerReadings, ACapitalAIsTheArticleUnlessItNamesALetter) {
+    ExpectFirstLines({
+        {"On Monday A man came.", "On Monday A man came."},
+        {"Chapter 3 - A New Beginning", "Chapter 3 - A New Beginning."},
+        {"Then Bob A man came.", "Then Bob A man came."},
+        {"Vitamin A is good.", "Vitamin aye is good."},
+        {"Take Plan A now.", "Take Plan aye now."},
+        {"See Exhibit A, then.", "See Exhibit aye, then."},
+        {"I saw Bob A.", "I saw Bob aye."},
+    });
+}
+
 TEST(ListenerReadings, TitlesInCapitalText) {
     // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
     ExpectFirstLines({
