@@ -149,6 +149,27 @@ TEST(ListenerReadings, ACapitalAIsTheArticleUnlessItNamesALetter) {
     });
 }
 
+TEST(ListenerReadings, UnitsWrittenInTheirOwnCase) {
+    ExpectFirstLines({
+        {"Add 5 mL water.", "Add 5 milliliters water."},
+        {"Add 8 g salt.", "Add 8 grams salt."},
+        {"Light at 532 nm here.", "Light at 532 nanometers here."},
+        {"It holds 56Wh now.", "It holds 56 watt hours now."},
+        {"Open 24 h daily.", "Open 24 hours daily."},
+        {"It weighs 12KG now.", "It weighs 12 kilograms now."},
+        {"Dose 2.5 mg/L now.", "Dose 2.5 milligrams per Liter now."},
+        {"It uses 20 mW now.", "It uses 20 milli watts now."},
+        {"It makes 20 MW now.", "It makes 20 megawatts now."},
+        {"Add 2 L of milk.", "Add 2 liters of milk."},
+        {"Flow is 3 cc/s now.", "Flow is 3 c c per second now."},
+        // Neighbours that stay: a state, a letter and a plan.
+        {"It is in Santa Fe, NM now.", "It is in Santa Fe, New Mexico now."},
+        {"Plan H is it.", "Plan H is it."},
+        {"Give me an L now.", "Give me an L now."},
+        {"It holds 10 kB.", "It holds 10 kilobytes."},
+    });
+}
+
 TEST(ListenerReadings, TitlesInCapitalText) {
     // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
     ExpectFirstLines({

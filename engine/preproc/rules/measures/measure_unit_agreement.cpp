@@ -20,7 +20,7 @@ struct IrregularPlural {
     const char* plural;
 };
 constexpr IrregularPlural kUnitPlurals[] = {
-    {"foot", "feet"}, {"inch", "inches"}, {"dozen", "dozen"}, {"mile per hour", "miles per hour"}};
+    {"foot", "feet"}, {"inch", "inches"}, {"dozen", "dozen"}, {"mile per hour", "miles per hour"}, {"c c", "c c"}};
 
 // The count a governing number gives, thousands commas read through (1,500 counts 1500).
 int64_t GoverningCount(std::string_view number) {
