@@ -170,6 +170,20 @@ TEST(ListenerReadings, UnitsWrittenInTheirOwnCase) {
     });
 }
 
+TEST(ListenerReadings, DegreeCentAndSectionSigns) {
+    ExpectFirstLines({
+        {"Bake at 350\xB0" "F now.", "Bake at 350 degrees Fahrenheit now."},
+        {"Kept at -20 \xB0" "C now.", "Kept at minus 20 degrees Celsius now."},
+        {"It is 1\xB0 now.", "It is 1 degree now."},
+        {"It costs 75\xA2 now.", "It costs 75 cents now."},
+        {"It costs 1\xA2 now.", "It costs 1 cent now."},
+        {"See \xA7 1983 now.", "See section 1983 now."},
+        {"See \xA7\xA7 12-14 now.", "See sections 12 to 14 now."},
+        // Accented letters pass through for the text rules.
+        {"A caf\xE9 in Zo\xEB's town.", "A caf\xE9 in Zo\xEB's town."},
+    });
+}
+
 TEST(ListenerReadings, TitlesInCapitalText) {
     // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
     ExpectFirstLines({
