@@ -375,6 +375,27 @@ void ScanDollars(ScanState& s) {
     if (w == "$s") w = "dollars";
 }
 
+// Pound, yen and euro signs before an amount are read as the dollar sign is, the word's currency
+// noting which (£18000 reads 18,000 pounds).
+struct CurrencySign {
+    char sign;
+    const char* name;
+};
+constexpr CurrencySign kCurrencySigns[] = {{'\xA3', "pound"}, {'\xA5', "yen"}, {'\x80', "euro"}};
+
+void ScanCurrencySign(ScanState& s) {
+    std::string& w = s.W;
+    const bool glued = w.size() >= 2 && (IsDigit(w[1]) || (w[1] == '.' && w.size() > 2 && IsDigit(w[2])));
+    const bool alone = w.size() == 1 && IsDigit(NextWordText(s).c_str()[0]);  // € 25 million
+    if (!glued && !alone) return;
+    for (const CurrencySign& c : kCurrencySigns) {
+        if (w[0] != c.sign) continue;
+        w[0] = '$';
+        s.context.words.currency[s.w] = c.name;
+        return;
+    }
+}
+
 // A code keyed in on a telephone follows these words; its "#" is the pound key (PIN 4471#).
 constexpr std::string_view kCodeWordList = "#pin#code#";
 
@@ -541,6 +562,7 @@ uint16_t ScanNewWord(NormaliserContext& context, size_t p, size_t& end) {
     const std::string original = words.text[w];
     ScanState s{context, w, p, words.text[w].size(), end, original};
     if (StartsWith(s.W, "US$")) s.W = "$US" + s.W.substr(3);
+    ScanCurrencySign(s);
     if (!StartsWith(s.W, "$")) {
         const Outcome dotted = ScanDottedWord(s);
         if (dotted == Outcome::kDone) {

@@ -35,6 +35,9 @@ struct WordTable {
     std::array<std::string, kWordSlots> delimiter;
     // What was split off the front: empty, or "(" followed by at most one '"', "(" or "[".
     std::array<std::string, kWordSlots> leading;
+    // The currency of an amount written with a sign other than "$" (pound, yen, euro), whose
+    // sign the scan made "$"; empty for the dollar and for every other word.
+    std::array<std::string, kWordSlots> currency;
     std::array<uint16_t, kWordSlots> endsWithPeriod{};
     std::array<uint16_t, kWordSlots> lowerInitial{};  // first character not an upper-case letter
     std::array<uint16_t, kWordSlots> capitalised{};   // first letter upper case, no other changes by lower-casing

@@ -53,6 +53,7 @@ void ClearWord(WordTable& words, int w) {
     words.trailing[w].clear();
     words.delimiter[w].clear();
     words.leading[w].clear();
+    words.currency[w].clear();
     words.endsWithPeriod[w] = 0;
     words.lowerInitial[w] = 0;
     words.capitalised[w] = 0;

@@ -184,6 +184,21 @@ TEST(ListenerReadings, DegreeCentAndSectionSigns) {
     });
 }
 
+TEST(ListenerReadings, PoundsYenAndEurosReadAsDollarsAre) {
+    ExpectFirstLines({
+        {"It cost \xA3" "18000 there.", "It cost 18,000 pounds there."},
+        {"It cost \xA5" "30 billion.", "It cost 30 billion yen."},
+        {"It cost US$76.3 trillion.", "It cost 76.3 trillion U.S. dollars."},
+        {"It cost \x80" "25 there.", "It cost 25 euros there."},
+        {"It cost \x80 25 million, they said.", "It cost 25 million euros, they said."},
+        {"It cost \xA3" "1.50 there.", "It cost 1 pound and 50 pence there."},
+        {"A \xA3" "5 note.", "A 5 pound note."},
+        // The dollar and a sign alone stay as they were.
+        {"It cost US$5 there.", "It cost 5 U.S. dollars there."},
+        {"A \xA3 sign.", "A \xA3 sign."},
+    });
+}
+
 TEST(ListenerReadings, TitlesInCapitalText) {
     // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
     ExpectFirstLines({
