@@ -199,6 +199,20 @@ TEST(ListenerReadings, PoundsYenAndEurosReadAsDollarsAre) {
     });
 }
 
+TEST(ListenerReadings, DatesWrittenYearFirstOrAfterADateWord) {
+    ExpectFirstLines({
+        {"It is due 2023-11-14 here.", "It is due November 14th, 2023 here."},
+        {"Born 2006-08-05.", "Born August 5th, 2006."},
+        {"Due 04/01.", "Due April 1st."},
+        {"RSVP by 12/1 to me.", "R-S-V-P by December 1st to me."},
+        // Fractions, pairs and ranges stay.
+        {"Add 1/2 cup now.", "Add 1 half cup now."},
+        {"It was 5/03 then.", "It was 5 , oh 3 then."},
+        {"Use 10/20 now.", "Use 10 , 20 now."},
+        {"It is 1995-2000 then.", "It is 1995 to 2000 then."},
+    });
+}
+
 TEST(ListenerReadings, TitlesInCapitalText) {
     // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
     ExpectFirstLines({
