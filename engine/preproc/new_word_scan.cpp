@@ -223,10 +223,32 @@ bool ScanFilePattern(ScanState& s, const std::string& original) {
     return true;
 }
 
-// Rule 4: a comma inside a word ends it.
+// An ordinal written with thousands commas (1,000th): digits in groups of three after the first,
+// then st, nd, rd or th, and perhaps trailing marks.
+bool IsGroupedOrdinal(std::string_view w) {
+    size_t end = w.size();
+    while (end > 0 && IsMark(w[end - 1])) --end;
+    if (end < 7) return false;
+    const std::string_view suffix = w.substr(end - 2, 2);
+    if (suffix != "st" && suffix != "nd" && suffix != "rd" && suffix != "th") return false;
+    const std::string_view digits = w.substr(0, end - 2);
+    const size_t first = digits.find(',');
+    if (first == 0 || first > 3) return false;
+    for (size_t k = 0; k < digits.size(); ++k) {
+        const bool commaPlace = k >= first && (k - first) % 4 == 0;
+        if (commaPlace ? digits[k] != ',' : !IsDigit(digits[k])) return false;
+    }
+    return (digits.size() - first) % 4 == 0;
+}
+
+// Rule 4: a comma inside a word ends it; the commas of a grouped ordinal go (1,000th reads 1000th).
 void ScanComma(ScanState& s) {
     const size_t comma = s.W.find(',');
     if (comma == std::string::npos || comma == 0 || comma + 1 == s.W.size()) return;
+    if (IsGroupedOrdinal(s.W)) {
+        std::erase(s.W, ',');
+        return;
+    }
     if (IsNumberText(s.W) && comma <= 3) return;
     s.CutAt(comma + 1, comma + 1);
 }
@@ -375,6 +397,17 @@ void ScanDollars(ScanState& s) {
     if (w == "$s") w = "dollars";
 }
 
+// A decimal without a leading digit keeps its point: .25 reads point 2 5, .1 trillion point 1
+// trillion.
+void ScanBareDecimal(ScanState& s) {
+    std::string& w = s.W;
+    if (w.size() < 2 || w[0] != '.' || !IsDigit(w[1])) return;
+    size_t end = 1;
+    while (end < w.size() && IsDigit(w[end])) ++end;
+    if (end < w.size() && IsAlnum(w[end])) return;  // .25mm, .5K: left as they are
+    w = "point " + SpacedOut(std::string_view(w).substr(1, end - 1)) + w.substr(end);
+}
+
 // Pound, yen and euro signs before an amount are read as the dollar sign is, the word's currency
 // noting which (£18000 reads 18,000 pounds).
 struct CurrencySign {
@@ -397,7 +430,7 @@ void ScanCurrencySign(ScanState& s) {
 }
 
 // A code keyed in on a telephone follows these words; its "#" is the pound key (PIN 4471#).
-constexpr std::string_view kCodeWordList = "#pin#code#";
+constexpr std::string_view kCodeWordList = "#pin#code#press#dial#enter#hit#push#";
 
 bool AfterCodeWord(const ScanState& s) {
     if (s.w <= 1) return false;
@@ -563,6 +596,7 @@ uint16_t ScanNewWord(NormaliserContext& context, size_t p, size_t& end) {
     ScanState s{context, w, p, words.text[w].size(), end, original};
     if (StartsWith(s.W, "US$")) s.W = "$US" + s.W.substr(3);
     ScanCurrencySign(s);
+    ScanBareDecimal(s);
     if (!StartsWith(s.W, "$")) {
         const Outcome dotted = ScanDottedWord(s);
         if (dotted == Outcome::kDone) {

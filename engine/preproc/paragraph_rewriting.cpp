@@ -38,6 +38,15 @@ constexpr std::array<Replacement, 15> kSymbolWords = {{
     {" ; ", " semicolon "}, {" ~", " approximately "},
 }};
 
+// The federal rules as court citations write them (Fed. R. Civ. P. 12), read whole: word by word
+// the abbreviations would read as a page and a name.
+constexpr std::array<Replacement, 4> kCitationWords = {{
+    {"Fed. R. Civ. P. ", "Federal Rule of Civil Procedure "},
+    {"Fed. R. Crim. P. ", "Federal Rule of Criminal Procedure "},
+    {"Fed. R. App. P. ", "Federal Rule of Appellate Procedure "},
+    {"Fed. R. Evid. ", "Federal Rule of Evidence "},
+}};
+
 // Signs of Windows-1252 that stand for words: 350°F reads 350 degrees F, 75¢ 75 cents, § 1983
 // section 1983; after the number 1 the word is singular.
 constexpr char kDegreeSign = '\xB0';
@@ -167,6 +176,8 @@ void RewriteParagraphText(std::string& text) {
     if (text.size() <= kMaxGrowingTextLength) {
         for (const Replacement& r : kSymbolWords) RewriteAll(text, r.first, r.second);
         ReadSignWords(text);
+        if (Contains(text, "Fed. R. "))
+            for (const Replacement& r : kCitationWords) RewriteAll(text, r.first, r.second);
     }
     SpaceParentheses(text);
     // A run of periods that was left whole gets a blank after its first three.

@@ -213,6 +213,39 @@ TEST(ListenerReadings, DatesWrittenYearFirstOrAfterADateWord) {
     });
 }
 
+TEST(ListenerReadings, DecimalsWithoutALeadingDigitAndRoundOrdinals) {
+    ExpectFirstLines({
+        {"The value is .25 now.", "The value is point 2 5 now."},
+        {"It was .1 trillion.", "It was point 1 trillion."},
+        {"It cost $.50 now.", "It cost 50 cents now."},
+        {"It is 1.25 now.", "It is 1.25 now."},
+        {"The 1,000th visitor came.", "The 1000th visitor came."},
+        {"The 1,234,567th day.", "The 1234567th day."},
+        {"It is 1,000 now.", "It is 1,000 now."},
+        {"The 21st time.", "The 21st time."},
+    });
+}
+
+TEST(ListenerReadings, ZonesErasKeysCitationsAndWinds) {
+    ExpectFirstLines({
+        {"Meet at 10:30 AM PT, Room 4B today.", "Meet at 10:30 A.m. Pacific Time, Room 4 B today."},
+        {"Call at 9 am ET now.", "Call at 9 a.m. Eastern Time now."},
+        {"It is in Hartford, CT now.", "It is in Hartford, Connecticut now."},
+        {"It was 100 CE then.", "It was 100 C.E. then."},
+        {"It was 300 BCE then.", "It was 300 B.C.E. then."},
+        {"Press 0# now.", "Press 0 pound now."},
+        {"It weighs 5# now.", "It weighs 5 pounds now."},
+        {"Sales grew YoY now.", "Sales grew Year over year now."},
+        {"See Fed. R. Civ. P. 12 now.", "See Federal Rule of Civil Procedure 12 now."},
+        {"The Fed. raised rates.", "The Fed. raised rates."},
+        {"The motor draws 2 A at 12 V.", "The motor draws 2 amps at 12 volts."},
+        {"I got an A in it.", "I got an A in it."},
+        {"Winds SW 10-15 mph today.", "Winds Southwest 10 to 15 miles per hour today."},
+        {"Winds NE at 5 mph.", "Winds Northeast at 5 miles per hour."},
+        {"so 5mph now", "so 5 miles per hour now."},
+    });
+}
+
 TEST(ListenerReadings, TitlesInCapitalText) {
     // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
     ExpectFirstLines({

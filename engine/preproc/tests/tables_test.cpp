@@ -46,8 +46,13 @@ void ExpectRanges(RowRange (*rowsFor)(char), const Ranges& expected) {
 }
 
 // The units added to the source lists, each written as it stands after its number: cc, g, L,
-// mL, mW, MW, nm, Wh.
-constexpr int kAddedUnitRows = 8;
+// mL, mW, MW, nm, Wh, A, V; and the other added rows by tag: the zones pt, et, ct, mt, the eras
+// ce, bce, and YoY, QoQ.
+constexpr int kAddedUnitRows = 10;
+constexpr int kAddedZoneRows = 4;
+constexpr int kAddedEraRows = 2;
+constexpr int kAddedGeneralRows = 2;
+constexpr int kAddedRows = kAddedUnitRows + kAddedZoneRows + kAddedEraRows + kAddedGeneralRows;
 
 TEST(AbbreviationDictionary, RowsPerTag) {
     const std::map<std::string_view, int> expected = {
@@ -62,8 +67,11 @@ TEST(AbbreviationDictionary, RowsPerTag) {
     for (const AbbreviationEntry& row : AbbreviationDictionary) ++counted[row.tag];
     --counted["measure2"];  // "h", the unit of km/h, added to the source lists
     counted["measure3"] -= kAddedUnitRows;  // units written in their own case (mL, nm, Wh)
+    counted["time"] -= kAddedZoneRows;
+    counted["bcad"] -= kAddedEraRows;
+    counted["genl"] -= kAddedGeneralRows;
     EXPECT_EQ(counted, expected);
-    EXPECT_EQ(AbbreviationDictionary.size(), 902u + 1 + kAddedUnitRows);
+    EXPECT_EQ(AbbreviationDictionary.size(), 902u + 1 + kAddedRows);
     EXPECT_EQ(AbbreviationDictionary[0].key, "#");
     EXPECT_EQ(AbbreviationDictionary[0].expansion, "number");
     EXPECT_EQ(AbbreviationDictionary[0].tag, "range");
@@ -77,7 +85,7 @@ TEST(AbbreviationDictionary, RowRangesPerInitial) {
         {'k', {352, 370}}, {'l', {371, 409}}, {'m', {410, 487}}, {'n', {488, 563}}, {'o', {564, 583}},
         {'p', {584, 639}}, {'q', {640, 648}}, {'r', {649, 669}}, {'s', {670, 792}}, {'t', {793, 824}},
         {'u', {825, 830}}, {'v', {831, 843}}, {'w', {844, 882}}, {'x', {883, 885}}, {'y', {886, 901}},
-    }, {'h', 'c', 'g', 'l', 'm', 'm', 'm', 'n', 'w'});
+    }, {'h', 'c', 'g', 'l', 'm', 'm', 'm', 'n', 'w', 'a', 'v', 'p', 'e', 'c', 'm', 'c', 'b', 'y', 'q'});
     ExpectRanges(AbbreviationRowsFor, expected);
     EXPECT_GT(AbbreviationRowsFor('A').first, AbbreviationRowsFor('A').last);  // capitals get no rows
     for (char other : {'5', '{', '$', '\0', char(0xE9)}) {
