@@ -271,6 +271,19 @@ void ScanGluedWords(ScanState& s) {
     if ((w.size() >= 3 && w.substr(1, 2) == "Hz") || (w.size() <= 3 && StartsWith(w, "pF")) ||
         (!w.empty() && IsNonZeroDigit(w[0])) || IsKeyAsWritten(w))
         return;
+    // Capitals before a capitalised word (CMake, PHPUnit): the last capital begins the word when
+    // it and at least three lower-case letters make a syllable; an ending (BAed) or a run of
+    // consonants (ABCdef) is left to the spelling decision.
+    size_t capitals = 0;
+    while (capitals < w.size() && IsUpper(w[capitals])) ++capitals;
+    const auto vowel = [](char ch) { return std::string_view("aeiouAEIOU").find(ch) != std::string_view::npos; };
+    const bool lowerAfter = capitals + 3 <= w.size() &&
+                            std::all_of(w.begin() + capitals, w.end(), [](char ch) { return IsLower(ch); });
+    if (capitals >= 2 && lowerAfter && (vowel(w[capitals - 1]) || vowel(w[capitals]))) {
+        s.context.words.delimiter[s.w].clear();
+        s.CutAt(capitals - 1, capitals - 1);
+        return;
+    }
     for (size_t k = 0; k + 1 < w.size(); ++k) {
         if (!IsLower(w[k]) || !IsUpper(w[k + 1])) continue;
         const size_t capital = k + 1;

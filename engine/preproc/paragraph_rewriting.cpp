@@ -47,6 +47,12 @@ constexpr std::array<Replacement, 4> kCitationWords = {{
     {"Fed. R. Evid. ", "Federal Rule of Evidence "},
 }};
 
+// Trade words whose parts would be read apart (Wi-Fi as "wee fye"): written as one word the text
+// rules read them.
+constexpr std::array<Replacement, 4> kTradeWords = {{
+    {"Wi-Fi", "wifi"}, {"Wi-fi", "wifi"}, {"WI-FI", "wifi"}, {"WiFi", "wifi"},
+}};
+
 // Signs of Windows-1252 that stand for words: 350°F reads 350 degrees F, 75¢ 75 cents, § 1983
 // section 1983; after the number 1 the word is singular.
 constexpr char kDegreeSign = '\xB0';
@@ -176,6 +182,8 @@ void RewriteParagraphText(std::string& text) {
     if (text.size() <= kMaxGrowingTextLength) {
         for (const Replacement& r : kSymbolWords) RewriteAll(text, r.first, r.second);
         ReadSignWords(text);
+        if (Contains(text, "Wi-") || Contains(text, "WI-") || Contains(text, "WiFi"))
+            for (const Replacement& r : kTradeWords) RewriteAll(text, r.first, r.second);
         if (Contains(text, "Fed. R. "))
             for (const Replacement& r : kCitationWords) RewriteAll(text, r.first, r.second);
     }

@@ -246,6 +246,19 @@ TEST(ListenerReadings, ZonesErasKeysCitationsAndWinds) {
     });
 }
 
+TEST(ListenerReadings, TechnicalWordsStayWhole) {
+    ExpectFirstLines({
+        {"Run CMake now.", "Run C Make now."},
+        {"Use PHPUnit now.", "Use P-H-P Unit now."},
+        {"Use the Wi-Fi now.", "Use the wifi now."},
+        {"Save it in corpus/ now.", "Save it in corpus / now."},
+        // Endings and consonant runs after capitals keep the spelling decision's reading.
+        {"they BAed it", "they B-Aide it."},
+        {"ABCdef and NETNEWS", "ABC-def and NET-NEWS"},
+        {"A dataBase here.", "A data Base here."},
+    });
+}
+
 TEST(ListenerReadings, TitlesInCapitalText) {
     // Doctor, Saint and Fort are read in capitals too; other titles are spelled.
     ExpectFirstLines({
