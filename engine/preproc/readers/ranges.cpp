@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/preproc/readers/word_views.h"
+#include "engine/preproc/rules/part_of_speech_lists.h"
 
 using namespace word_views;
 
@@ -154,8 +155,11 @@ void DetectNumberRange(NormaliserContext& c, int i, uint16_t& handled) {
     };
 
     Verdict v = judge();
-    // A pair the tests leave undecided may be a score; one they judged (10-5 years) is not.
-    const bool undecided = v == Verdict::kNotRange && nextTag != "bcad" && nextTag != "ampm";
+    // A pair the tests leave undecided may be a score; one they judged (10-5 years) is not, but a
+    // unit they saw in a function word is none (lost 98-95 in overtime).
+    const bool functionWordNext = InPartOfSpeechLists(LowerCased(StripTrailingMarks(next, kMemberMarks)));
+    const bool undecided = (v == Verdict::kNotRange || (v == Verdict::kCheck && functionWordNext)) &&
+                           nextTag != "bcad" && nextTag != "ampm";
     if (v == Verdict::kCheck) {
         v = Verdict::kNotRange;
         if (x < y && (TagOf(c, i) != "roman" || TagOf(c, j) == "roman")) v = Verdict::kRange;

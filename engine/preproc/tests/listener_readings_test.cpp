@@ -130,6 +130,7 @@ TEST(ListenerReadings, ScoresVotesAndHoursReadTo) {
         {"We won 5-3 there.", "We won 5 to 3 there."},
         {"We are open 9-5 daily.", "We are open 9 to 5 daily."},
         {"Use Rooms 101-105 now.", "Use Rooms 101 to 105 now."},
+        {"The Bulls lost 98-95 in overtime.", "The Bulls lost 98 to 95 in overtime."},
         {"It took 5-10 years.", "It took 5 to 10 years."},
         // Codes, telephone numbers and dates keep their own readings.
         {"It is 555-1234 now.", "It is 5 5 5, 1 2 3 4, now."},
