@@ -19,7 +19,7 @@ constexpr std::string_view kMoneyNouns =
 // Measures: things of a size, distances travelled and spans of time.
 constexpr std::string_view kMeasureNouns =
     "#pole#wall#board#pipe#rope#cable#cord#wire#hose#tube#beam#plank#fence#ladder#shelf#sheet#roll#"
-    "strip#stretch#section#piece#bar#block#brick#cube#slab#post#rod#stick#tree#tower#jack#chip#"
+    "strip#stretch#section#piece#bar#block#brick#cube#square#circle#slab#post#rod#stick#tree#tower#jack#chip#"
     "motor#engine#battery#bulb#lamp#heater#panel#drill#screen#monitor#display#laptop#tablet#"
     "drive#disk#pan#pot#skillet#pizza#cake#steak#burger#sandwich#turkey#fish#man#woman#boy#girl#"
     "person#child#tank#truck#bike#window#door#table#desk#bed#sofa#rug#room#house#lot#radius#"
