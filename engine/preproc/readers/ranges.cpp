@@ -255,11 +255,16 @@ void ReadRangeWithUnits(NormaliserContext& c, int i, uint16_t& handled) {
     AcceptRange(c, i, handled);
     if (kind != "$" && kind != "#") return;
     const char sign = kind[0];
+    // The second member takes the sign, and the currency it stands for (5 to 10 pounds).
+    int member = 0;
     if (IsNumberWord(c, i + 1) && !c.words.text[i + 1].starts_with(sign)) {
-        c.words.text[i + 1] = sign + c.words.text[i + 1];
+        member = i + 1;
     } else if (TextOf(c, i + 1).empty() && IsNumberWord(c, i + 2) && !c.words.text[i + 2].starts_with(sign)) {
-        c.words.text[i + 2] = sign + c.words.text[i + 2];
+        member = i + 2;
     }
+    if (member == 0) return;
+    c.words.text[member] = sign + c.words.text[member];
+    if (sign == '$') c.words.currency[member] = c.words.currency[i];
 }
 
 // A word that multiplies the number before it: the class numod, or a magnitude word of the

@@ -194,6 +194,8 @@ TEST(ListenerReadings, PoundsYenAndEurosReadAsDollarsAre) {
         {"It cost \x80 25 million, they said.", "It cost 25 million euros, they said."},
         {"It cost \xA3" "1.50 there.", "It cost 1 pound and 50 pence there."},
         {"A \xA3" "5 note.", "A 5 pound note."},
+        {"It costs \xA3" "5-10 now.", "It costs 5 pounds to 10 pounds now."},
+        {"It costs $5-10 now.", "It costs 5 dollars to 10 dollars now."},
         // The dollar and a sign alone stay as they were.
         {"It cost US$5 there.", "It cost 5 U.S. dollars there."},
         {"A \xA3 sign.", "A \xA3 sign."},
