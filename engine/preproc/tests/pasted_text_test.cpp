@@ -63,13 +63,13 @@ std::vector<PastedSentence> ReadPastedSentences() {
 }
 
 // The phoneme symbols alone: word marks, stress digits and pauses left out, and a glottal stop
-// taken as the t it stands for (the text rules' numbers end in one before a consonant).
+// or a flap taken as the t it stands for (which one a t becomes depends on the next word).
 std::string PhonemeSymbols(const std::string& transcription) {
     std::string symbols;
     for (char c : transcription)
         if (c != '&' && c != '%' && c != '$' && c != '1' && c != '2' && c != ' ' && c != ',' && c != '.' &&
             c != '?' && c != '!' && c != ';' && c != ':' && c != '-')
-            symbols += c == 'q' ? 'T' : c;
+            symbols += c == 'q' || c == 't' ? 'T' : c;
     return symbols;
 }
 
