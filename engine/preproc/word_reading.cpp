@@ -74,13 +74,23 @@ bool ReadsAsMinus(const NormaliserContext& context, int i) {
     return words.isNumber[i + 1] || StartsWith(words.text[i + 1], "$") || (!next.empty() && next.back() == '%');
 }
 
-// Words that make a colon between numbers a ratio (a 3:1 ratio, odds of 5:2); elsewhere 38:42
-// is a time or a score and is left as it is written.
+// Words that make a colon between numbers a ratio (a 3:1 ratio, odds of 5:2). Without one, a
+// colon before two digits is a time (a race in 38:42) and is left as it is written; before any
+// other field it is a ratio or a score (won 2:1).
 constexpr std::string_view kRatioWordList = "#ratio#ratios#odds#scale#proportion#proportions#mix#mixture#aspect#";
 constexpr int kRatioWordReach = 2;
 
 bool IsRatio(const NormaliserContext& context, int i, std::string_view reading) {
     if (!Contains(reading, ":") || reading.find_first_not_of("0123456789:.,") != std::string_view::npos) return false;
+    bool timeField = false;
+    for (size_t colon = reading.find(':'); colon != std::string_view::npos; colon = reading.find(':', colon + 1)) {
+        size_t digits = 0;
+        while (colon + 1 + digits < reading.size() && reading[colon + 1 + digits] >= '0' &&
+               reading[colon + 1 + digits] <= '9')
+            ++digits;
+        if (digits == 2) timeField = true;
+    }
+    if (!timeField) return true;
     for (int k = std::max(1, i - kRatioWordReach); k <= std::min(int(context.wordCount), i + kRatioWordReach); ++k) {
         if (k != i && FindSubstring(kRatioWordList, "#" + LowerCased(WordWithoutTrailing(context.words, k)) + "#"))
             return true;

@@ -107,6 +107,7 @@ TEST(ListenerReadings, ClockTimesDurationsAndRatios) {
         // A colon between numbers is a ratio where the text says so.
         {"Mix in a 3:1 ratio.", "Mix in a 3 to 1 ratio."},
         {"The odds of 5:2 are good.", "The odds of 5 to 2 are good."},
+        {"They won 2:1 there.", "They won 2 to 1 there."},
     });
 }
 
