@@ -225,10 +225,12 @@ bool ScanFilePattern(ScanState& s, const std::string& original) {
 
 // An ordinal written with thousands commas (1,000th): digits in groups of three after the first,
 // then st, nd, rd or th, and perhaps trailing marks.
+constexpr size_t kShortestGroupedOrdinal = 7;  // 1,000th
+
 bool IsGroupedOrdinal(std::string_view w) {
     size_t end = w.size();
     while (end > 0 && IsMark(w[end - 1])) --end;
-    if (end < 7) return false;
+    if (end < kShortestGroupedOrdinal) return false;
     const std::string_view suffix = w.substr(end - 2, 2);
     if (suffix != "st" && suffix != "nd" && suffix != "rd" && suffix != "th") return false;
     const std::string_view digits = w.substr(0, end - 2);
