@@ -133,6 +133,22 @@ bool IsKnownAbbreviation(NormaliserContext& context, const std::string& lowerDot
 enum class Outcome { kGoOn, kCutShort, kDone };
 
 // Rule 2: initials, titles glued to names, web and mail addresses.
+// The last parts of network addresses; a lower-case name that ends in anything else is a file name.
+constexpr std::string_view kAddressEndingList =
+    "#com#org#net#edu#gov#mil#int#io#co#uk#us#ca#de#fr#au#jp#info#biz#tv#me#";
+
+bool IsLowerCaseFileName(std::string_view written, size_t lastPeriod) {
+    if (written.find('@') != std::string_view::npos || written.starts_with("www.")) return false;
+    if (!std::all_of(written.begin(), written.end(), [](char ch) { return IsLower(ch) || ch == '.'; })) return false;
+    return FindSubstring(kAddressEndingList, "#" + std::string(written.substr(lastPeriod + 1)) + "#") == 0;
+}
+
+// A file name keeps its words for the text rules and spells its ending in capitals: english.dic
+// reads english dot DIC.
+std::string FileNameReading(std::string_view written, size_t lastPeriod) {
+    return std::string(written.substr(0, lastPeriod)) + "." + UpperCased(written.substr(lastPeriod + 1));
+}
+
 Outcome ScanDottedWord(ScanState& s) {
     std::string marks;
     const std::string x = WithoutDottedTrailingMarks(s.W, marks);
@@ -199,7 +215,7 @@ Outcome ScanDottedWord(ScanState& s) {
     const bool readable = letterWord ? std::any_of(lastPart.begin(), lastPart.end(), IsAlnum)
                                      : std::any_of(lastPart.begin(), lastPart.end(), IsUpper);
     if (!readable) return Outcome::kGoOn;
-    std::string u = UpperCased(written);
+    std::string u = IsLowerCaseFileName(written, lastPeriod) ? FileNameReading(written, lastPeriod) : UpperCased(written);
     ReplaceEach(u, ".", " dot ");
     u += setAside;
     const size_t firstBlank = u.find(' ');

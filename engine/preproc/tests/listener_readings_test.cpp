@@ -255,6 +255,9 @@ TEST(ListenerReadings, TechnicalWordsStayWhole) {
         {"Run CMake now.", "Run C Make now."},
         {"Use PHPUnit now.", "Use P-H-P Unit now."},
         {"Use the Wi-Fi now.", "Use the wifi now."},
+        {"Open english.dic now.", "Open english dot DIC now."},
+        {"See www.example.com now.", "See W-W-W dot EXAMPLE dot COM now."},
+        {"See example.com now.", "See EXAMPLE dot COM now."},
         {"Save it in corpus/ now.", "Save it in corpus / now."},
         // Endings and consonant runs after capitals keep the spelling decision's reading.
         {"they BAed it", "they B-Aide it."},
