@@ -134,6 +134,22 @@ bool IsKnownAbbreviation(NormaliserContext& context, const std::string& lowerDot
 enum class Outcome { kGoOn, kCutShort, kDone };
 
 // Rule 2: initials, titles glued to names, web and mail addresses.
+// The last parts of network addresses; a lower-case name that ends in anything else is a file name.
+constexpr std::string_view kAddressEndingList =
+    "#com#org#net#edu#gov#mil#int#io#co#uk#us#ca#de#fr#au#jp#info#biz#tv#me#";
+
+bool IsLowerCaseFileName(std::string_view written, size_t lastPeriod) {
+    if (written.find('@') != std::string_view::npos || written.starts_with("www.")) return false;
+    if (!std::all_of(written.begin(), written.end(), [](char ch) { return IsLower(ch) || ch == '.'; })) return false;
+    return FindSubstring(kAddressEndingList, "#" + std::string(written.substr(lastPeriod + 1)) + "#") == 0;
+}
+
+// A file name keeps its words for the text rules and spells its ending in capitals: english.dic
+// reads english dot DIC.
+std::string FileNameReading(std::string_view written, size_t lastPeriod) {
+    return std::string(written.substr(0, lastPeriod)) + "." + UpperCased(written.substr(lastPeriod + 1));
+}
+
 Outcome ScanDottedWord(ScanState& s) {
     std::string marks;
     const std::string x = WithoutDottedTrailingMarks(s.W, marks);
@@ -200,7 +216,7 @@ Outcome ScanDottedWord(ScanState& s) {
     const bool readable = letterWord ? std::any_of(lastPart.begin(), lastPart.end(), IsAlnum)
                                      : std::any_of(lastPart.begin(), lastPart.end(), IsUpper);
     if (!readable) return Outcome::kGoOn;
-    std::string u = UpperCased(written);
+    std::string u = IsLowerCaseFileName(written, lastPeriod) ? FileNameReading(written, lastPeriod) : UpperCased(written);
     ReplaceEach(u, ".", " dot ");
     u += setAside;
     const size_t firstBlank = u.find(' ');
@@ -224,10 +240,34 @@ bool ScanFilePattern(ScanState& s, const std::string& original) {
     return true;
 }
 
-// Rule 4: a comma inside a word ends it.
+// An ordinal written with thousands commas (1,000th): digits in groups of three after the first,
+// then st, nd, rd or th, and perhaps trailing marks.
+constexpr size_t kShortestGroupedOrdinal = 7;  // 1,000th
+
+bool IsGroupedOrdinal(std::string_view w) {
+    size_t end = w.size();
+    while (end > 0 && IsMark(w[end - 1])) --end;
+    if (end < kShortestGroupedOrdinal) return false;
+    const std::string_view suffix = w.substr(end - 2, 2);
+    if (suffix != "st" && suffix != "nd" && suffix != "rd" && suffix != "th") return false;
+    const std::string_view digits = w.substr(0, end - 2);
+    const size_t first = digits.find(',');
+    if (first == 0 || first > 3) return false;
+    for (size_t k = 0; k < digits.size(); ++k) {
+        const bool commaPlace = k >= first && (k - first) % 4 == 0;
+        if (commaPlace ? digits[k] != ',' : !IsDigit(digits[k])) return false;
+    }
+    return (digits.size() - first) % 4 == 0;
+}
+
+// Rule 4: a comma inside a word ends it; the commas of a grouped ordinal go (1,000th reads 1000th).
 void ScanComma(ScanState& s) {
     const size_t comma = s.W.find(',');
     if (comma == std::string::npos || comma == 0 || comma + 1 == s.W.size()) return;
+    if (IsGroupedOrdinal(s.W)) {
+        std::erase(s.W, ',');
+        return;
+    }
     if (IsNumberText(s.W) && comma <= 3) return;
     s.CutAt(comma + 1, comma + 1);
 }
@@ -250,6 +290,19 @@ void ScanGluedWords(ScanState& s) {
     if ((w.size() >= 3 && w.substr(1, 2) == "Hz") || (w.size() <= 3 && StartsWith(w, "pF")) ||
         (!w.empty() && IsNonZeroDigit(w[0])) || IsKeyAsWritten(w))
         return;
+    // Capitals before a capitalised word (CMake, PHPUnit): the last capital begins the word when
+    // it and at least three lower-case letters make a syllable; an ending (BAed) or a run of
+    // consonants (ABCdef) is left to the spelling decision.
+    size_t capitals = 0;
+    while (capitals < w.size() && IsUpper(w[capitals])) ++capitals;
+    const auto vowel = [](char ch) { return std::string_view("aeiouAEIOU").find(ch) != std::string_view::npos; };
+    const bool lowerAfter = capitals + 3 <= w.size() &&
+                            std::all_of(w.begin() + capitals, w.end(), [](char ch) { return IsLower(ch); });
+    if (capitals >= 2 && lowerAfter && (vowel(w[capitals - 1]) || vowel(w[capitals]))) {
+        s.context.words.delimiter[s.w].clear();
+        s.CutAt(capitals - 1, capitals - 1);
+        return;
+    }
     for (size_t k = 0; k + 1 < w.size(); ++k) {
         if (!IsLower(w[k]) || !IsUpper(w[k + 1])) continue;
         const size_t capital = k + 1;
@@ -376,8 +429,40 @@ void ScanDollars(ScanState& s) {
     if (w == "$s") w = "dollars";
 }
 
+// A decimal without a leading digit keeps its point: .25 reads point 2 5, .1 trillion point 1
+// trillion.
+void ScanBareDecimal(ScanState& s) {
+    std::string& w = s.W;
+    if (w.size() < 2 || w[0] != '.' || !IsDigit(w[1])) return;
+    size_t end = 1;
+    while (end < w.size() && IsDigit(w[end])) ++end;
+    if (end < w.size() && IsAlnum(w[end])) return;  // .25mm, .5K: left as they are
+    w = "point " + SpacedOut(std::string_view(w).substr(1, end - 1)) + w.substr(end);
+}
+
+// Pound, yen and euro signs before an amount are read as the dollar sign is, the word's currency
+// noting which (£18000 reads 18,000 pounds).
+struct CurrencySign {
+    char sign;
+    const char* name;
+};
+constexpr CurrencySign kCurrencySigns[] = {{'\xA3', "pound"}, {'\xA5', "yen"}, {'\x80', "euro"}};
+
+void ScanCurrencySign(ScanState& s) {
+    std::string& w = s.W;
+    const bool glued = w.size() >= 2 && (IsDigit(w[1]) || (w[1] == '.' && w.size() > 2 && IsDigit(w[2])));
+    const bool alone = w.size() == 1 && IsDigit(NextWordText(s).c_str()[0]);  // € 25 million
+    if (!glued && !alone) return;
+    for (const CurrencySign& c : kCurrencySigns) {
+        if (w[0] != c.sign) continue;
+        w[0] = '$';
+        s.context.words.currency[s.w] = c.name;
+        return;
+    }
+}
+
 // A code keyed in on a telephone follows these words; its "#" is the pound key (PIN 4471#).
-constexpr std::string_view kCodeWordList = "#pin#code#";
+constexpr std::string_view kCodeWordList = "#pin#code#press#dial#enter#hit#push#";
 
 bool AfterCodeWord(const ScanState& s) {
     if (s.w <= 1) return false;
@@ -548,6 +633,8 @@ uint16_t ScanNewWord(NormaliserContext& context, size_t p, size_t& end) {
     const std::string original = words.text[w];
     ScanState s{context, w, p, words.text[w].size(), end, original};
     if (StartsWith(s.W, "US$")) s.W = "$US" + s.W.substr(3);
+    ScanCurrencySign(s);
+    ScanBareDecimal(s);
     if (!StartsWith(s.W, "$")) {
         const Outcome dotted = ScanDottedWord(s);
         if (dotted == Outcome::kDone) {

@@ -35,6 +35,9 @@ struct WordTable {
     std::array<std::string, kWordSlots> delimiter;
     // What was split off the front: empty, or "(" followed by at most one '"', "(" or "[".
     std::array<std::string, kWordSlots> leading;
+    // The currency of an amount written with a sign other than "$" (pound, yen, euro), whose
+    // sign the scan made "$"; empty for the dollar and for every other word.
+    std::array<std::string, kWordSlots> currency;
     std::array<uint16_t, kWordSlots> endsWithPeriod{};
     std::array<uint16_t, kWordSlots> lowerInitial{};  // first character not an upper-case letter
     std::array<uint16_t, kWordSlots> capitalised{};   // first letter upper case, no other changes by lower-casing
@@ -92,6 +95,9 @@ struct NormaliserContext {
     // 1 while the words in the table are not the paragraph's last: it was longer than the table,
     // and its further words follow in the next one.
     uint16_t paragraphContinues = 0;
+    // 1 while a paragraph is written because it is full and its text goes on in the next line:
+    // its last sentence stays open.
+    uint16_t paragraphSplitForRoom = 0;
 };
 
 // The word readers that the paragraph rewriting offers word i to follow one contract:

@@ -17,7 +17,7 @@ uint16_t NormaliseParagraph(NormaliserContext& context) {
     while (true) {
         size_t rest = 0;
         if (CutParagraphWords(context, rest) == kParagraphOutOfMemory) return kParagraphOutOfMemory;
-        context.paragraphContinues = rest != 0 ? 1 : 0;
+        context.paragraphContinues = rest != 0 || context.paragraphSplitForRoom ? 1 : 0;
         std::string remainder = rest != 0 ? TrimLeadingSpaces(context.workText.substr(rest - 1)) : std::string();
         ReadParagraphWords(context, escapes);
         ClearWordTable(context);

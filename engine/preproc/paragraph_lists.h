@@ -12,7 +12,7 @@ inline constexpr std::array<std::string_view, 2> CommonWordLists = {
     "#make#than#been#now#did#down#only#find#water#very#after#words#call#where#most#know#has#",
 };
 
-inline constexpr std::string_view CapitalAbbreviationList = "#c#f#k#fyi#kb#mb#gb#kw#kwh#ww#wwi#wwii#";
+inline constexpr std::string_view CapitalAbbreviationList = "#a#c#f#k#l#v#fyi#kb#kg#mb#mw#gb#kw#kwh#ww#wwi#wwii#";
 
 inline constexpr std::string_view SlashPairList =
     "#he/she#him/her#his/hers#male/female#boy/girl#over/under#odd/even#forward/reverse"

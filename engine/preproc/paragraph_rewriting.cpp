@@ -1,5 +1,5 @@
 // The rewriting phase of a paragraph, on the whole work text: blanks and line ends, emoticons and
-// arrows, separator lines, runs of punctuation, parentheses and dashes.
+// arrows, separator lines, runs of punctuation, signs that stand for words, parentheses and dashes.
 #include <array>
 #include <string>
 #include <string_view>
@@ -38,6 +38,60 @@ constexpr std::array<Replacement, 15> kSymbolWords = {{
     {"(?)", " (question?) "}, {"\"?\"", " \"question?\" "}, {" : ", " colon "},
     {" ; ", " semicolon "}, {" ~", " approximately "},
 }};
+
+// The federal rules as court citations write them (Fed. R. Civ. P. 12), read whole: word by word
+// the abbreviations would read as a page and a name.
+constexpr std::array<Replacement, 4> kCitationWords = {{
+    {"Fed. R. Civ. P. ", "Federal Rule of Civil Procedure "},
+    {"Fed. R. Crim. P. ", "Federal Rule of Criminal Procedure "},
+    {"Fed. R. App. P. ", "Federal Rule of Appellate Procedure "},
+    {"Fed. R. Evid. ", "Federal Rule of Evidence "},
+}};
+
+// Trade words whose parts would be read apart (Wi-Fi as "wee fye"): written as one word the text
+// rules read them.
+constexpr std::array<Replacement, 4> kTradeWords = {{
+    {"Wi-Fi", "wifi"}, {"Wi-fi", "wifi"}, {"WI-FI", "wifi"}, {"WiFi", "wifi"},
+}};
+
+// Signs of Windows-1252 that stand for words: 350°F reads 350 degrees F, 75¢ 75 cents, § 1983
+// section 1983; after the number 1 the word is singular.
+constexpr char kDegreeSign = '\xB0';
+constexpr char kCentSign = '\xA2';
+constexpr char kSectionSign = '\xA7';
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether the number that ends before at (blanks passed over) is exactly 1.
+bool NumberBeforeIsOne(std::string_view text, size_t at) {
+    size_t end = at;
+    while (end > 0 && text[end - 1] == ' ') --end;
+    size_t start = end;
+    while (start > 0 && (IsAsciiDigit(text[start - 1]) || text[start - 1] == '.' || text[start - 1] == ',')) --start;
+    return text.substr(start, end - start) == "1";
+}
+
+void ReadSignWords(std::string& text) {
+    if (text.find_first_of("\xB0\xA2\xA7") == std::string::npos) return;
+    std::string result;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == kDegreeSign || c == kCentSign) {
+            const bool one = NumberBeforeIsOne(text, k);
+            result += c == kDegreeSign ? (one ? " degree" : " degrees") : (one ? " cent" : " cents");
+            if (k + 1 < text.size() && (IsAsciiLetter(text[k + 1]) || IsAsciiDigit(text[k + 1]))) result += ' ';
+        } else if (c == kSectionSign) {
+            const bool two = k + 1 < text.size() && text[k + 1] == kSectionSign;
+            result += two ? " sections " : " section ";
+            if (two) ++k;
+        } else {
+            result += c;
+        }
+    }
+    text = std::move(result);
+    RewriteAll(text, "  ", " ");
+}
 
 bool Contains(std::string_view text, std::string_view pattern) {
     return text.find(pattern) != std::string_view::npos;
@@ -126,8 +180,14 @@ void RewriteParagraphText(std::string& text) {
     }
     DeleteSeparatorRuns(text);
     ShortenPunctuationRuns(text);
-    if (text.size() <= kMaxGrowingTextLength)
+    if (text.size() <= kMaxGrowingTextLength) {
         for (const Replacement& r : kSymbolWords) RewriteAll(text, r.first, r.second);
+        ReadSignWords(text);
+        if (Contains(text, "Wi-") || Contains(text, "WI-") || Contains(text, "WiFi"))
+            for (const Replacement& r : kTradeWords) RewriteAll(text, r.first, r.second);
+        if (Contains(text, "Fed. R. "))
+            for (const Replacement& r : kCitationWords) RewriteAll(text, r.first, r.second);
+    }
     SpaceParentheses(text);
     // A run of periods that was left whole gets a blank after its first three.
     // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.

@@ -32,6 +32,7 @@ void ResetContext(NormaliserContext& context, std::string& output) {
     context.pendingLongLine = PendingLongLine{};
     context.asteriskRun = 0;
     context.currentHeaderKeyword = 0;
+    context.paragraphSplitForRoom = 0;
 }
 
 void RemoveCarriageReturns(std::string& line) { std::erase(line, '\r'); }
@@ -179,7 +180,13 @@ uint16_t NormaliseMailLine(NormaliserContext& context) {
         work = context.currentLine;
         return NormaliseParagraph(context);
     }
-    if (!work.empty() && NormaliseParagraph(context) == kOutOfMemory) return kOutOfMemory;
+    // A line that joins the text goes on with the sentence the full paragraph left open.
+    if (!work.empty()) {
+        context.paragraphSplitForRoom = code == kMailBodyText ? 1 : 0;
+        const uint16_t result = NormaliseParagraph(context);
+        context.paragraphSplitForRoom = 0;
+        if (result == kOutOfMemory) return kOutOfMemory;
+    }
     return ActOnMailCode(context, code);
 }
 

@@ -16,7 +16,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Digits in parentheses at the 1-based position p lose their parentheses: "(617)" becomes
 // " 617 ". A dash after the closing parenthesis of three digits, before more digits, goes with
-// it: in (617)-555-1234 it joins the area code to the number and is no minus sign.
+// it: in (617)-555-1234 it joins the area code to the number and is no minus sign; so does the
+// blank of (617) 555-1234 before a dashed number.
 void OpenDigitsInParentheses(std::string& text, size_t p) {
     const size_t at = p - 1;
     if (at >= text.size() || text[at] != '(' || text.size() < p + 4) return;
@@ -33,6 +34,16 @@ void OpenDigitsInParentheses(std::string& text, size_t p) {
     size_t after = close + 1;
     const size_t dash = after < text.size() && text[after] == ' ' ? after + 1 : after;
     if (close - at == 4 && dash + 1 < text.size() && text[dash] == '-' && IsDigit(text[dash + 1])) after = dash + 1;
+    // An area code in parentheses before a blank and more digits is joined to them by a dash, as
+    // the telephone reader expects of the groups of a number.
+    const bool areaCode = close - at == 4 && after + 5 < text.size() && text[after] == ' ' &&
+                          IsDigit(text[after + 1]) && IsDigit(text[after + 2]) && IsDigit(text[after + 3]) &&
+                          (text[after + 4] == '-' || text[after + 4] == '.') && IsDigit(text[after + 5]);
+    if (areaCode) {
+        text = text.substr(0, at) + ' ' + text.substr(at + 1, close - at - 1) + '-' + text.substr(after + 1);
+        RewriteAll(text, "  ", " ");
+        return;
+    }
     text = text.substr(0, at) + ' ' + text.substr(at + 1, close - at - 1) + ' ' + text.substr(after);
     RewriteAll(text, "  ", " ");
 }
@@ -43,6 +54,7 @@ void ClearWord(WordTable& words, int w) {
     words.trailing[w].clear();
     words.delimiter[w].clear();
     words.leading[w].clear();
+    words.currency[w].clear();
     words.endsWithPeriod[w] = 0;
     words.lowerInitial[w] = 0;
     words.capitalised[w] = 0;

@@ -78,18 +78,51 @@ bool ReadsAsMinus(const NormaliserContext& context, int i) {
     return words.isNumber[i + 1] || StartsWith(words.text[i + 1], "$") || (!next.empty() && next.back() == '%');
 }
 
-bool IsRatio(std::string_view reading) {
-    return Contains(reading, ":") && reading.find_first_not_of("0123456789:.,") == std::string_view::npos;
+// Words that make a colon between numbers a ratio (a 3:1 ratio, odds of 5:2). Without one, a
+// colon before two digits is a time (a race in 38:42) and is left as it is written; before any
+// other field it is a ratio or a score (won 2:1).
+constexpr std::string_view kRatioWordList = "#ratio#ratios#odds#scale#proportion#proportions#mix#mixture#aspect#";
+constexpr int kRatioWordReach = 2;
+
+bool IsRatio(const NormaliserContext& context, int i, std::string_view reading) {
+    if (!Contains(reading, ":") || reading.find_first_not_of("0123456789:.,") != std::string_view::npos) return false;
+    bool timeField = false;
+    for (size_t colon = reading.find(':'); colon != std::string_view::npos; colon = reading.find(':', colon + 1)) {
+        size_t digits = 0;
+        while (colon + 1 + digits < reading.size() && reading[colon + 1 + digits] >= '0' &&
+               reading[colon + 1 + digits] <= '9')
+            ++digits;
+        if (digits == 2) timeField = true;
+    }
+    if (!timeField) return true;
+    for (int k = std::max(1, i - kRatioWordReach); k <= std::min(int(context.wordCount), i + kRatioWordReach); ++k) {
+        if (k != i && FindSubstring(kRatioWordList, "#" + LowerCased(WordWithoutTrailing(context.words, k)) + "#"))
+            return true;
+    }
+    return false;
 }
 
 bool EndsSentence(std::string_view trailing) { return trailing.find_first_of(".?!:") != std::string_view::npos; }
 
-// A capital A after a capitalised word names the letter (Vitamin A), unless that word ended a
-// sentence.
+// Words that a letter names a member of: Vitamin A, Type A, Plan A, Exhibit A.
+constexpr std::string_view kLetterLabelList =
+    "#vitamin#type#plan#grade#class#exhibit#appendix#annex#schedule#section#part#group#category#tier#"
+    "level#row#gate#block#building#room#wing#zone#phase#step#form#table#figure#item#unit#option#model#"
+    "series#team#side#hepatitis#track#channel#lot#box#column#platform#terminal#hall#floor#suite#"
+    "apartment#apt#division#sector#area#stage#pool#lane#line#company#squad#project#article#chapter#"
+    "volume#book#disc#disk#drive#port#cell#sample#patient#subject#person#country#city#point#route#"
+    "exit#door#entrance#bay#dock#pier#field#court#ward#size#batch#version#league#division#list#";
+
+// A capital A after a capitalised word names the letter when that word is a label (Vitamin A,
+// Plan A), or when the A closes the phrase (Exhibit A.); before a word it is the article even in
+// title case (On Monday A man came, Chapter 3 - A New Beginning). No A after a sentence end is
+// a letter.
 bool IsLetterA(const NormaliserContext& context, int i) {
     const WordTable& words = context.words;
-    return words.text[i] == "A" && i > 1 && (words.capitalised[i - 1] || words.allCapitals[i - 1]) &&
-           !EndsSentence(words.trailing[i - 1]);
+    if (WordWithoutTrailing(words, i) != "A" || i <= 1 || EndsSentence(words.trailing[i - 1])) return false;
+    if (!words.capitalised[i - 1] && !words.allCapitals[i - 1]) return false;
+    const std::string label = "#" + LowerCased(WordWithoutTrailing(words, i - 1)) + "#";
+    return FindSubstring(kLetterLabelList, label) || i == context.wordCount || !words.trailing[i].empty();
 }
 
 // A row whose key is the word, or whose key's first word is (compared in lower case), or whose
@@ -170,7 +203,7 @@ void ReadWord(NormaliserContext& context, int i, ParagraphReading& paragraph, ui
         ReadClockTime(context, i);
         return;
     }
-    if (IsRatio(reading)) {
+    if (IsRatio(context, i, reading)) {
         ReplaceEach(reading, ":", " to ");
         return;
     }
@@ -178,7 +211,7 @@ void ReadWord(NormaliserContext& context, int i, ParagraphReading& paragraph, ui
         paragraph.quotationOpen = 0;
     StripWordPunctuation(context);
     if (IsLetterA(context, i)) {
-        reading = "aye";
+        reading = "aye" + words.trailing[i];
         return;
     }
     if (i > 2 && words.text[i - 1] == "dot") return;

@@ -1,5 +1,6 @@
 // Clock times h:mm and h:mm:ss: 10:00 before am or pm reads 10 pm, 10:30:05 reads 10 hours,
-// 30 minutes, 5 seconds, or 10:30 and 5 seconds before am, pm, a weekday or a time zone.
+// 30 minutes, 5 seconds (1 hour, 1 minute, 1 second), or 10:30 and 5 seconds before am, pm, a
+// weekday or a time zone. A leading zero of the hours is not read (07:30 reads 7:30).
 // Whatever follows the time in the word (its punctuation) is kept after the reading; a word
 // without the shape of a time is left as it is.
 #include "engine/preproc/readers/clock_times.h"
@@ -11,6 +12,20 @@
 #include "engine/preproc/readers/word_views.h"
 
 using namespace word_views;
+
+namespace {
+
+// The hours as said: a leading zero is not read (07:30 is seven thirty); 00 stays.
+std::string SpokenHours(const std::string& hours) {
+    return hours.size() == 2 && hours[0] == '0' && hours[1] != '0' ? hours.substr(1) : hours;
+}
+
+// "1 hour" but "2 hours".
+std::string Count(const std::string& value, const char* unit) {
+    return value + " " + unit + (value == "1" ? "" : "s");
+}
+
+}  // namespace
 
 void ReadClockTime(NormaliserContext& c, int i) {
     const std::string word = c.currentWord;
@@ -27,7 +42,7 @@ void ReadClockTime(NormaliserContext& c, int i) {
     if (word.ends_with('.')) c.currentHadPeriod = 1;
     c.currentWord = time;
 
-    const std::string hours = time.substr(0, firstColon);
+    const std::string hours = SpokenHours(time.substr(0, firstColon));
     std::string minutes = time.substr(firstColon + 1, 2);
     std::string reading;
     if (withSeconds) {
@@ -35,13 +50,13 @@ void ReadClockTime(NormaliserContext& c, int i) {
         if (seconds.starts_with('0')) seconds.erase(0, 1);
         const std::string_view nextTag = TagOf(c, i + 1);
         if (nextTag == "ampm" || nextTag == "weekday" || nextTag == "time") {
-            reading = time.substr(0, minutesEnd) + " and " + seconds + " seconds";
+            reading = hours + ":" + minutes + " and " + Count(seconds, "second");
         } else {
             if (minutes.starts_with('0')) minutes.erase(0, 1);
-            reading = hours + " hours, " + minutes + " minutes, " + seconds + " seconds ";
+            reading = Count(hours, "hour") + ", " + Count(minutes, "minute") + ", " + Count(seconds, "second") + " ";
         }
     } else {
-        reading = minutes == "00" && TagOf(c, i + 1) == "ampm" ? hours : time;
+        reading = minutes == "00" && TagOf(c, i + 1) == "ampm" ? hours : hours + ":" + minutes;
     }
     c.replacementText = TrimTrailingSpaces(reading) + rest;
 }

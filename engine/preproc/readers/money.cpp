@@ -2,12 +2,15 @@
 // follows the number ("dollar" for one dollar and before a noun: a 5 dollar bill), or the
 // magnitude word after it (5 million dollars); cents follow the dollars, K, M and B suffixes
 // become thousands, millions and billions, long amounts get thousands commas, and "US" reads
-// "U.S.". Every working string is built whole; positions never leave the word.
+// "U.S.". An amount written with the pound, yen or euro sign is read the same way in its own
+// currency. Every working string is built whole; positions never leave the word.
 #include "engine/preproc/readers/money.h"
 
 #include <string>
 #include <string_view>
 
+#include "engine/preproc/paragraph_phases.h"
+#include "engine/preproc/rules/modified_nouns.h"
 #include "engine/preproc/rules/part_of_speech_lists.h"
 #include "engine/preproc/readers/word_views.h"
 
@@ -107,16 +110,20 @@ bool IsOneDollar(std::string_view entry, std::string_view trailing) {
     return entry == "$1" || (entry.starts_with("$1.") && entry.size() == 5 && AllDigits(entry.substr(3)));
 }
 
-// A noun follows the carrier: "dollar" stays singular (a 5 dollar bill).
+// A noun the amount modifies follows the carrier: "dollar" stays singular (a 5 dollar bill),
+// where any other word keeps the plural (40 dollars yesterday).
 bool NounFollows(const NormaliserContext& c, int t, std::string_view entry) {
     if (t >= c.wordCount || !c.words.trailing[t].empty() || !c.words.delimiter[t].empty()) return false;
     if (entry.find("to") != std::string_view::npos || entry.find("per") != std::string_view::npos) return false;
-    const std::string& next = c.words.text[t + 1];
-    if (next.find_first_of("&+-/([") != std::string::npos || !c.words.leading[t + 1].empty() || next == "per")
+    // In-band commands between the amount and its noun are passed over.
+    int n = t + 1;
+    while (n < c.wordCount && IsEscapePlaceholder(c.words.text[n])) ++n;
+    const std::string& next = c.words.text[n];
+    if (next.find_first_of("&+-/([") != std::string::npos || !c.words.leading[n].empty() || next == "per")
         return false;
-    const std::string key = KeyWord(c, t + 1);
-    return !InWordList(kComparativeWordList, key) && !Bare(c, t + 1).starts_with('$') &&
-           !InMoneyPartOfSpeechLists(key);
+    const std::string key = KeyWord(c, n);
+    return !InWordList(kComparativeWordList, key) && !Bare(c, n).starts_with('$') &&
+           !InMoneyPartOfSpeechLists(key) && IsModifiedNoun(key);
 }
 
 // Letters glued to the number: US5 dollars reads 5 US dollars, 5m dollars 5 m dollars.
@@ -176,6 +183,45 @@ std::string SayHundreds(const std::string& r) {
     return r.substr(0, 1) + "00 " + tens + r.substr(3);
 }
 
+// The words of a currency other than the dollar, plural and singular, for the dollar and the cent.
+struct CurrencyWords {
+    const char* name;
+    const char* dollars;
+    const char* dollar;
+    const char* cents;
+    const char* cent;
+};
+constexpr CurrencyWords kCurrencyWords[] = {
+    {"pound", "pounds", "pound", "pence", "penny"},
+    {"yen", "yen", "yen", "sen", "sen"},
+    {"euro", "euros", "euro", "cents", "cent"},
+};
+
+// The dollar and cent words of reading as those of the currency.
+void NameCurrency(std::string& reading, std::string_view currency) {
+    for (const CurrencyWords& w : kCurrencyWords) {
+        if (currency != w.name) continue;
+        ReplaceAll(reading, "dollars", w.dollars);
+        ReplaceAll(reading, "dollar", w.dollar);
+        ReplaceAll(reading, "cents", w.cents);
+        ReplaceAll(reading, " cent", std::string(" ") + w.cent);
+        return;
+    }
+}
+
+// A currency prefix glued to an amount whose dollar word a magnitude word carries (US$76.3
+// trillion): the prefix goes before the dollar word, 76.3 trillion US dollars.
+void MovePrefixToCarrier(NormaliserContext& c, std::string& r, int t) {
+    size_t letters = 0;
+    while (letters < r.size() && IsLetter(r[letters])) ++letters;
+    if (letters == 0 || letters == r.size()) return;
+    const std::string prefix = r.substr(0, letters);
+    r.erase(0, letters);
+    std::string& carrier = c.words.text[t];
+    const size_t at = carrier.find(" dollar");
+    if (at != std::string::npos) carrier.insert(at, " " + (prefix == "US" ? std::string("U.S.") : prefix));
+}
+
 }  // namespace
 
 void ReadMoneyAmount(NormaliserContext& c, int i) {
@@ -196,6 +242,7 @@ void ReadMoneyAmount(NormaliserContext& c, int i) {
             ReplaceAll(c.words.text[t], "dollars", "dollar");
         }
     }
+    if (t != i) MovePrefixToCarrier(c, r, t);
     r = SeparateLetters(r);
 
     const size_t blank = r.find(' ');
@@ -224,5 +271,11 @@ void ReadMoneyAmount(NormaliserContext& c, int i) {
     const size_t entryBlank = entry.find(' ');
     std::string reading = r + (entryBlank == std::string::npos ? std::string() : entry.substr(entryBlank));
     ReplaceAll(reading, "US", "U.S.");
+    const std::string& currency = c.words.currency[i];
+    if (!currency.empty()) {
+        NameCurrency(reading, currency);
+        NameCurrency(c.currentWord, currency);
+        if (t != i) NameCurrency(c.words.text[t], currency);
+    }
     c.replacementText = reading;
 }

@@ -48,6 +48,26 @@ bool IsPhoneCue(std::string_view w) {
     return w.starts_with("tel") || w.starts_with("ph") || w == "fax" || w == "call";
 }
 
+// A cue word among the few words before word i (call, phone, fax, tel., ph.).
+constexpr int kPhoneCueReach = 3;
+bool CueWordBefore(const NormaliserContext& c, int i) {
+    for (int k = i - 1; k >= 1 && k >= i - kPhoneCueReach; --k) {
+        const std::string w = LowerCased(Bare(c, k));
+        if (IsPhoneCue(w) || w == "phone" || w == "cell" || w == "mobile") return true;
+    }
+    return false;
+}
+
+// Digit groups with blanks alone between them are a telephone number only with evidence: a dash
+// or a dot between the groups, an area code in parentheses, or a cue word before them. Without
+// it, 483 (1954) is a page and a year.
+bool HasPhoneEvidence(const NormaliserContext& c, int i, int k) {
+    const std::string_view delimiter = DelimiterOf(c, k);
+    if (delimiter == "-" || delimiter == ".") return true;
+    if (c.words.leading[k].find('(') != std::string::npos || c.words.text[k].starts_with('(')) return true;
+    return CueWordBefore(c, i);
+}
+
 // Today's area codes: three digits, the first 2 to 9.
 bool IsAreaCode(std::string_view s) { return s.size() == 3 && AllDigits(s) && s[0] >= '2' && s[0] <= '9'; }
 
@@ -133,6 +153,7 @@ void ReadAreaCodeNumber(NormaliserContext& c, int i, uint16_t& handled) {
         k = i + 1;
     }
     if (!(k <= n && c.words.text[k].size() == 3 && c.words.trailing[k].empty())) return;
+    if (!HasPhoneEvidence(c, i, k)) return;
     if (k + 2 <= n) {
         if (!c.words.isNumber[k + 1]) return;
         if (c.words.text[k + 1].size() == 3 && c.words.trailing[k + 1].empty() && c.words.isNumber[k + 2] &&

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/preproc/readers/word_views.h"
+#include "engine/preproc/rules/part_of_speech_lists.h"
 #include "platform/gcc_false_positive.h"
 
 using namespace word_views;
@@ -75,6 +76,22 @@ void AcceptRange(NormaliserContext& c, int i, uint16_t& handled) {
     c.replacementText += RangeWord(c, i);
 }
 
+// Two short whole numbers that no test above made a range: a score, a vote or opening hours,
+// read with "to" whichever is larger (won 5-3, voted 7-2, open 9-5, Rooms 101-105). A member with
+// a leading zero or more than three digits, or a third number joined on, is some other code.
+constexpr size_t kScoreDigits = 3;
+bool IsPlainScoreMember(std::string_view s) {
+    return !s.empty() && s.size() <= kScoreDigits && AllDigits(s) && !(s.size() > 1 && s[0] == '0');
+}
+
+bool IsScorePair(const NormaliserContext& c, int i, int j, std::string_view b) {
+    if (!IsPlainScoreMember(c.words.text[i]) || !IsPlainScoreMember(b) || TagOf(c, i) == "year") return false;
+    const std::string_view before = DelimiterOf(c, i - 1);
+    const std::string_view after = DelimiterOf(c, j);
+    if (before == "-" || before == "/" || before == "." || after == "-" || after == "/") return false;
+    return !(IsNumberWord(c, i - 1) && before.empty() && c.words.trailing[i - 1].empty());
+}
+
 }  // namespace
 
 std::string RangeWord(const NormaliserContext& c, int i) {
@@ -139,11 +156,16 @@ void DetectNumberRange(NormaliserContext& c, int i, uint16_t& handled) {
     };
 
     Verdict v = judge();
+    // A pair the tests leave undecided may be a score; one they judged (10-5 years) is not, but a
+    // unit they saw in a function word is none (lost 98-95 in overtime).
+    const bool functionWordNext = InPartOfSpeechLists(LowerCased(StripTrailingMarks(next, kMemberMarks)));
+    const bool undecided = (v == Verdict::kNotRange || (v == Verdict::kCheck && functionWordNext)) &&
+                           nextTag != "bcad" && nextTag != "ampm";
     if (v == Verdict::kCheck) {
         v = Verdict::kNotRange;
         if (x < y && (TagOf(c, i) != "roman" || TagOf(c, j) == "roman")) v = Verdict::kRange;
     }
-    if (v != Verdict::kRange) return;
+    if (v != Verdict::kRange && !(undecided && IsScorePair(c, i, j, b))) return;
     handled = 1;
     EmptyDashWord(c, i);
 }
@@ -237,11 +259,16 @@ void ReadRangeWithUnits(NormaliserContext& c, int i, uint16_t& handled) {
     AcceptRange(c, i, handled);
     if (kind != "$" && kind != "#") return;
     const char sign = kind[0];
+    // The second member takes the sign, and the currency it stands for (5 to 10 pounds).
+    int member = 0;
     if (IsNumberWord(c, i + 1) && !c.words.text[i + 1].starts_with(sign)) {
-        c.words.text[i + 1] = sign + c.words.text[i + 1];
+        member = i + 1;
     } else if (TextOf(c, i + 1).empty() && IsNumberWord(c, i + 2) && !c.words.text[i + 2].starts_with(sign)) {
-        c.words.text[i + 2] = sign + c.words.text[i + 2];
+        member = i + 2;
     }
+    if (member == 0) return;
+    c.words.text[member] = sign + c.words.text[member];
+    if (sign == '$') c.words.currency[member] = c.words.currency[i];
 }
 
 // A word that multiplies the number before it: the class numod, or a magnitude word of the

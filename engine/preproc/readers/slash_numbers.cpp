@@ -127,9 +127,16 @@ SlashReading JudgeFractionOrDate(const NormaliserContext& c, int i, bool mixed, 
     return EventKeyAfter(c, i, n).empty() ? SlashReading::kFraction : SlashReading::kDateCandidate;
 }
 
-// A possible month/day pair is read as a date only with a weekday, a time or an event beside it.
+// Words before a month and a day that make the pair a date (RSVP by 12/1, due 04/01).
+constexpr std::string_view kDateWordList =
+    "#by#on#due#until#till#thru#through#since#before#after#starting#beginning#effective#expires#dated#";
+
+// A possible month/day pair is read as a date only with a weekday, a time, an event or a date word
+// beside it, or when both are written with two digits (04/01).
 bool IsDate(const NormaliserContext& c, int i, int64_t month, int64_t day, const Neighbours& n) {
     if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+    if (InWordList(kDateWordList, n.prev1)) return true;
+    if (Bare(c, i).size() == 2 && Bare(c, i + 1).size() == 2 && Bare(c, i).starts_with('0')) return true;
     const auto tag = [&](int k) { return TagOf(c, k); };
     if (tag(i - 1) == "weekday" || tag(i + 2) == "weekday") return true;
     if (Exists(c, i - 1) && (tag(i - 1) == "ampm" || tag(i - 1) == "time" || n.prev1 == "o'clock") &&
@@ -161,6 +168,7 @@ SlashReading ChooseReading(std::string_view a, std::string& d, int64_t numerator
     if (denominator == 100 || denominator == 1000) return SlashReading::kFraction;
     if (denominator > 100) return SlashReading::kSlash;
     if (d.size() > 1 && d.starts_with('0')) {
+        if (numerator >= 1 && numerator <= 12 && denominator >= 1) return SlashReading::kDateCandidate;
         d = "oh " + d.substr(1);
         return SlashReading::kComma;
     }
@@ -292,6 +300,7 @@ void ReadSlashNumber(NormaliserContext& c, int i, std::string& status) {
             status = "DATEFLAG";
             return;
         case SlashReading::kComma:
+            if (d.size() > 1 && d.starts_with('0')) d = "oh " + d.substr(1);
             d = ", " + d + nextTrailing;
             break;
         case SlashReading::kSlash:
@@ -311,12 +320,16 @@ void ReadSlashNumber(NormaliserContext& c, int i, std::string& status) {
 
 void ReadNumericDate(NormaliserContext& c, int i, uint16_t& handled) {
     if (!Exists(c, i) || !Exists(c, i + 2)) return;
+    // Year first, as 2023-11-14 is written: a year of four digits, then the month and the day.
+    const bool yearFirst = c.words.text[i].size() == 4 && AllDigits(c.words.text[i]);
     const std::string& third = c.words.text[i + 2];
-    std::string year = third.substr(0, 1);
-    for (size_t k = 1; k < third.size() && IsDigit(third[k]); ++k) year += third[k];
-    const int64_t month = LeadingValue(c.words.text[i]);
-    const int64_t day = LeadingValue(c.words.text[i + 1]);
-    if (c.words.text[i].size() > 2 || c.words.text[i + 1].size() > 2) return;
+    std::string year = yearFirst ? c.words.text[i] : third.substr(0, 1);
+    for (size_t k = 1; !yearFirst && k < third.size() && IsDigit(third[k]); ++k) year += third[k];
+    const std::string& monthText = c.words.text[yearFirst ? i + 1 : i];
+    const std::string dayText(yearFirst ? Bare(c, i + 2) : std::string_view(c.words.text[i + 1]));
+    const int64_t month = LeadingValue(monthText);
+    const int64_t day = LeadingValue(dayText);
+    if (monthText.size() > 2 || dayText.size() > 2) return;
     if (year.size() != 1 && year.size() != 2 && year.size() != 4) return;
     if (month < 1 || month > 12 || day < 1 || day > 31) return;
     // Two-digit years fall in 1950-2049.
@@ -327,6 +340,7 @@ void ReadNumericDate(NormaliserContext& c, int i, uint16_t& handled) {
     SV_GCC_FALSE_POSITIVE_END
     const std::string trailing = c.words.trailing[i + 2];
     c.replacementText = std::string(kMonthNameTable[month]) + " ";
+    if (yearFirst) c.words.text[i + 1] = dayText;
     MakeDayOrdinal(c, (i + 1));
     c.replacementText += c.words.text[i + 1] + ", " + century + year + trailing + (trailing.empty() ? "" : " ");
     c.words.text[i + 1].clear();

@@ -90,6 +90,8 @@ void CheckEraAbbreviation(NormaliserContext& context, int word, uint16_t& accept
     const std::string& era = context.currentWord;
     if (era.size() == 1 || !IsNumberWord(context, word - 1)) return;
     if (era == "bc" || era == "b.c" || era == "ad" || era == "a.d") accepted = 1;
+    // The common era, written as an era is (100 CE, 300 BCE).
+    if (era == "ce" || era == "c.e" || era == "bce" || era == "b.c.e") accepted = 1;
 }
 
 void CheckFirstNameAbbreviation(NormaliserContext& context, int word, uint16_t& accepted) {

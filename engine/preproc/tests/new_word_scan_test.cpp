@@ -26,7 +26,7 @@ TEST(NewWordScan, CutsAndRewritesWordsAsTheyAreCut) {
         {"a,b and 2,000", "a, b and 2,000."},
         {"the dataBase of McDonald at 5kHz with iPOD", "the data Base of McDonald at 5 kilo Hertz with i-POD"},
         // units and prefixes glued to numbers
-        {"so 5mph 10km 1990s 1st 4th", "so 5 miles per hour 10 kilometer 1990s 1st 4th."},
+        {"so 5mph 10km 1990s 1st 4th", "so 5 miles per hour 10 kilometers 1990s 1st 4th."},
         {"meet mar15 at apt5", "meet mar 15 at Apartment 5."},
         // dollars and pounds
         {"pay $5K or $ 20 or US$5", "pay 5,000 dollars or 20 dollars or 5 U.S. dollars"},

@@ -58,6 +58,18 @@ TEST(PreprocessText, ParagraphsGatherFromLinesUntilAnEmptyLineOrAFullParagraph) 
     }
 }
 
+TEST(PreprocessText, AParagraphSplitForRoomKeepsItsSentenceOpen) {
+    std::string text;
+    const std::string line = "and the quick brown fox jumps over the lazy dog again while\n";
+    for (int k = 0; k < 18; ++k) text += line;
+    text += "it rains.\n";
+    std::string all;
+    for (const std::string& l : OutputLines(Normalised(text))) all += l + " ";
+    EXPECT_EQ(all.find("while."), std::string::npos) << all;
+    EXPECT_EQ(all.find('.'), all.rfind('.')) << all;
+    EXPECT_NE(all.find("it rains."), std::string::npos) << all;
+}
+
 TEST(PreprocessText, SettingsPrefixAndInBandCommandsSurviveByteForByte) {
     const std::string prefix = "\x1B[9V\x1B[16a\x1B[250r\x1B[200p\x1B[4X\x1B[2c\n";
     const std::string output =

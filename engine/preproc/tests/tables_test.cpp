@@ -45,6 +45,15 @@ void ExpectRanges(RowRange (*rowsFor)(char), const Ranges& expected) {
     }
 }
 
+// The units added to the source lists, each written as it stands after its number: cc, g, L,
+// mL, mW, MW, nm, Wh, A, V; and the other added rows by tag: the zones pt, et, ct, mt, the eras
+// ce, bce, and YoY, QoQ.
+constexpr int kAddedUnitRows = 10;
+constexpr int kAddedZoneRows = 4;
+constexpr int kAddedEraRows = 2;
+constexpr int kAddedGeneralRows = 2;
+constexpr int kAddedRows = kAddedUnitRows + kAddedZoneRows + kAddedEraRows + kAddedGeneralRows;
+
 TEST(AbbreviationDictionary, RowsPerTag) {
     const std::map<std::string_view, int> expected = {
         {"city", 271}, {"genl", 119}, {"state3", 61}, {"street", 45}, {"state2", 41}, {"title3", 39},
@@ -57,22 +66,26 @@ TEST(AbbreviationDictionary, RowsPerTag) {
     std::map<std::string_view, int> counted;
     for (const AbbreviationEntry& row : AbbreviationDictionary) ++counted[row.tag];
     --counted["measure2"];  // "h", the unit of km/h, added to the source lists
+    counted["measure3"] -= kAddedUnitRows;  // units written in their own case (mL, nm, Wh)
+    counted["time"] -= kAddedZoneRows;
+    counted["bcad"] -= kAddedEraRows;
+    counted["genl"] -= kAddedGeneralRows;
     EXPECT_EQ(counted, expected);
-    EXPECT_EQ(AbbreviationDictionary.size(), 902u + 1);
+    EXPECT_EQ(AbbreviationDictionary.size(), 902u + 1 + kAddedRows);
     EXPECT_EQ(AbbreviationDictionary[0].key, "#");
     EXPECT_EQ(AbbreviationDictionary[0].expansion, "number");
     EXPECT_EQ(AbbreviationDictionary[0].tag, "range");
 }
 
 TEST(AbbreviationDictionary, RowRangesPerInitial) {
-    // The source lists' ranges, and the row "h" added.
+    // The source lists' ranges, and the row "h" and the unit rows added.
     const Ranges expected = ShiftedBy({
         {'a', {1, 66}}, {'b', {67, 112}}, {'c', {113, 182}}, {'d', {183, 211}}, {'e', {212, 237}},
         {'f', {238, 263}}, {'g', {264, 291}}, {'h', {292, 317}}, {'i', {318, 340}}, {'j', {341, 351}},
         {'k', {352, 370}}, {'l', {371, 409}}, {'m', {410, 487}}, {'n', {488, 563}}, {'o', {564, 583}},
         {'p', {584, 639}}, {'q', {640, 648}}, {'r', {649, 669}}, {'s', {670, 792}}, {'t', {793, 824}},
         {'u', {825, 830}}, {'v', {831, 843}}, {'w', {844, 882}}, {'x', {883, 885}}, {'y', {886, 901}},
-    }, {'h'});
+    }, {'h', 'c', 'g', 'l', 'm', 'm', 'm', 'n', 'w', 'a', 'v', 'p', 'e', 'c', 'm', 'c', 'b', 'y', 'q'});
     ExpectRanges(AbbreviationRowsFor, expected);
     EXPECT_GT(AbbreviationRowsFor('A').first, AbbreviationRowsFor('A').last);  // capitals get no rows
     for (char other : {'5', '{', '$', '\0', char(0xE9)}) {

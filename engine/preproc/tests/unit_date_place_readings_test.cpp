@@ -36,9 +36,9 @@ TEST(UnitReadings, LowerCasePrefixesRatesAndFreeSpace) {
         {"It is $5 per lb. here.", "It is 5 dollars per pound here."},
         {"It did 30 miles per gal. there.", "It did 30 miles per gallon there."},
         {"It has 10 MB free", "It has 10 megabytes free."},
-        // A lone h is no unit without a slash; glued words are still cut.
+        // A lone h is a unit only after a slash or a number; glued words are still cut.
         {"Plan H is it.", "Plan H is it."},
-        {"It took 5 h now.", "It took 5 h now."},
+        {"It took 5 h now.", "It took 5 hours now."},
         {"A dataBase here.", "A data Base here."},
     });
 }

@@ -34,8 +34,22 @@ constexpr char kNormalisedTextClose[] = "\x1B[7N\x1B[8N";
 constexpr uint32_t kPullReadyWaitMs = 100;
 constexpr uint16_t kEndOfSpeechCallbackType = TTS_CALLBACK_END_OF_SPEECH;
 
-// The bytes above 127 that intelligent preprocessing keeps: ’ £ ¥ © ®.
-bool KeepsHighByte(uint8_t b) { return b == 146 || b == 163 || b == 165 || b == 169 || b == 174; }
+// The bytes above 127 that intelligent preprocessing keeps: the Windows-1252 letters (the text
+// rules read them as intelligent preprocessing off does), and the signs € ’ ¢ £ ¥ § © ® °.
+constexpr uint8_t kKeptSigns[] = {0x80, 0x92, 0xA2, 0xA3, 0xA5, 0xA7, 0xA9, 0xAE, 0xB0};
+constexpr uint8_t kKeptLetters[] = {0x8A, 0x8C, 0x8E, 0x9A, 0x9C, 0x9E, 0x9F};
+constexpr uint8_t kFirstLatinLetter = 0xC0;
+constexpr uint8_t kMultiplicationSign = 0xD7;
+constexpr uint8_t kDivisionSign = 0xF7;
+
+bool KeepsHighByte(uint8_t b) {
+    if (b >= kFirstLatinLetter) return b != kMultiplicationSign && b != kDivisionSign;
+    for (uint8_t kept : kKeptSigns)
+        if (b == kept) return true;
+    for (uint8_t kept : kKeptLetters)
+        if (b == kept) return true;
+    return false;
+}
 
 thread_local const EngineInstance* t_workerOf = nullptr;
 thread_local bool t_stopAskedFromCallback = false;

@@ -23,8 +23,8 @@ inline constexpr uint8_t kStopNone = 0;
 inline constexpr uint8_t kStopFromCallback = 1;
 inline constexpr uint8_t kStopAwaited = 2;
 
-// The bytes every byte of 128 or more becomes in intelligent preprocessing, except 146, 163,
-// 165, 169 and 174.
+// Blanks every byte of 128 or more for intelligent preprocessing, except the Windows-1252
+// letters and the signs the preprocessor or the text rules read (€ ’ ¢ £ ¥ § © ® °).
 void MaskHighCharacters(char* text);
 
 // A text ready to queue or synthesise: the settings prefix, the caller's text in Windows-1252 and,

@@ -172,9 +172,9 @@ TEST(SpeakText, IntelligentPreprocessingBracketsTheText) {
     EXPECT_EQ(texts[0].rfind("\x1B[7F\x1B[8F", 0), 0u);
     EXPECT_NE(texts[0].find("\x1B[4X"), std::string::npos);
     EXPECT_EQ(texts[0].substr(texts[0].size() - 8), "\x1B[7N\x1B[8N");
-    // Converted to Windows-1252, then the high bytes masked except the pound sign; the
-    // preprocessor collapses the two blanks.
-    EXPECT_NE(texts[0].find("Caf \xA3" "5"), std::string::npos);
+    // Converted to Windows-1252; the letter and the pound sign are kept for the readers.
+    EXPECT_NE(texts[0].find("Caf\xE9 "), std::string::npos);
+    EXPECT_EQ(texts[0].find("Caf "), std::string::npos);
     EXPECT_EQ(tts_Stop(h), TTS_OK);
     EXPECT_EQ(tts_Close(h), TTS_OK);
 }

@@ -142,7 +142,7 @@ TEST(RangeReaders, AnEraAfterThePairReadsEitherWay) {
 TEST(NumberReaders, MalformedWordsAreLeftForTheNextReader) {
     ExpectReadings({
         {"at 12:30: now", "at 12:30: now"},
-        {"at 10:30:5 now", "10 to 30 to 5"},
+        {"at 10:30:5 now", "at 10:30:5 now"},
         {"pay $1.5,0 now", "1.5,0 dollars"},
         {"pay $ now", "pay dollars now"},
         {"1//2 now", "1 / 2 now"},

@@ -1,4 +1,5 @@
-// A zone follows a clock time (10:30 PST), a clock time and a.m./p.m. (10:30 pm PST), or, for
+// A zone follows a clock time (10:30 PST), a clock time or an hour and a.m./p.m. (10:30 pm PST,
+// 9 am ET), or, for
 // HST, a clock time and a lone "a" (11:00 a HST). A lower-case "est" is a word.
 #include "engine/preproc/rules/dates/time_zone_rule.h"
 
@@ -14,7 +15,8 @@ void CheckTimeZoneAbbreviation(NormaliserContext& context, int word, uint16_t& a
     if (zone == "est" && !context.words.allCapitals[word]) return;
     if (!Exists(context, word - 1)) return;
     const auto clockBefore = [&](int n) {
-        return TagOf(context, n) == "timenum" || (TagOf(context, n - 1) == "timenum" && TagOf(context, n) == "ampm");
+        const bool clock = TagOf(context, n - 1) == "timenum" || IsNumberWord(context, n - 1);
+        return TagOf(context, n) == "timenum" || (clock && TagOf(context, n) == "ampm");
     };
     if (clockBefore(word - 1)) {
         accepted = 1;

@@ -108,8 +108,8 @@ void CheckMeasure2Abbreviation(NormaliserContext& context, int word, uint16_t& a
     if (!Exists(context, word - 1)) return;
     const WordTable& words = context.words;
     const std::string& unit = context.currentWord;
-    // A lone h is an hour only as the denominator of a rate (km/h).
-    if (unit == "h" && DelimiterOf(context, word - 1) != "/") return;
+    // A lone h is an hour only as the denominator of a rate (km/h) or after a number (24 h).
+    if (unit == "h" && DelimiterOf(context, word - 1) != "/" && !IsNumberWord(context, word - 1)) return;
     if (unit == "p" && Exists(context, word + 1) && !TextOf(context, word + 1).empty() &&
         (TextOf(context, word + 1)[0] == 'm' || TextOf(context, word + 1)[0] == 'M'))
         return;
@@ -129,6 +129,9 @@ void CheckMeasure3Abbreviation(NormaliserContext& context, int word, uint16_t& a
     if (!Exists(context, word - 1)) return;
     // MB and mB are rows of their own: the row written as the word is judges it.
     if (context.currentWordAsWritten != context.candidateKey && IsByteOrWattKey(context.currentWordAsWritten)) return;
+    // A unit of one letter (g, L) follows a number in digits or a slash, never a word (an L).
+    if (context.candidateKey.size() == 1 && !IsNumberWord(context, word - 1) && DelimiterOf(context, word - 1) != "/")
+        return;
     if (WordCounts(context, word - 1) && context.currentWordAsWritten == context.candidateKey)
         FindMeasureNumber(context, word, accepted);
     AnalyseMeasureContext(context, word, accepted);

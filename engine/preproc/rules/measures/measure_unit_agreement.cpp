@@ -1,11 +1,13 @@
 // InflectMeasureUnit: the reading of a unit agrees with the number that governs it. 1 ft reads
-// foot and 5 ft feet; a unit before a noun stays singular (a 5 ft pole), and the look-ahead
-// passes over a modifier (5 ft long) and over a further number and unit (5 ft 3 in).
+// foot and 5 ft feet; a unit before a noun it modifies stays singular (a 5 ft pole, but 2 tbsp
+// butter), and the look-ahead passes over a modifier (5 ft long) and over a further number and
+// unit (5 ft 3 in).
 #include "engine/preproc/rules/measures/measure_unit_agreement.h"
 
 #include <string>
 #include <string_view>
 
+#include "engine/preproc/rules/modified_nouns.h"
 #include "engine/preproc/rules/part_of_speech_lists.h"
 #include "engine/preproc/readers/word_views.h"
 
@@ -18,7 +20,7 @@ struct IrregularPlural {
     const char* plural;
 };
 constexpr IrregularPlural kUnitPlurals[] = {
-    {"foot", "feet"}, {"inch", "inches"}, {"dozen", "dozen"}, {"mile per hour", "miles per hour"}};
+    {"foot", "feet"}, {"inch", "inches"}, {"dozen", "dozen"}, {"mile per hour", "miles per hour"}, {"c c", "c c"}};
 
 // The count a governing number gives, thousands commas read through (1,500 counts 1500).
 int64_t GoverningCount(std::string_view number) {
@@ -38,6 +40,16 @@ bool BreaksPhrase(const NormaliserContext& c, int n) {
     const std::string& t = c.words.text[n];
     return t == "and" || t == "or" || t == "by" || t == "x" || t == "per" ||
            t.find_first_of("&+-/([") != std::string::npos || !c.words.leading[n].empty();
+}
+
+// The unit stands before a word it modifies: a modifier such as long or sq, a scale letter
+// (5 deg. c), or a noun of a size (a 5 ft pole). Before any other word (2 tbsp butter) it is
+// the noun itself.
+bool ModifiesNextWord(const NormaliserContext& c, int next) {
+    const std::string& tag = c.words.classTag[next];
+    if (tag == "ppmod" || tag == "postmod") return true;
+    const std::string word = LowerCased(Bare(c, next));
+    return word.size() == 1 || IsModifiedNoun(word);
 }
 
 // Whether the unit at word w is used as a noun (plural) rather than before one (singular).
@@ -69,7 +81,7 @@ bool UnitTakesPlural(const NormaliserContext& c, int w) {
         // A compass direction after the unit is no noun it modifies (5 mi. north, 10 km NE).
         if (c.words.classTag[k + 1].starts_with("direction")) return true;
         if (!Exists(c, k + 2) || !c.words.isNumber[k + 1] || !c.words.classTag[k + 2].starts_with("measure"))
-            return false;
+            return !ModifiesNextWord(c, k + 1);
         k += 2;
     }
     return false;

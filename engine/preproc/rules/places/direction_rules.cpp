@@ -118,8 +118,24 @@ bool RegionFollows(NormaliserContext& c, const std::string& n1) {
     return false;
 }
 
+// A point written in capitals in a weather report: after a wind word (winds SW), or before a
+// speed (NE at 5 mph, SW 10-15 mph).
+constexpr std::string_view kWindWordList = "#wind#winds#breeze#breezes#gusts#gusting#blowing#";
+constexpr std::string_view kSpeedUnitList = "#mph#knots#kts#kt#km#kmh#kph#";
+
+bool InWindReport(const NormaliserContext& c, int w) {
+    if (!c.words.allCapitals[w]) return false;
+    if (InWordList(kWindWordList, LowerBare(c, w - 1))) return true;
+    for (int n = w + 1; n <= w + 4 && Exists(c, n); ++n) {
+        if (InWordList(kSpeedUnitList, LowerBare(c, n))) return true;
+        if (!IsNumberWord(c, n) && LowerBare(c, n) != "at" && TextOf(c, n) != "-") return false;
+    }
+    return false;
+}
+
 bool CompassPointFits(NormaliserContext& c, int w) {
     const std::string n1 = LowerBare(c, w + 1), n2 = LowerBare(c, w + 2);
+    if (InWindReport(c, w)) return true;
     if (IsNumberWord(c, w - 1) && (IsStreetWordAt(c, w + 2) || IsStreetWordAt(c, w + 3))) return true;
     if (IsOrdinalWord(c, w + 1, true) && OrdinalEndsStreet(c, w, IsStreetWordAt(c, w + 2))) return true;
     if (FollowsCoordinate(c, w)) return true;
@@ -142,6 +158,7 @@ bool RegionPointFits(const NormaliserContext& c, int w) {
     for (char ch : cw)
         if (ch != '.') point += ch;
     const std::string p1 = LowerBare(c, w - 1), n1 = LowerBare(c, w + 1), n2 = LowerBare(c, w + 2);
+    if (InWindReport(c, w)) return true;
     if (Exists(c, w - 1) && (TagOf(c, w - 1) == "street" || IsOneOf(p1, {"street", "st", "dr"}))) return true;
     if (IsNumberWord(c, w - 1) && IsCapitalWord(c, w + 1)) return true;
     if (IsOrdinalWord(c, w + 1, false)) {

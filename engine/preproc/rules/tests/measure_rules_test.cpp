@@ -16,7 +16,7 @@ TEST(RangeRule, OperandsAfterAndNumbersBefore) {
         {"Read sec. 3 now.", "Read section 3 now."},
         {"Read vv. 3-5 now.", "Read verses 3 to 5 now."},            // already plural
         {"Read pt 3 now.", "Read pt 3 now."},                        // pt needs a list or range
-        {"Read pt 3-4 now.", "Read parts 3-4 now."},
+        {"Read pt 3-4 now.", "Read parts 3 to 4 now."},
         {"Read fig. 3, 4, 5 and 6 now.", "Read figures 3, 4, 5 and 6 now."},
         {"Read fig. 3, 4, 5 6 now.", "Read figure 3, 4, 5 6 now."},  // no "and" before the fourth
         {"A 5-pg. memo.", "A 5 page memo."},                         // a compound stays singular
