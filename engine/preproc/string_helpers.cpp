@@ -7,6 +7,15 @@ size_t FindSubstring(std::string_view text, std::string_view pattern) {
     return at == std::string_view::npos ? 0 : at + 1;
 }
 
+bool InWordList(std::string_view list, std::string_view word) {
+    std::string key;
+    key.reserve(word.size() + 2);
+    key += '#';
+    key += word;
+    key += '#';
+    return FindSubstring(list, key) != 0;
+}
+
 void ReplaceAll(const std::string& source, std::string_view find, std::string_view replacement,
                 std::string& destination) {
     if (&destination != &source) destination = source;

@@ -13,6 +13,8 @@ inline constexpr size_t kMaxReplaceResult = 998;
 // empty pattern is found at 1 (in a non-empty text). Word lists are searched as
 // FindSubstring("#one#two#", "#" + word + "#").
 size_t FindSubstring(std::string_view text, std::string_view pattern);
+// Whether "#" + word + "#" occurs in the word list (case as given).
+bool InWordList(std::string_view list, std::string_view word);
 
 // destination := source; then, while destination contains find, the first occurrence is replaced
 // and the search starts again from the beginning, as long as the result has at most 998

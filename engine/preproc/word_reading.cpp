@@ -96,7 +96,7 @@ bool IsRatio(const NormaliserContext& context, int i, std::string_view reading) 
     }
     if (!timeField) return true;
     for (int k = std::max(1, i - kRatioWordReach); k <= std::min(int(context.wordCount), i + kRatioWordReach); ++k) {
-        if (k != i && FindSubstring(kRatioWordList, "#" + LowerCased(WordWithoutTrailing(context.words, k)) + "#"))
+        if (k != i && InWordList(kRatioWordList, LowerCased(WordWithoutTrailing(context.words, k))))
             return true;
     }
     return false;
@@ -121,8 +121,8 @@ bool IsLetterA(const NormaliserContext& context, int i) {
     const WordTable& words = context.words;
     if (WordWithoutTrailing(words, i) != "A" || i <= 1 || EndsSentence(words.trailing[i - 1])) return false;
     if (!words.capitalised[i - 1] && !words.allCapitals[i - 1]) return false;
-    const std::string label = "#" + LowerCased(WordWithoutTrailing(words, i - 1)) + "#";
-    return FindSubstring(kLetterLabelList, label) || i == context.wordCount || !words.trailing[i].empty();
+    return InWordList(kLetterLabelList, LowerCased(WordWithoutTrailing(words, i - 1))) || i == context.wordCount ||
+           !words.trailing[i].empty();
 }
 
 // A row whose key is the word, or whose key's first word is (compared in lower case), or whose

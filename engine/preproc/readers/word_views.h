@@ -11,7 +11,6 @@
 
 #include "engine/preproc/normaliser_context.h"
 #include "engine/preproc/string_helpers.h"
-#include "platform/gcc_false_positive.h"
 
 namespace word_views {
 
@@ -55,14 +54,6 @@ inline bool IsOneOf(std::string_view w, std::initializer_list<std::string_view> 
         if (w == x) return true;
     }
     return false;
-}
-
-// Whether "#" + word + "#" stands in a "#"-separated word list.
-inline bool InWordList(std::string_view list, std::string_view word) {
-    // GCC 12 false positive: std::string's inlined copy, from a separate buffer, cannot overlap.
-    SV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
-    return FindSubstring(list, "#" + std::string(word) + "#") != 0;
-    SV_GCC_FALSE_POSITIVE_END
 }
 
 // The value of the leading digits of a text (0 when it has none), saturated far above any value

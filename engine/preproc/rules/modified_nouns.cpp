@@ -32,10 +32,7 @@ constexpr std::string_view kMeasureNouns =
 
 bool IsModifiedNoun(std::string_view word) {
     if (word.empty()) return false;
-    const auto listed = [](std::string_view w) {
-        const std::string key = "#" + std::string(w) + "#";
-        return FindSubstring(kMoneyNouns, key) != 0 || FindSubstring(kMeasureNouns, key) != 0;
-    };
+    const auto listed = [](std::string_view w) { return InWordList(kMoneyNouns, w) || InWordList(kMeasureNouns, w); };
     if (listed(word)) return true;
     // A plural: bills, boxes, batteries.
     if (word.size() > 3 && word.ends_with("ies")) {
