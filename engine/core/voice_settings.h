@@ -15,6 +15,13 @@ inline constexpr int32_t kDefaultPitch = 85;
 inline constexpr uint32_t kDefaultOptionsN = 0x17C0;
 inline constexpr uint32_t kDefaultOptionsA = 0x41;
 
+// N option p is bit p - 1 of optionsN (and A option p of optionsA).
+constexpr uint32_t OptionBit(int option) { return 1u << (option - 1); }
+// N option 9: the phonological rules run on phoneme input too.
+inline constexpr uint32_t kOptionRulesOnPhonemeInput = OptionBit(9);
+// N option 14: short phrases, with a short look-ahead before the render position.
+inline constexpr uint32_t kOptionShortPhrases = OptionBit(14);
+
 // Default pitch (Hz) and speed index of voices 0..9.
 inline constexpr int32_t VoicePitchTable[10] = {kDefaultPitch, 50, 125, 73, 129, 89, 117, 203, 208, 152};
 inline constexpr int32_t VoiceSpeedIndexTable[10] = {13, 13, 13, 13, 13, 9, 13, 13, 13, 13};

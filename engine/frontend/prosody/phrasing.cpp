@@ -21,7 +21,7 @@ constexpr int kRandomPauseSpeedLimit = 9;
 constexpr int kMaxPiece = 50;
 constexpr uint8_t kPauseArg = '2';
 constexpr uint32_t kPendingExplicitPause = 12;
-constexpr uint32_t kShortPhraseOptionBit = 0x20;  // N option 14, in the command's second byte
+constexpr uint32_t kShortPhraseOptionBit = kOptionShortPhrases >> 8;  // in the command's second byte
 
 StageRecord& Rec(EngineContext& ctx) { return ctx.stageRecords[kProsodyRecord]; }
 
@@ -52,7 +52,7 @@ void TranscribePhoneme(EngineContext& ctx, const PipelineNode* n) {
 // position (12 frames, 2 at fast speeds or in short-phrase mode).
 int32_t FramesAhead(EngineContext& ctx) {
     const StageRecord& rec = Rec(ctx);
-    const int32_t lookahead = (rec.speedIndex >= kFastSpeed || (rec.optionsN & (1u << 13))) ? 2 : 12;
+    const int32_t lookahead = (rec.speedIndex >= kFastSpeed || (rec.optionsN & kOptionShortPhrases)) ? 2 : 12;
     return ctx.writeEnd - lookahead - ctx.renderPosition;
 }
 

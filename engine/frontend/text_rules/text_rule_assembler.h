@@ -47,6 +47,23 @@ AssembledTextRules AssembleTextRules(const RuleBlock& program);
 
 namespace rules {
 
+// The program's counters (registers 0..11); most serve more than one routine.
+enum Counter : int {
+    kTokenLength = 0,    // letters, digits, phoneme symbols; digits left while spelling
+    kPartCount = 1,      // lower-case letters of a word, comma groups, characters of a value notation
+    kCapitalOrMoney = 2, // first letter upper case, or the money mark (thousands reading)
+    kWordKind = 3,       // 1 after '~', 2 after a backquote
+    kAmountIsOne = 4,    // the amount (or the cents) is exactly 1
+    kNumberSuffix = 5,   // 1 ordinal, 2 plural
+    kCurrencyOwed = 6,   // currency word owed after a magnitude word (2 singular, 3 plural)
+    kPreviousToken = 7,  // 0 command, 1 phoneme input, 2 word, 3 blank, 4 number, 5 sentence
+                         // punctuation, 6 punctuation, 7 symbol, 8 a hyphen before a letter
+    kHasVowel = 8,       // the word has a vowel letter
+    kPreviousWord = 9,   // the previous word was a number word or article (1) or an initial (7)
+    kGroupDigits = 10,   // digits of the group being read, the kind mark, cents standing alone
+    kGroupNonZero = 11,  // the group being read was not all zeros
+};
+
 // Tests.
 RuleTestSpec PhonemeInput();
 RuleTestSpec NoPhraseBoundary();

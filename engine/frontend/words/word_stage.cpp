@@ -331,7 +331,7 @@ PipelineNode* ApplyWordRules(EngineContext& ctx) {
     if (functionWord || marker->arg == 15) TagVowelsWithWordClass(ctx);
     if (functionWord) MarkFunctionWordSyllables(ctx);
 
-    const bool rulesOn = ((rec.optionsN >> 8) & 1u) || rec.inputMode == 0;
+    const bool rulesOn = (rec.optionsN & kOptionRulesOnPhonemeInput) != 0 || rec.inputMode == 0;
     if (rulesOn && marker->value != 13) {
         for (PipelineNode* n = NextNode(ctx, marker); n;) {
             const bool atEnd = n == ws.wordEnd;

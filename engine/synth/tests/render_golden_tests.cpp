@@ -32,6 +32,14 @@ constexpr const char* kCorpus =
     "Measure twice, cut once; zinc, ship, thing, yellow, rumbling! "
     "\x1b[1;80;20t\x1b[20s\x1b[60p\x1b[250r Call 555 1234 at 9:45 A.M. NASA, the IBM PC.";
 
+// The open vowels and the diphthongs that start open, stressed and unstressed, beside voiced and
+// voiceless consonants: their voicing and formants, which the first corpus barely reaches.
+constexpr const char* kOpenVowelCorpus =
+    "Father saw a hot pot. Odd cars on the lawn; bad cats sat by my cow's hut. "
+    "Ha! Palm, thought, bought, calm, nut, hat, ride, now, how, eye, awe, aha.";
+// Rendered in linear samples at both rates, in every voice.
+constexpr uint16_t kOpenVowelFormat = TTS_FORMAT_LINEAR16;
+
 struct RenderCase {
     const char* rateName;
     uint16_t rate;
@@ -61,12 +69,12 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
 }
 
 // The raw samples of the corpus in one voice, rate and format.
-std::vector<uint8_t> Render(const RenderCase& c, uint16_t voice) {
+std::vector<uint8_t> Render(const RenderCase& c, uint16_t voice, const char* corpus = kCorpus) {
     std::vector<uint8_t> out;
     TtsHandle h = 0;
     if (tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(c.rate, c.format), &h) != TTS_OK) return out;
     const int fd = memfd_create("render-golden", 0);
-    if (fd >= 0 && tts_SetVoice(h, voice) == TTS_OK && tts_SaveFile(h, fd, kCorpus, TTS_FILE_RAW) == TTS_OK) {
+    if (fd >= 0 && tts_SetVoice(h, voice) == TTS_OK && tts_SaveFile(h, fd, corpus, TTS_FILE_RAW) == TTS_OK) {
         const off_t size = lseek(fd, 0, SEEK_END);
         out.resize(size > 0 ? static_cast<size_t>(size) : 0);
         if (pread(fd, out.data(), out.size(), 0) != static_cast<ssize_t>(out.size())) out.clear();
@@ -107,6 +115,15 @@ TEST(RenderGolden, EveryRateFormatAndVoiceMatchesTheCommittedChecksums) {
             const std::vector<uint8_t> samples = Render(c, static_cast<uint16_t>(voice));
             ASSERT_FALSE(samples.empty()) << Key(c, voice);
             rendered.emplace_back(Key(c, voice), Entry(samples.size(), Fnv1a(samples)));
+        }
+    }
+    for (const RenderCase& c : kCases) {
+        if (c.format != kOpenVowelFormat) continue;
+        for (int voice = 0; voice < kVoices; ++voice) {
+            const std::vector<uint8_t> samples = Render(c, static_cast<uint16_t>(voice), kOpenVowelCorpus);
+            const std::string key = std::string(c.rateName) + " " + c.formatName + " open-vowels-voice" + std::to_string(voice);
+            ASSERT_FALSE(samples.empty()) << key;
+            rendered.emplace_back(key, Entry(samples.size(), Fnv1a(samples)));
         }
     }
     if (regenerate) {

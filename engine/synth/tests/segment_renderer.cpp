@@ -3,41 +3,33 @@
 
 #include "engine/core/node_pool.h"
 #include "engine/core/scheduler.h"
-#include "engine/synth/generator/coefficient_sets.h"
+#include "engine/runtime/stage_table.h"
 #include "engine/synth/generator/frame_controls.h"
+#include "engine/synth/generator/sample_generator.h"
 #include "engine/synth/tracks/frame_ring.h"
 #include "engine/synth/tracks/output_stage.h"
-#include "engine/synth/generator/sample_generator.h"
 
 namespace {
 
 bool NoStage(EngineContext&) { return false; }
 void NoReset(EngineContext&) {}
 
-const PipelineStages kSynthStages = {
-    .buildInputNodes = NoStage,
-    .runTextRules = NoStage,
-    .runWordStage = NoStage,
-    .runProsodyStage = NoStage,
-    .runOutputStage = RunOutputStage,
-    .operateFrameRing = OperateFrameRing,
-    .computeFrameControls = ComputeFrameControls,
-    .renderFrame = RenderFrame,
-    .resetParameterTracks = ResetParameterTracks,
-    .selectCoefficientSet = SelectCoefficientSet,
-    .resetSynthState = ResetSynthState,
-    .resetFrameJitterState = ResetFrameJitterState,
-    .resetOutputStage = ResetOutputStage,
-    .resetProsodyStage = NoReset,
-    .resetWordStage = NoReset,
-    .resetTextRules = NoReset,
-};
+// The engine's stage table with stages 1 to 4 left out: segments come straight from Append.
+const PipelineStages& SynthStages() {
+    static const PipelineStages stages = [] {
+        PipelineStages table = EngineStages();
+        table.buildInputNodes = table.runTextRules = table.runWordStage = table.runProsodyStage = NoStage;
+        table.resetProsodyStage = table.resetWordStage = table.resetTextRules = NoReset;
+        return table;
+    }();
+    return stages;
+}
 
 constexpr uint32_t kBufferBytes = 8u << 20;
 
 }  // namespace
 
-SegmentRenderer::SegmentRenderer(uint16_t sampleRate, uint16_t format) : ctx(std::make_unique<EngineContext>(kSynthStages)) {
+SegmentRenderer::SegmentRenderer(uint16_t sampleRate, uint16_t format) : ctx(std::make_unique<EngineContext>(SynthStages())) {
     out.resize(kBufferBytes);
     ctx->sampleRate = sampleRate;
     ctx->outputFormat = format;

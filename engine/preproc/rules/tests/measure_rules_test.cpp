@@ -48,6 +48,9 @@ TEST(MeasureRules, UnitsBesideNumbers) {
         {"Use at least 3 in of tape.", "Use at least 3 in of tape."},
         {"It is 5 extra ft now.", "It is 5 extra feet now."},
         {"It is 3 fluid oz now.", "It is 3 fluid ounces now."},
+        // A comparative after the unit is no noun it modifies: the unit is counted.
+        {"It is 5 ft longer now.", "It is 5 feet longer now."},
+        {"The box is 10 lb heavier than that.", "The box is 10 pounds heavier than that."},
     });
 }
 

@@ -32,12 +32,6 @@ std::string Inflected(const UnitCase& u) {
     return context->replacementText;
 }
 
-int EntryCount(std::string_view list) {
-    int entries = 0;
-    for (char ch : list) entries += ch == '#' ? 1 : 0;
-    return entries - 1;
-}
-
 }  // namespace
 
 TEST(UnitAgreement, TheNumberAndTheWordsAfterTheUnitDecide) {
@@ -74,16 +68,19 @@ TEST(UnitAgreement, CountsWithAThousandsCommaArePlural) {
 }
 
 TEST(PartOfSpeechLists, HoldTheListedWordsWithCorrectSpellingsBeside) {
-    const int counts[kPartOfSpeechListCount] = {44, 42, 25, 28, 29, 19, 12, 27, 12, 30, 28, 29,
-                                                28, 26, 28, 34, 25, 33, 32, 27, 31, 33, 29, 29};
-    int total = 0;
+    // Every list is a run of '#'-separated words, none empty, and the lookup finds every word in
+    // its own list.
     for (int n = 0; n < kPartOfSpeechListCount; ++n) {
         const std::string_view list = PartOfSpeechLists[size_t(n)];
-        EXPECT_TRUE(list.starts_with('#') && list.ends_with('#')) << "list " << n + 1;
-        EXPECT_EQ(EntryCount(list), counts[n]) << "list " << n + 1;
-        total += EntryCount(list);
+        ASSERT_TRUE(list.size() > 1 && list.starts_with('#') && list.ends_with('#')) << "list " << n + 1;
+        for (size_t start = 1; start < list.size();) {
+            const size_t end = list.find('#', start);
+            const std::string_view word = list.substr(start, end - start);
+            EXPECT_FALSE(word.empty()) << "list " << n + 1;
+            EXPECT_TRUE(InPartOfSpeechLists(std::string(word), n + 1, n + 1)) << word;
+            start = end + 1;
+        }
     }
-    EXPECT_EQ(total, 674 + 6);
 
     EXPECT_TRUE(InPartOfSpeechLists("up", 6, 6));
     EXPECT_TRUE(InPartOfSpeechLists("upon", 5, 5));
