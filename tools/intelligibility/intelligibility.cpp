@@ -17,7 +17,7 @@
 // needs sox, pocketsphinx and pocketsphinx-en-us (pocketsphinx-testdata for --control, espeak-ng
 // and flite for --peer).
 //
-//   sv_intelligibility [--peer] [--phones] [--control] [--rate 8000] [--out DIR] [--jobs N]
+//   sv_intelligibility [--peer] [--phones] [--control] [--rate 8000] [--speed WPM] [--out DIR] [--jobs N]
 //                      [--reference SPOKEN] [SENTENCES]
 //   sv_intelligibility --compare DIR_A [DIR_B]
 #include <sys/stat.h>
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
 
     std::vector<Trial> trials;
     {
-        const EngineSession engine(options.rate);
+        const EngineSession engine(options.rate, options.speed);
         if (!engine.handle) return 1;
         for (size_t i = 0; i < sentences.size(); ++i) {
             for (size_t v = 0; v < voices.size(); ++v) {
