@@ -81,12 +81,17 @@ void ReportPhones(const std::vector<std::string>& voices, const std::vector<Tria
 
 // Renders (peers), band-limits (control) and prepares one trial's file for the recogniser; the
 // engine's file is rendered already.
-bool PrepareTrial(const Trial& t, const std::string& work, const std::vector<const PeerVoice*>& peers, unsigned rate) {
+bool PrepareTrial(const Trial& t, const std::string& work, const std::vector<const PeerVoice*>& peers,
+                  const MeasureOptions& options) {
     const std::string base = work + "/" + t.name;
     if (!t.human.empty()) {
         return PrepareRecording(t.human, kControlBands[t.voice - 1 - peers.size()].rate, base + "-16k.wav");
     }
-    if (t.voice > 0 && !RenderPeer(*peers[t.voice - 1], t.text, base + ".wav", base + "-raw.wav", rate)) return false;
+    if (t.voice > 0) {
+        const PeerVoice& peer = *peers[t.voice - 1];
+        const std::vector<std::string> pace = PeerPaceArguments(peer, options.espeakSpeed, options.fliteStretch);
+        if (!RenderPeer(peer, t.text, base + ".wav", base + "-raw.wav", options.rate, pace)) return false;
+    }
     return PrepareForRecogniser(base + ".wav", base + "-16k.wav");
 }
 
@@ -235,7 +240,7 @@ int main(int argc, char** argv) {
     RunParallel(trials.size(), options.jobs, [&](size_t i) {
         Trial& t = trials[i];
         if (t.voice == 0 && !t.rendered) return;
-        t.rendered = PrepareTrial(t, work, peers, options.rate);
+        t.rendered = PrepareTrial(t, work, peers, options);
     });
 
     // All prepared files in one batch, and the trials that were not rendered left out.

@@ -157,8 +157,11 @@ int main(int argc, char** argv) {
         Trial& t = trials[i];
         const RhymeSet& set = sets[t.set];
         const std::string base = t.wav.substr(0, t.wav.size() - 4);
-        if (t.voice > 0) t.rendered = RenderPeer(*peers[t.voice - 1], Carrier(set.words[t.word]), t.wav, base + "-raw.wav",
-                                                  options.rate);
+        if (t.voice > 0) {
+            const PeerVoice& peer = *peers[t.voice - 1];
+            t.rendered = RenderPeer(peer, Carrier(set.words[t.word]), t.wav, base + "-raw.wav", options.rate,
+                                    PeerPaceArguments(peer, options.espeakSpeed, options.fliteStretch));
+        }
         if (t.rendered) t.rendered = PrepareForRecogniser(t.wav, base + "-16k.wav");
     });
     // One batch for each set's grammar, the sets side by side.

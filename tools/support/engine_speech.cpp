@@ -25,6 +25,8 @@ MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std
         else if (a == "--reference" && i + 1 < argc) o.reference = argv[++i];
         else if (a == "--jobs" && i + 1 < argc) o.jobs = std::atoi(argv[++i]);
         else if (a == "--speed" && i + 1 < argc) o.speed = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (a == "--espeak-speed" && i + 1 < argc) o.espeakSpeed = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (a == "--flite-stretch" && i + 1 < argc) o.fliteStretch = argv[++i];
         else if (a == "--rate" && i + 1 < argc) {
             const std::string rate = argv[++i];
             o.rate = rate == "11025" ? 11025 : (rate == "8000" ? 8000 : 0);

@@ -8,7 +8,7 @@
 #include "engine/runtime/tts.h"
 
 // What a measuring run was asked for: [--peer] [--confusions] [--phones] [--control] [--rate 8000]
-// [--speed WPM] [--out DIR] [--jobs N] [--reference FILE] [--compare DIR_A [DIR_B]] [INPUT].
+// [--speed WPM] [--espeak-speed WPM] [--flite-stretch X] [--out DIR] [--jobs N] [--reference FILE] [--compare DIR_A [DIR_B]] [INPUT].
 struct MeasureOptions {
     bool peer = false;
     bool confusions = false;
@@ -18,6 +18,8 @@ struct MeasureOptions {
     int jobs = 3;
     unsigned rate = 11025;  // the engine's rate, and the band the peers are limited to (11025 or 8000)
     unsigned speed = 0;     // the engine's speaking rate in words per minute; 0 keeps the voice's own
+    unsigned espeakSpeed = 0;  // espeak-ng's words per minute; 0 keeps its own
+    std::string fliteStretch;  // flite's duration stretch; empty keeps its own
     std::string input;  // the sentence or rhyme-set list
     std::string work;   // the folder for the rendered files
     std::string reference;  // line-aligned words a reader would say, scored in place of the input's text
