@@ -17,7 +17,7 @@
 // needs sox, pocketsphinx and pocketsphinx-en-us (pocketsphinx-testdata for --control, espeak-ng
 // and flite for --peer).
 //
-//   sv_intelligibility [--peer] [--phones] [--control] [--rate 8000] [--out DIR] [--jobs N]
+//   sv_intelligibility [--peer] [--phones] [--control] [--rate 8000] [--speed WPM] [--out DIR] [--jobs N]
 //                      [--reference SPOKEN] [SENTENCES]
 //   sv_intelligibility --compare DIR_A [DIR_B]
 #include <sys/stat.h>
@@ -81,12 +81,17 @@ void ReportPhones(const std::vector<std::string>& voices, const std::vector<Tria
 
 // Renders (peers), band-limits (control) and prepares one trial's file for the recogniser; the
 // engine's file is rendered already.
-bool PrepareTrial(const Trial& t, const std::string& work, const std::vector<const PeerVoice*>& peers, unsigned rate) {
+bool PrepareTrial(const Trial& t, const std::string& work, const std::vector<const PeerVoice*>& peers,
+                  const MeasureOptions& options) {
     const std::string base = work + "/" + t.name;
     if (!t.human.empty()) {
         return PrepareRecording(t.human, kControlBands[t.voice - 1 - peers.size()].rate, base + "-16k.wav");
     }
-    if (t.voice > 0 && !RenderPeer(*peers[t.voice - 1], t.text, base + ".wav", base + "-raw.wav", rate)) return false;
+    if (t.voice > 0) {
+        const PeerVoice& peer = *peers[t.voice - 1];
+        const std::vector<std::string> pace = PeerPaceArguments(peer, options.espeakSpeed, options.fliteStretch);
+        if (!RenderPeer(peer, t.text, base + ".wav", base + "-raw.wav", options.rate, pace)) return false;
+    }
     return PrepareForRecogniser(base + ".wav", base + "-16k.wav");
 }
 
@@ -214,7 +219,7 @@ int main(int argc, char** argv) {
 
     std::vector<Trial> trials;
     {
-        const EngineSession engine(options.rate);
+        const EngineSession engine(options.rate, options.speed);
         if (!engine.handle) return 1;
         for (size_t i = 0; i < sentences.size(); ++i) {
             for (size_t v = 0; v < voices.size(); ++v) {
@@ -235,7 +240,7 @@ int main(int argc, char** argv) {
     RunParallel(trials.size(), options.jobs, [&](size_t i) {
         Trial& t = trials[i];
         if (t.voice == 0 && !t.rendered) return;
-        t.rendered = PrepareTrial(t, work, peers, options.rate);
+        t.rendered = PrepareTrial(t, work, peers, options);
     });
 
     // All prepared files in one batch, and the trials that were not rendered left out.

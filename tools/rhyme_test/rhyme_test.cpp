@@ -9,7 +9,7 @@
 // names). Run by hand; needs sox, pocketsphinx and pocketsphinx-en-us (and espeak-ng and flite for
 // --peer).
 //
-//   sv_rhyme_test [--peer] [--rate 8000] [--out DIR] [--jobs N] [--confusions] [SETS]
+//   sv_rhyme_test [--peer] [--rate 8000] [--speed WPM] [--out DIR] [--jobs N] [--confusions] [SETS]
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
 
     std::vector<Trial> trials;
     {
-        const EngineSession engine(options.rate);
+        const EngineSession engine(options.rate, options.speed);
         if (!engine.handle) return 1;
         for (size_t s = 0; s < sets.size(); ++s) {
             for (size_t w = 0; w < 6; ++w) {
@@ -157,8 +157,11 @@ int main(int argc, char** argv) {
         Trial& t = trials[i];
         const RhymeSet& set = sets[t.set];
         const std::string base = t.wav.substr(0, t.wav.size() - 4);
-        if (t.voice > 0) t.rendered = RenderPeer(*peers[t.voice - 1], Carrier(set.words[t.word]), t.wav, base + "-raw.wav",
-                                                  options.rate);
+        if (t.voice > 0) {
+            const PeerVoice& peer = *peers[t.voice - 1];
+            t.rendered = RenderPeer(peer, Carrier(set.words[t.word]), t.wav, base + "-raw.wav", options.rate,
+                                    PeerPaceArguments(peer, options.espeakSpeed, options.fliteStretch));
+        }
         if (t.rendered) t.rendered = PrepareForRecogniser(t.wav, base + "-16k.wav");
     });
     // One batch for each set's grammar, the sets side by side.

@@ -24,6 +24,9 @@ MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std
         else if (a == "--out" && i + 1 < argc) o.work = argv[++i];
         else if (a == "--reference" && i + 1 < argc) o.reference = argv[++i];
         else if (a == "--jobs" && i + 1 < argc) o.jobs = std::atoi(argv[++i]);
+        else if (a == "--speed" && i + 1 < argc) o.speed = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (a == "--espeak-speed" && i + 1 < argc) o.espeakSpeed = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (a == "--flite-stretch" && i + 1 < argc) o.fliteStretch = argv[++i];
         else if (a == "--rate" && i + 1 < argc) {
             const std::string rate = argv[++i];
             o.rate = rate == "11025" ? 11025 : (rate == "8000" ? 8000 : 0);
@@ -33,10 +36,16 @@ MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std
     return o;
 }
 
-EngineSession::EngineSession(unsigned rate) {
+EngineSession::EngineSession(unsigned rate, unsigned speed) {
     EngineDllMain(nullptr, TTS_PROCESS_ATTACH, nullptr);
     if (tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(rate == 8000 ? TTS_RATE_8000 : TTS_RATE_11025, TTS_FORMAT_LINEAR16), &handle) != TTS_OK) {
         std::fprintf(stderr, "cannot open the engine\n");
+        handle = 0;
+        return;
+    }
+    if (speed != 0 && tts_SetSpeed(handle, static_cast<uint16_t>(speed)) != TTS_OK) {
+        std::fprintf(stderr, "the engine refuses the speed %u\n", speed);
+        tts_Close(handle);
         handle = 0;
     }
 }

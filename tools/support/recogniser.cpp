@@ -165,9 +165,17 @@ std::vector<const PeerVoice*> InstalledPeers(std::vector<std::string>& names) {
     return peers;
 }
 
+std::vector<std::string> PeerPaceArguments(const PeerVoice& peer, unsigned espeakSpeed, const std::string& fliteStretch) {
+    if (peer.program == "espeak-ng" && espeakSpeed != 0) return {"-s", std::to_string(espeakSpeed)};
+    if (peer.program == "flite" && !fliteStretch.empty()) return {"--setf", "duration_stretch=" + fliteStretch};
+    return {};
+}
+
 bool RenderPeer(const PeerVoice& peer, const std::string& text, const std::string& wav, const std::string& scratch,
-                unsigned rate) {
-    if (RunChild(peer.command(text, scratch, rate)).exitCode != 0) return false;
+                unsigned rate, const std::vector<std::string>& pace) {
+    std::vector<std::string> command = peer.command(text, scratch, rate);
+    command.insert(command.begin() + 1, pace.begin(), pace.end());
+    if (RunChild(command).exitCode != 0) return false;
     return Resample(scratch, wav, std::to_string(rate));
 }
 

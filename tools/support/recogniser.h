@@ -20,9 +20,15 @@ struct PeerVoice {
 // espeak-ng en-us+klatt and flite (kal16 for 11025 Hz, its 8 kHz voice kal for 8000 Hz).
 const std::vector<PeerVoice>& PeerVoices();
 
-// Renders `text` through `peer` into `wav` (`rate` Hz, 16-bit mono); `scratch` is a work file.
+// The arguments that bring a peer to another speaking rate: espeak-ng's words per minute (-s) when
+// `espeakSpeed` is not 0, flite's duration stretch (1 its own rate, 0.5 twice as fast) when
+// `fliteStretch` is not empty; none for a peer that neither concerns.
+std::vector<std::string> PeerPaceArguments(const PeerVoice& peer, unsigned espeakSpeed, const std::string& fliteStretch);
+
+// Renders `text` through `peer` into `wav` (`rate` Hz, 16-bit mono); `scratch` is a work file;
+// `pace` are given to the peer's program before its own arguments.
 bool RenderPeer(const PeerVoice& peer, const std::string& text, const std::string& wav, const std::string& scratch,
-                unsigned rate = 11025);
+                unsigned rate = 11025, const std::vector<std::string>& pace = {});
 
 // A human recording for the recogniser: band-limited to `band` (resampled down, then up to
 // 16 kHz again; as it is when `band` is 16000), without padding or dither, as a recording carries

@@ -22,10 +22,10 @@ const uint8_t* DurationMatrix(int matrix);
 uint8_t DurationMatrixByte(int matrix, int index);
 
 inline constexpr uint32_t RatePercentTable[26] = {200, 200, 200, 200, 185, 180, 175, 170, 160, 150, 140, 130, 120,
-                                                  110, 100, 97,  89,  78,  73,  63,  55,  49,  40,  19,  19,  19};
+                                                  110, 105, 100, 95,  91,  87,  84,  80,  76,  72,  68,  64,  60};
 inline constexpr uint32_t PausePercentTable[26] = {2200, 1700, 1300, 1000, 755, 500, 416, 350, 280,
-                                                   270,  220,  162,  143,  134, 122, 90,  80,  70,
-                                                   50,   30,   30,   30,   30,  30,  30,  30};
+                                                   270,  220,  162,  143,  134, 128, 122, 116, 111,
+                                                   106,  102,  98,   94,   91,  88,  85,  82};
 
 // Vowel symbol to its matrix (0..23), -1 for other symbols.
 int VowelMatrixIndex(uint8_t symbol);

@@ -19,6 +19,7 @@ constexpr int kShortPhraseLookahead = 15;
 constexpr int kFastSpeed = 19;
 constexpr int kRandomPauseSpeedLimit = 9;
 constexpr int kMaxPiece = 50;
+constexpr int kShortPhrasePausePiece = 2;
 constexpr uint8_t kPauseArg = '2';
 constexpr uint32_t kPendingExplicitPause = 12;
 constexpr uint32_t kShortPhraseOptionBit = kOptionShortPhrases >> 8;  // in the command's second byte
@@ -49,10 +50,10 @@ void TranscribePhoneme(EngineContext& ctx, const PipelineNode* n) {
 }
 
 // Frames computed ahead of rendering, with the look-ahead that stage 5 keeps before its render
-// position (12 frames, 2 at fast speeds or in short-phrase mode).
+// position (12 frames, 2 in short-phrase mode).
 int32_t FramesAhead(EngineContext& ctx) {
     const StageRecord& rec = Rec(ctx);
-    const int32_t lookahead = (rec.speedIndex >= kFastSpeed || (rec.optionsN & kOptionShortPhrases)) ? 2 : 12;
+    const int32_t lookahead = (rec.optionsN & kOptionShortPhrases) ? 2 : 12;
     return ctx.writeEnd - lookahead - ctx.renderPosition;
 }
 
@@ -177,7 +178,6 @@ void ScanCommand(EngineContext& ctx, PipelineNode* n, int& state) {
 
 void ScanPausePunctuation(EngineContext& ctx, PipelineNode* n, int& state) {
     ProsodyState& p = ctx.prosody;
-    StageRecord& rec = Rec(ctx);
     const uint8_t s = Sym(n);
     if (s == '.' || s == '?' || s == '!') {
         p.sentenceEndCount = p.phonemeCount;
@@ -188,7 +188,7 @@ void ScanPausePunctuation(EngineContext& ctx, PipelineNode* n, int& state) {
     } else if (s == ',' && p.phrasingOff) {
         state = 5;
     }
-    if (!p.boundariesPlaced && !p.phrasingOff && rec.speedIndex < kFastSpeed && s != '!')
+    if (!p.boundariesPlaced && !p.phrasingOff && s != '!')
         InsertPhraseBoundaries(ctx, s);
     p.phonemeSeen = 0;
     p.boundariesPlaced = 0;
@@ -433,7 +433,7 @@ void InsertCommaBreak(EngineContext& ctx, int start, uint8_t symbol, int word) {
 void AdjustAtPause(EngineContext& ctx, PipelineNode* node, int side) {
     if (!node) return;
     if (side == 0) {
-        if (IsIn(Sym(node), "PTKBDG") && Rec(ctx).speedIndex < kFastSpeed && ctx.freeNodeCount > 0) {
+        if (IsIn(Sym(node), "PTKBDG") && ctx.freeNodeCount > 0) {
             if (PipelineNode* release = AllocNode(ctx, node, 1, NodeKind::Phoneme, 'p')) {
                 release->origSymbol = 0;
                 release->vowelIndex = 0;
@@ -547,7 +547,7 @@ void InsertPunctuationPause(EngineContext& ctx, int length) {
     };
     if (length == 0 && p.explicitValues.node == cur && p.explicitValues.durationGiven && !p.explicitValues.relative)
         length = p.explicitValues.duration;
-    if (speed < kFastSpeed && !ctx.shortPhraseMode) {
+    if (!ctx.shortPhraseMode) {
         int len;
         bool split;
         if (length != 0) {
@@ -572,9 +572,11 @@ void InsertPunctuationPause(EngineContext& ctx, int length) {
     } else if (s == ']' && length == 0) {
         piece(12);
     } else {
-        const int d = ctx.shortPhraseMode ? 2 : 3;
-        piece(d);
-        piece(d);
+        // Short-phrase mode: two short pieces whatever the mark. Every speed takes the pauses
+        // above, scaled by the rate's pause percentage: without them the sentences of fast speech
+        // ran into each other.
+        piece(kShortPhrasePausePiece);
+        piece(kShortPhrasePausePiece);
     }
     SnapshotPhonemeContext(ctx);
 }

@@ -189,8 +189,17 @@ int32_t ApplyLengthening(EngineContext& ctx, int32_t v) {
     return v;
 }
 
+// Slower than normal, a stop, fricative or aspiration takes half of the rate's stretch: closures
+// and noise stretched as far as the vowels were heard as pauses and other sounds (at 100 words
+// per minute 7 points more words lost than with the half stretch).
+int32_t SlowObstruentPercent(int32_t percent) { return 100 + (percent - 100) / 2; }
+
 int32_t ApplySpeakingRate(EngineContext& ctx, int32_t v) {
-    const int32_t scaled = static_cast<int32_t>(RatePercentTable[RateStep(ctx)]) * (v * 91 / 100) / 100;
+    const PipelineNode* cur = Rec(ctx).current;
+    int32_t percent = static_cast<int32_t>(RatePercentTable[RateStep(ctx)]);
+    const bool obstruent = !Has(cur, pf::kSonorant) && !Has(cur, pf::kSyllabic);
+    if (RateStep(ctx) < kNormalRateStep && obstruent) percent = SlowObstruentPercent(percent);
+    const int32_t scaled = percent * (v * 91 / 100) / 100;
     const int32_t minimum = ctx.prosody.duration.minimum / 10;
     return Clamp(scaled, minimum, kMaxSegmentFrames);
 }

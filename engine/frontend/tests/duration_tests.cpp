@@ -1,6 +1,7 @@
 // Segment durations of stage 4 over phoneme strings: rate steps, stress, phrase-final
 // lengthening, geminates, stop releases and the 2..55 bound.
 #include <initializer_list>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -30,28 +31,45 @@ TEST(Durations, PhonemeStringsUnderTheRules) {
     };
     const Case cases[] = {
         // Stressed and unstressed vowels; the aspiration of K is added to the vowel after it.
-        {"&KA1T.", "K:11 A:17 T:10", "K:18 A:27 T:16", "K:6 A:8 T:4"},
-        {"&KAT.", "K:11 A:12 T:10", "K:18 A:18 T:16", "K:6 A:7 T:4"},
+        {"&KA1T.", "K:11 A:17 T:10", "K:14 A:27 T:12", "K:8 A:12 T:7"},
+        {"&KAT.", "K:11 A:12 T:10", "K:14 A:18 T:12", "K:8 A:8 T:7"},
         // Phrase-final lengthening: the same vowel before a word and before the full stop.
-        {"&KA1T&DOG.", "K:11 A:14 T:6 D:6 O:14 G:11", "K:18 A:21 T:9 D:9 O:21 G:18", "K:6 A:7 T:4 D:5 O:8 G:6"},
+        {"&KA1T&DOG.", "K:11 A:14 T:6 D:6 O:14 G:11", "K:14 A:21 T:7 D:7 O:21 G:14", "K:8 A:9 T:4 D:5 O:9 G:8"},
         // Geminate merge across a word boundary at step 7 and above (T T becomes one long T).
-        {"&KA1T&TO1P.", "K:11 A:14 T:15 O:19 P:12", "K:18 A:21 T:9 T:10 O:30 P:18", "K:6 A:7 T:7 O:9 P:5"},
+        {"&KA1T&TO1P.", "K:11 A:14 T:15 O:19 P:12", "K:14 A:21 T:7 T:8 O:30 P:14", "K:8 A:9 T:10 O:13 P:8"},
         // Vowels before voiced and voiceless consonants, nasals and liquids.
-        {"&PI1G.", "P:10 I:31 G:11", "P:16 I:50 G:18", "P:4 I:15 G:6"},
-        {"&MA1N.", "M:10 A:18 N:8", "M:16 A:28 N:12", "M:6 A:8 N:4"},
-        {"&LA1MP.", "L:11 A:10 M:6 P:6", "L:18 A:16 M:9 P:9", "L:5 A:7 M:6 P:4"},
-        {"&HE1LO.", "H:7 E:14 L:7 O:8", "H:10 E:21 L:10 O:12", "H:3 E:6 L:4 O:8"},
+        {"&PI1G.", "P:10 I:31 G:11", "P:12 I:50 G:14", "P:7 I:22 G:8"},
+        {"&MA1N.", "M:10 A:18 N:8", "M:16 A:28 N:12", "M:7 A:12 N:5"},
+        {"&LA1MP.", "L:11 A:10 M:6 P:6", "L:18 A:16 M:9 P:7", "L:8 A:7 M:6 P:4"},
+        {"&HE1LO.", "H:7 E:14 L:7 O:8", "H:10 E:21 L:10 O:12", "H:4 E:9 L:4 O:8"},
         // s-cluster, fricatives and the release vowel after a stop (T's release frame added).
-        {"&SPE1K.", "S:15 P:9 E:12 K:11", "S:23 P:14 E:18 K:18", "S:7 P:4 E:6 K:6"},
-        {"&VA1N.", "V:9 A:18 N:8", "V:14 A:28 N:12", "V:4 A:8 N:4"},
-        {"&KA1Tp.", "K:11 A:17 T:10 p:7", "K:18 A:27 T:16 p:10", "K:6 A:8 T:4 p:3"},
-        {"&@BA1T.", "@:7 B:7 A:12 T:10", "@:10 B:10 A:18 T:16", "@:3 B:6 A:7 T:4"},
+        // At step 5 the vowel takes the whole slow stretch (x 1.5), the stops and S half of it.
+        {"&SPE1K.", "S:15 P:9 E:12 K:11", "S:18 P:11 E:18 K:14", "S:10 P:6 E:8 K:8"},
+        {"&VA1N.", "V:9 A:18 N:8", "V:11 A:28 N:12", "V:6 A:12 N:5"},
+        {"&KA1Tp.", "K:11 A:17 T:10 p:7", "K:14 A:27 T:12 p:10", "K:8 A:12 T:7 p:4"},
+        {"&@BA1T.", "@:7 B:7 A:12 T:10", "@:10 B:8 A:18 T:12", "@:4 B:6 A:8 T:7"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Time(c.text, 13), c.at13) << c.text;
         EXPECT_EQ(Time(c.text, 5), c.at5) << c.text;
         EXPECT_EQ(Time(c.text, 20), c.at20) << c.text;
     }
+}
+
+// The frames of a timing string ("K:8 A:12 T:7" gives 27).
+int TotalFrames(const std::string& timing) {
+    int total = 0;
+    for (size_t colon = timing.find(':'); colon != std::string::npos; colon = timing.find(':', colon + 1))
+        total += std::stoi(timing.substr(colon + 1));
+    return total;
+}
+
+// Every step faster than normal speaks faster than the one before: the fast end was flat (the
+// last three steps alike), and a step that shortens nothing cannot follow the setting.
+TEST(Durations, EveryFastStepIsShorterThanTheOneBefore) {
+    const char* text = "&SPE1K&MA1N&VA1N&PI1G.";
+    for (int step = 15; step <= 25; step += 2)
+        EXPECT_LT(TotalFrames(Time(text, step)), TotalFrames(Time(text, step - 2))) << "step " << step;
 }
 
 // A stop at a word's end before a vowel-initial word keeps a full closure (the lips or tongue

@@ -146,9 +146,10 @@ TEST(PhonologicalRules, SyllabicLFromSchwaAndL) {
     EXPECT_EQ(SayPronunciation("&To1T@LE"), "&To1t@jE.");
 }
 
-TEST(PhonologicalRules, ReleaseOfAPhraseFinalStopStopsAtSpeedNineteen) {
+TEST(PhonologicalRules, APhraseFinalStopIsReleasedAtEverySpeed) {
     EXPECT_EQ(Say("cat.", 18), "&Ka1Tp.");
-    EXPECT_EQ(Say("cat.", 19), "&Ka1T.");
+    EXPECT_EQ(Say("cat.", 19), "&Ka1Tp.");
+    EXPECT_EQ(Say("cat.", 25), "&Ka1Tp.");
 }
 
 TEST(PhonologicalRules, AFunctionWordBeforeAStressedWordLosesOneLevelOrAll) {

@@ -36,8 +36,8 @@ TEST(Phrasing, PunctuationPausePieces) {
     };
     const Case cases[] = {
         {"&KAT.", 13, {13, 26}},  {"&KAT!", 13, {13, 26}}, {"&KAT?", 13, {3, 6}},
-        {"&KAT,&DOG.", 13, {10, 13, 26}},                  {"&KAT.", 19, {3, 3}},
-        {"&KAT?", 25, {3, 3}},    {"&KAT\\&DOG.", 13, {4, 13, 26}},
+        {"&KAT,&DOG.", 13, {10, 13, 26}},                  {"&KAT.", 19, {13, 26}},
+        {"&KAT?", 25, {3, 6}},    {"&KAT\\&DOG.", 13, {4, 13, 26}},
     };
     for (const Case& c : cases) {
         ProsodyHarness h;

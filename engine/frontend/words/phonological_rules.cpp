@@ -321,7 +321,7 @@ private:
         // 7. Dark L.
         if (x == 'L' && DarkL()) return;
         // 8. A liquid or glide that begins a phrase with a stressed syllable gets a glottal onset.
-        if (Has(x_, feature::liquidGlide) && IsMarker(p1_) && InStressedSyllable(x_) && prev_ == 0 && speed_ < 19)
+        if (Has(x_, feature::liquidGlide) && IsMarker(p1_) && InStressedSyllable(x_) && prev_ == 0)
             x_->SetMark(true);
         // 9. N before a velar across an affix boundary.
         if (x == 'N' && S(n1_) == '[' && Has(nextNode_, feature::velar) && speed_ > 9) {
@@ -425,7 +425,7 @@ private:
         if (GlottalStop()) return;
         if (FlapRule()) return;
         // 23. A release after a stop at the end of a phrase.
-        if (!In(S(x_), "CJ") && IsPause(n1_) && speed_ < 19) Insert(x_, 1, 'p', 0);
+        if (!In(S(x_), "CJ") && IsPause(n1_)) Insert(x_, 1, 'p', 0);
     }
 
     // Rule 19. A T after a stop keeps its voiceless release before a vowel-initial word (kept it,

@@ -178,12 +178,25 @@ TEST(OutputStage, EveryFormatWritesItsBytes) {
     }
 }
 
-// Switches to a fast speed part-way through the utterance.
-void SpeedUpAfterSomeFrames(SegmentRenderer& job) {
-    if (job.ctx->renderPosition > 60) job.ctx->stageRecords[kOutputRecord].speedIndex = 20;
+// Switches to short-phrase mode (N option 14, the short look-ahead) part-way through the utterance.
+void ShortPhrasesAfterSomeFrames(SegmentRenderer& job) {
+    if (job.ctx->renderPosition > 60) job.ctx->stageRecords[kOutputRecord].optionsN |= 1u << 13;
 }
 
-TEST(OutputStage, SpeedChangeMidUtteranceLosesAndOverwritesNoFrame) {
+// Fast speeds keep the long look-ahead and its long transitions, as every speed does.
+void SpeedUpAfterSomeFrames(SegmentRenderer& job) {
+    if (job.ctx->renderPosition > 60) job.ctx->stageRecords[kOutputRecord].speedIndex = 25;
+}
+
+TEST(OutputStage, ASpeedChangeKeepsTheLongLookahead) {
+    SegmentRenderer job;
+    job.Feed(SustainedVowel('a', 120, 50));
+    job.Run(100000, SpeedUpAfterSomeFrames);
+    EXPECT_EQ(job.ctx->synth.frameLookahead, 12);
+    EXPECT_EQ(job.ctx->synth.maxTransition, 30);
+}
+
+TEST(OutputStage, LookaheadChangeMidUtteranceLosesAndOverwritesNoFrame) {
     std::vector<TimedSegment> segs = {{' ', 10, 50, 0}};
     uint32_t sum = 10;
     for (int i = 0; i < 30; ++i) {
@@ -195,7 +208,7 @@ TEST(OutputStage, SpeedChangeMidUtteranceLosesAndOverwritesNoFrame) {
     sum += 20;
     SegmentRenderer job;
     job.Feed(segs);
-    job.Run(100000, SpeedUpAfterSomeFrames);
+    job.Run(100000, ShortPhrasesAfterSomeFrames);
     EXPECT_EQ(job.ctx->synth.frameLookahead, 2);
     EXPECT_FALSE(job.ringOverrun);
     // With the short look-ahead the last 10 frames that the long one holds back are rendered too.

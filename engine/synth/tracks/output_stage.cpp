@@ -55,10 +55,10 @@ bool SegmentOrSoundFollows(const EngineContext& ctx, const PipelineNode* node) {
 }
 
 void SetLookahead(SynthState& s, const StageRecord& rec) {
-    const bool slow = (rec.optionsN & kShortPhraseOption) == 0 && rec.speedIndex < 19;
-    s.frameLookahead = slow ? 12 : 2;
-    s.frameMargin = slow ? 15 : 3;
-    s.maxTransition = slow ? 30 : 4;
+    const bool normal = (rec.optionsN & kShortPhraseOption) == 0;
+    s.frameLookahead = normal ? 12 : 2;
+    s.frameMargin = normal ? 15 : 3;
+    s.maxTransition = normal ? 30 : 4;
 }
 
 }  // namespace
