@@ -8,7 +8,7 @@
 #include "engine/runtime/tts.h"
 
 // What a measuring run was asked for: [--peer] [--confusions] [--phones] [--control] [--rate 8000]
-// [--out DIR] [--jobs N] [--reference FILE] [--compare DIR_A [DIR_B]] [INPUT].
+// [--voice N] [--out DIR] [--jobs N] [--reference FILE] [--compare DIR_A [DIR_B]] [INPUT].
 struct MeasureOptions {
     bool peer = false;
     bool confusions = false;
@@ -17,19 +17,22 @@ struct MeasureOptions {
     std::vector<std::string> compare;  // the folders of earlier runs to compare, instead of a run
     int jobs = 3;
     unsigned rate = 11025;  // the engine's rate, and the band the peers are limited to (11025 or 8000)
+    int voice = 0;          // the engine's voice, at its own default pitch and speed; -1 when out of range
     std::string input;  // the sentence or rhyme-set list
     std::string work;   // the folder for the rendered files
     std::string reference;  // line-aligned words a reader would say, scored in place of the input's text
 };
 
-// Reads the command line over the given defaults; a rate other than 11025 or 8000 leaves `rate` 0.
+// Reads the command line over the given defaults; a rate other than 11025 or 8000 leaves `rate` 0,
+// a voice other than 0..9 leaves `voice` -1.
 MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std::string work);
 
-// The engine attached and one instance open at `rate` (11025 or 8000 Hz) 16-bit, closed and detached
-// again at the end of its scope; `handle` is 0 when the instance could not be opened.
+// The engine attached and one instance open at `rate` (11025 or 8000 Hz) 16-bit, speaking `voice`
+// at that voice's own pitch and speed, closed and detached again at the end of its scope; `handle`
+// is 0 when the instance could not be opened or the voice not chosen.
 class EngineSession {
 public:
-    explicit EngineSession(unsigned rate = 11025);
+    explicit EngineSession(unsigned rate = 11025, int voice = 0);
     ~EngineSession();
     EngineSession(const EngineSession&) = delete;
     EngineSession& operator=(const EngineSession&) = delete;
