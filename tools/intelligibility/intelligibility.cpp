@@ -1,8 +1,9 @@
 // Intelligibility check: renders a list of sentences through the engine to WAV files at
-// 11025 Hz (or 8000 Hz with --rate 8000), has the pocketsphinx recogniser transcribe them, and reports the word error rate
+// 11025 Hz (or 8000 Hz with --rate 8000), in its voice 0 or the one chosen with --voice N, at that
+// voice's own pitch and speed, has the pocketsphinx recogniser transcribe them, and reports the word error rate
 // against the text, per sentence and overall. With --peer it does the same, in the same run, for
-// the peer voices (espeak-ng en-us+klatt and flite kal16, both band-limited to 11025 Hz; at 8000 Hz
-// flite's 8 kHz voice kal). Every
+// the peer voices (espeak-ng en-us+klatt, flite kal16, rms and awb, all band-limited to 11025 Hz;
+// at 8000 Hz flite's 8 kHz voice kal for kal16). Every
 // file is prepared alike and decoded as one utterance with its own cepstral mean, all files of a
 // run in one batch (see tools/support/recogniser.h). With --control the recogniser also hears the
 // human recordings of its test data at full band and band-limited to 11025 and 8000 Hz, its floor
@@ -17,7 +18,7 @@
 // needs sox, pocketsphinx and pocketsphinx-en-us (pocketsphinx-testdata for --control, espeak-ng
 // and flite for --peer).
 //
-//   sv_intelligibility [--peer] [--phones] [--control] [--rate 8000] [--speed WPM] [--out DIR] [--jobs N]
+//   sv_intelligibility [--peer] [--phones] [--control] [--rate 8000] [--voice N] [--speed WPM] [--out DIR] [--jobs N]
 //                      [--reference SPOKEN] [SENTENCES]
 //   sv_intelligibility --compare DIR_A [DIR_B]
 #include <sys/stat.h>
@@ -201,6 +202,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--rate takes 11025 or 8000\n");
         return 2;
     }
+    if (options.voice < 0) {
+        std::fprintf(stderr, "--voice takes 0 to 9\n");
+        return 2;
+    }
     if (!RecogniserInstalled()) return 2;
     std::vector<std::string> voices = {"engine"};
     const std::vector<const PeerVoice*> peers = options.peer ? InstalledPeers(voices) : std::vector<const PeerVoice*>{};
@@ -219,7 +224,7 @@ int main(int argc, char** argv) {
 
     std::vector<Trial> trials;
     {
-        const EngineSession engine(options.rate, options.speed);
+        const EngineSession engine(options.rate, options.voice, options.speed);
         if (!engine.handle) return 1;
         for (size_t i = 0; i < sentences.size(); ++i) {
             for (size_t v = 0; v < voices.size(); ++v) {

@@ -1,6 +1,7 @@
 // Closed-set rhyme test: every word of every six-word set (rhyme_sets.txt) is spoken in the
 // carrier sentence "Please say the word ... again." by the engine at 11025 Hz or, with --rate
-// 8000, 8000 Hz (and, with --peer, by the peer voices), and pocketsphinx decodes it with a grammar
+// 8000, 8000 Hz, in its voice 0 or the one chosen with --voice N (and, with --peer, by the peer
+// voices), and pocketsphinx decodes it with a grammar
 // that allows only that set's six words in the carrier, every file as one utterance with its own
 // cepstral mean (one batch of the recogniser for each set's grammar, see
 // tools/support/recogniser.h). Reports per voice the share
@@ -9,7 +10,7 @@
 // names). Run by hand; needs sox, pocketsphinx and pocketsphinx-en-us (and espeak-ng and flite for
 // --peer).
 //
-//   sv_rhyme_test [--peer] [--rate 8000] [--speed WPM] [--out DIR] [--jobs N] [--confusions] [SETS]
+//   sv_rhyme_test [--peer] [--rate 8000] [--voice N] [--speed WPM] [--out DIR] [--jobs N] [--confusions] [SETS]
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--rate takes 11025 or 8000\n");
         return 2;
     }
+    if (options.voice < 0) {
+        std::fprintf(stderr, "--voice takes 0 to 9\n");
+        return 2;
+    }
     if (!RecogniserInstalled()) return 2;
     std::vector<std::string> voices = {"engine"};
     const std::vector<const PeerVoice*> peers = options.peer ? InstalledPeers(voices) : std::vector<const PeerVoice*>{};
@@ -135,7 +140,7 @@ int main(int argc, char** argv) {
 
     std::vector<Trial> trials;
     {
-        const EngineSession engine(options.rate, options.speed);
+        const EngineSession engine(options.rate, options.voice, options.speed);
         if (!engine.handle) return 1;
         for (size_t s = 0; s < sets.size(); ++s) {
             for (size_t w = 0; w < 6; ++w) {

@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+// The voices a run can choose with --voice.
+constexpr int kVoiceChoices = 10;
+}  // namespace
+
 MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std::string work) {
     MeasureOptions o;
     o.input = std::move(input);
@@ -24,6 +29,10 @@ MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std
         else if (a == "--out" && i + 1 < argc) o.work = argv[++i];
         else if (a == "--reference" && i + 1 < argc) o.reference = argv[++i];
         else if (a == "--jobs" && i + 1 < argc) o.jobs = std::atoi(argv[++i]);
+        else if (a == "--voice" && i + 1 < argc) {
+            const int voice = std::atoi(argv[++i]);
+            o.voice = voice >= 0 && voice < kVoiceChoices ? voice : -1;
+        }
         else if (a == "--speed" && i + 1 < argc) o.speed = static_cast<unsigned>(std::atoi(argv[++i]));
         else if (a == "--espeak-speed" && i + 1 < argc) o.espeakSpeed = static_cast<unsigned>(std::atoi(argv[++i]));
         else if (a == "--flite-stretch" && i + 1 < argc) o.fliteStretch = argv[++i];
@@ -36,10 +45,17 @@ MeasureOptions ParseMeasureOptions(int argc, char** argv, std::string input, std
     return o;
 }
 
-EngineSession::EngineSession(unsigned rate, unsigned speed) {
+EngineSession::EngineSession(unsigned rate, int voice, unsigned speed) {
     EngineDllMain(nullptr, TTS_PROCESS_ATTACH, nullptr);
     if (tts_Open(TTS_DEVICE_NONE, TTS_OPEN_FORMAT(rate == 8000 ? TTS_RATE_8000 : TTS_RATE_11025, TTS_FORMAT_LINEAR16), &handle) != TTS_OK) {
         std::fprintf(stderr, "cannot open the engine\n");
+        handle = 0;
+        return;
+    }
+    // A voice brings its own speed, so the speed is set after it.
+    if (voice != 0 && tts_SetVoice(handle, static_cast<uint16_t>(voice)) != TTS_OK) {
+        std::fprintf(stderr, "cannot choose voice %d\n", voice);
+        tts_Close(handle);
         handle = 0;
         return;
     }

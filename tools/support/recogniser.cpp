@@ -84,6 +84,15 @@ std::vector<std::string> FliteCommand(const std::string& text, const std::string
     return {"flite", "-voice", rate == 8000 ? "kal" : "kal16", "-t", text, "-o", wav};
 }
 
+// flite's two recorded male voices, 16 kHz at every band: band-limited like the others.
+std::vector<std::string> FliteRmsCommand(const std::string& text, const std::string& wav, unsigned) {
+    return {"flite", "-voice", "rms", "-t", text, "-o", wav};
+}
+
+std::vector<std::string> FliteAwbCommand(const std::string& text, const std::string& wav, unsigned) {
+    return {"flite", "-voice", "awb", "-t", text, "-o", wav};
+}
+
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -135,7 +144,9 @@ std::vector<std::string> DecodeBatch(const RecogniserBatch& batch, const std::ve
 
 const std::vector<PeerVoice>& PeerVoices() {
     static const std::vector<PeerVoice> peers = {{"espeak", "espeak-ng", EspeakCommand},
-                                                 {"flite", "flite", FliteCommand}};
+                                                 {"flite", "flite", FliteCommand},
+                                                 {"rms", "flite", FliteRmsCommand},
+                                                 {"awb", "flite", FliteAwbCommand}};
     return peers;
 }
 

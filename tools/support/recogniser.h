@@ -17,7 +17,8 @@ struct PeerVoice {
     std::vector<std::string> (*command)(const std::string& text, const std::string& wav, unsigned rate);
 };
 
-// espeak-ng en-us+klatt and flite (kal16 for 11025 Hz, its 8 kHz voice kal for 8000 Hz).
+// espeak-ng en-us+klatt, flite (kal16 for 11025 Hz, its 8 kHz voice kal for 8000 Hz) and flite's
+// voices rms and awb (16 kHz, band-limited to the rate measured at).
 const std::vector<PeerVoice>& PeerVoices();
 
 // The arguments that bring a peer to another speaking rate: espeak-ng's words per minute (-s) when

@@ -12,17 +12,27 @@
 // Voice 0 takes glottal shape 14: its pulse closes more gently than the abrupt shapes from 15 up,
 // so its vowels keep weaker harmonics above 2.5 kHz and a stronger first harmonic, as a modal
 // male voice has; its consonants' noise is untouched.
+// Voices 3, 4, 7, 8 and 9 move their formants and bandwidths by about a quarter of the
+// percentages they were first given. The full shifts made other vowels of them: voice 4's F1
+// 30 % and F3 29 % down put every vowel's F3 near 1.8 kHz, where the recogniser hears an r ("the
+// brown house" became "the bar owners"), and it lost 93 % of the words; voices 3 and 8 lost
+// 83-84 %. A quarter keeps each voice's direction (larger or smaller than voice 0) beside its
+// own pitch, breath, jitter and shimmer, which are untouched. Voices 7-9 also take glottal
+// shapes 10-12 in place of 1-5, whose slow closing left their vowels 8-15 dB weaker than voice
+// 0's from 1.5 kHz up, and voices 8 and 9 put F5 at 4400 Hz: at 4900 and 6000 Hz it lay above
+// the top of the band at 11025 Hz and was left out, so nothing lifted their 3.5-5 kHz as voice
+// 0's F5 at 3970 Hz does (their vowels were 6-8 dB weaker there for it).
 inline constexpr int32_t VoiceQualityTable[10][15] = {
     {0, 0, 0, 0, 0, 0, 0, 300, 3970, 200, 0, 0, 0, 14, 8},
     {20, 9, 7, 10, -4, -4, 0, 400, 5970, 200, 1, 2, 15, 17, 10},
     {24, 12, 25, 13, 15, 14, 7, 290, 4100, 280, 1, 1, 7, 10, 9},
-    {-18, -19, -25, -25, -22, -22, -18, 280, 3500, 230, 1, 1, 5, 11, 10},
-    {-30, -30, -24, -25, -29, -29, -25, 300, 3770, 200, 1, 1, 5, 16, 10},
+    {-4, -4, -6, -6, -5, -5, -4, 280, 3500, 230, 1, 1, 5, 11, 10},
+    {-7, -7, -6, -6, -7, -7, -6, 300, 3770, 200, 1, 1, 5, 16, 10},
     {-8, -8, -8, -7, -7, -8, -5, 300, 3800, 200, 5, 3, 6, 10, 9},
     {24, -14, 12, 0, 10, 0, 0, 437, 5970, 200, 2, 2, 0, 4, 8},
-    {-8, 8, -9, 10, -8, 12, 0, 300, 3970, 200, 2, 2, 12, 5, 11},
-    {32, 37, 36, 37, 25, 38, 8, 600, 6000, 400, 1, 1, 15, 4, 15},
-    {19, 19, 27, 14, 21, 18, 8, 586, 4900, 500, 1, 2, 13, 1, 14},
+    {-2, 2, -2, 2, -2, 3, 0, 300, 3970, 200, 2, 2, 12, 12, 11},
+    {8, 9, 9, 9, 6, 9, 2, 600, 4400, 400, 1, 1, 15, 12, 15},
+    {5, 5, 7, 3, 5, 4, 2, 586, 4400, 500, 1, 2, 13, 10, 14},
 };
 
 inline constexpr int kDbAmplitudeEntries = 213;

@@ -786,7 +786,10 @@ const int16_t GlottalShapeTable[32] = {16392, 16400, 16416, 16432, 16464, 16520,
                                        19072, 20816, 23696, 28440, 136,   192,   280,   408,   640,   1008,  1624,
                                        2632,  4304,  7056,  11584, 19064, 31384, 0,     0,     0,     0};
 
-const int32_t VoiceTiltTable[10] = {0, 2, -80, -22, 11, -42, 26, -85, -85, -36};
+// Voices 7 and 8 low-pass at 40 % rather than 85 %: at 85 % they were the dullest voices, their
+// vowels 5 dB lower at 4.5-5.5 kHz than at 40 % and their /s/ and /f/ damped alike; at 40 % they
+// still sound softer than voice 0.
+const int32_t VoiceTiltTable[10] = {0, 2, -80, -22, 11, -42, 26, -40, -40, -36};
 
 int16_t GlottalPulseEntry(int i) { return kPulse.v[i & 255]; }
 
