@@ -17,8 +17,9 @@
 namespace {
 
 // The excitation stage's loop runs several samples at a time; it gets a second build for AVX2,
-// chosen when the library loads, and both builds give the same samples.
-#if defined(__x86_64__) && !defined(__clang__)
+// chosen when the library loads, and both builds give the same samples. The thread sanitizer's
+// build keeps one: the loader runs the chooser before the sanitizer's runtime is up.
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define SV_WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
 #else
 #define SV_WITH_AVX2_CLONE
