@@ -118,10 +118,10 @@ void ApplyPhoneticRules(EngineContext& ctx) {
 void ResetPhonemeTargets(EngineContext& ctx) {
     RuleContext k(ctx);
     SynthState& s = k.s;
-    k.R(kTrackF0).mode = 6;
+    k.R(kTrackF0).mode = TrackMode::kGlide;
     s.trackWeight[kTrackF0] = 0;
     if (!IsVoicedSymbol(k.p)) {
-        k.R(kTrackAV).mode = 6;
+        k.R(kTrackAV).mode = TrackMode::kGlide;
         s.trackSegmentStart[kTrackF0] = s.trackWrite[kTrackF0];
     }
     if (HasFeatureByte(k.p, 3, 0x02)) {
@@ -143,8 +143,8 @@ void AdjustOnsetAfterStop(EngineContext& ctx) {
         AdjustSegmentLength(ctx);
     }
     if (!(k.c == 'S' && IsBlank(k.n) && IsVowelPhoneme(k.p))) {
-        k.R(kTrackF0).mode = 4;
-        if (k.c != 'S') k.R(kTrackAV).mode = 5;
+        k.R(kTrackF0).mode = TrackMode::kSteady;
+        if (k.c != 'S') k.R(kTrackAV).mode = TrackMode::kLeftThenSteady;
     }
 }
 
@@ -162,7 +162,7 @@ void AdjustSegmentLength(EngineContext& ctx) {
     const int32_t level = k.c == 'S' ? atPosition : AfterReleasedAlveolarCoda(k) ? 0 : s.rule.aspirationLevel;
     ShapeRingBackward(s.rings[kTrackAH], 2, ah, 3, ah - s.trackSegmentStart[kTrackAH], level - atPosition);
     k.R(kTrackAH).length += shift;
-    k.R(kTrackAH).mode = 3;
+    k.R(kTrackAH).mode = TrackMode::kLeftAndRightTransition;
     s.trackValue[kTrackAH] = level;
     if (IsBlank(k.c)) {
         const int32_t av = s.trackWrite[kTrackAV];
