@@ -1,6 +1,6 @@
-// The sixteen built-in procedures that the phonetic rules name by code, the consonant target
-// rules of procedure 16 and their helpers. Each takes only the EngineContext and reads the
-// stage-5 window.
+// The sixteen built-in procedures that the phonetic rules name (their codes in
+// phonetic_procedure_ids.h), the consonant target rules of ApplyConsonantRule and their helpers.
+// Each takes only the EngineContext and reads the stage-5 window.
 #pragma once
 
 #include <cstdint>

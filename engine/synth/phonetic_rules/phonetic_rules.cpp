@@ -4,6 +4,7 @@
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
 
 #include "engine/synth/tracks/parameter_tracks.h"
+#include "engine/synth/phonetic_rules/phonetic_procedure_ids.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/rule_context.h"
 
@@ -26,8 +27,9 @@ bool AfterReleasedAlveolarCoda(const RuleContext& k) {
     return IsNasalSymbol(before) || SymbolIn(before, "Ljl");
 }
 
+// By PhoneticProcedureId code, in the order of that enum.
 using Procedure = void (*)(EngineContext&);
-constexpr Procedure kProcedures[17] = {
+constexpr Procedure kProcedures[kPhoneticProcedureCount + 1] = {
     nullptr,
     AdjustOnsetAfterStop,
     SetTransitionShapesByCategory,
@@ -96,7 +98,7 @@ int RuleGroupOf(int8_t current, int8_t previous) {
 void RunProcedureString(EngineContext& ctx, const uint8_t* procedures) {
     if (procedures == nullptr) return;
     for (const uint8_t* q = procedures; *q != 0; ++q)
-        if (*q <= 16) kProcedures[*q](ctx);
+        if (*q <= kPhoneticProcedureCount) kProcedures[*q](ctx);
 }
 
 int RunFirstMatchingRule(EngineContext& ctx, const RuleGroup& group) {
