@@ -207,22 +207,24 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
 }
 
 TEST_F(BoundaryTargetsTest, ConsonantAfterAPauseStartsOnItsOwnFormants) {
-    for (char c : {'x', 'S', 'L', 'M'}) {
-        Window3(' ', c, 'a');
-        S().trackValue[kTrackF2] = 1396;  // the pause's neutral F2
+    constexpr int32_t kPauseF2 = 1396;  // the pause's neutral F2
+    constexpr int32_t kOwnF2 = 1650;
+    struct Case {
+        char c;
+        int32_t f2Right;  // F2's right target after the pause
+    };
+    const Case cases[] = {
+        {'x', kOwnF2}, {'S', kOwnF2}, {'L', kOwnF2}, {'M', kOwnF2},  // a consonant starts on its own
+        {'a', kPauseF2},  // a vowel keeps the pause's: its tables give its onset
+        {'D', kPauseF2},  // a stop keeps it too: its closure hides the move
+    };
+    for (const Case& k : cases) {
+        Window3(' ', k.c, 'a');
+        S().trackValue[kTrackF2] = kPauseF2;
         Defaults();
-        R(kTrackF2).steadyTarget = 1650;
+        R(kTrackF2).steadyTarget = kOwnF2;
         SetBoundaryTargets(*job.ctx);
-        EXPECT_EQ(R(kTrackF2).rightTarget, 1650) << c;
-    }
-    // A vowel (its tables give its onset) and a stop (its closure hides the move) keep theirs.
-    for (char c : {'a', 'D'}) {
-        Window3(' ', c, 'a');
-        S().trackValue[kTrackF2] = 1396;
-        Defaults();
-        R(kTrackF2).steadyTarget = 1650;
-        SetBoundaryTargets(*job.ctx);
-        EXPECT_EQ(R(kTrackF2).rightTarget, 1396) << c;
+        EXPECT_EQ(R(kTrackF2).rightTarget, k.f2Right) << k.c;
     }
 }
 
@@ -389,16 +391,18 @@ TEST_F(BoundaryTargetsTest, ZAndVBeforeABlankDecayTheirVoicing) {
 
 TEST_F(BoundaryTargetsTest, PhonemeCases) {
     // L after F starts its voicing two frames early, never before the frames open to reshaping.
-    Window3('F', 'L', 'a');
-    SetBoundaryTargets(*job.ctx);
-    EXPECT_EQ(S().trackWrite[kTrackAV], kWrite - 2);
-    EXPECT_EQ(R(kTrackAV).length, 12);
-    EXPECT_EQ(R(kTrackAV).mode, TrackMode::kLeftThenSteady);
-    Window3('F', 'L', 'a');
-    S().trackSegmentStart[kTrackAV] = kWrite - 1;
-    SetBoundaryTargets(*job.ctx);
-    EXPECT_EQ(S().trackWrite[kTrackAV], kWrite - 1);
-    EXPECT_EQ(R(kTrackAV).length, 11);
+    struct EarlyVoicing {
+        int32_t segmentStart, write, length;
+    };
+    for (const EarlyVoicing& e : {EarlyVoicing{kSegmentStart, kWrite - 2, 12},  // room: two frames early
+                                  EarlyVoicing{kWrite - 1, kWrite - 1, 11}}) {   // one frame open: one early
+        Window3('F', 'L', 'a');
+        S().trackSegmentStart[kTrackAV] = e.segmentStart;
+        SetBoundaryTargets(*job.ctx);
+        EXPECT_EQ(S().trackWrite[kTrackAV], e.write) << e.segmentStart;
+        EXPECT_EQ(R(kTrackAV).length, e.length) << e.segmentStart;
+        if (e.segmentStart == kSegmentStart) EXPECT_EQ(R(kTrackAV).mode, TrackMode::kLeftThenSteady);
+    }
     // p after a voiceless stop carries the frication on.
     Window3('T', 'p', 'L');
     S().trackValue[kTrackAF] = 33;
@@ -419,20 +423,27 @@ TEST_F(BoundaryTargetsTest, PhonemeCases) {
     }
     // The dental after a sibilant has no noise of its own and no voice: a closure; after V it
     // keeps the row's noise and its voice.
-    for (char p : {'S', 'Z'}) {
-        Window3(p, 'x', '@');
-        S().trackValue[kTrackAF] = 60;
-        Defaults();
+    struct Dental {
+        char p;
+        bool closure;
+    };
+    for (const Dental& d : {Dental{'S', true}, Dental{'Z', true}, Dental{'V', false}}) {
+        Window3(d.p, 'x', '@');
+        if (d.closure) {
+            S().trackValue[kTrackAF] = 60;
+            Defaults();
+        }
         SetBoundaryTargets(*job.ctx);
-        EXPECT_EQ(R(kTrackAF).steadyTarget, 0) << p;
-        EXPECT_EQ(R(kTrackAF).leftTarget, 0) << p;
-        EXPECT_EQ(R(kTrackAF).rightTarget, 0) << p;
-        EXPECT_EQ(R(kTrackAV).steadyTarget, 0) << p;
+        if (d.closure) {
+            EXPECT_EQ(R(kTrackAF).steadyTarget, 0) << d.p;
+            EXPECT_EQ(R(kTrackAF).leftTarget, 0) << d.p;
+            EXPECT_EQ(R(kTrackAF).rightTarget, 0) << d.p;
+            EXPECT_EQ(R(kTrackAV).steadyTarget, 0) << d.p;
+        } else {
+            EXPECT_EQ(R(kTrackAF).steadyTarget, 55) << d.p;
+            EXPECT_GT(R(kTrackAV).steadyTarget, 0) << d.p;
+        }
     }
-    Window3('V', 'x', '@');
-    SetBoundaryTargets(*job.ctx);
-    EXPECT_EQ(R(kTrackAF).steadyTarget, 55);
-    EXPECT_GT(R(kTrackAV).steadyTarget, 0);
     // Left transitions reach no further back than the frames open to reshaping.
     Window3('a', 'Z', 'a', 40);
     S().trackSegmentStart[kTrackAV] = kWrite - 3;
@@ -625,17 +636,22 @@ TEST_F(BoundaryTargetsTest, VowelClosesIntoTheNasalsPlace) {
 
 // At the closure of a nasal after an open vowel F1 drops to the nasal zero at once.
 TEST_F(BoundaryTargetsTest, MurmurF1DropsAtTheClosure) {
-    for (const char nasal : {'M', 'N', '~'}) {
-        Window3('a', nasal, '@', 10, 8);
-        S().trackValue[kTrackF1] = 700;
+    struct Case {
+        char vowel, nasal;
+        int32_t vowelF1;
+        TrackMode mode;
+    };
+    const Case cases[] = {
+        {'a', 'M', 700, M::kSteady}, {'a', 'N', 700, M::kSteady}, {'a', '~', 700, M::kSteady},  // at once
+        {'i', 'M', 400, M::kLinearRamp},  // after a close vowel F1 falls along its line
+    };
+    for (const Case& k : cases) {
+        Window3(k.vowel, k.nasal, '@', 10, 8);
+        S().trackValue[kTrackF1] = k.vowelF1;
         ApplySegmentPairCases(*job.ctx);
-        EXPECT_EQ(R(kTrackF1).mode, TrackMode::kSteady) << nasal;
-        EXPECT_EQ(R(kTrackF1).steadyTarget, 448) << nasal;
+        EXPECT_EQ(R(kTrackF1).mode, k.mode) << k.vowel << k.nasal;
+        if (k.mode == M::kSteady) EXPECT_EQ(R(kTrackF1).steadyTarget, 448) << k.nasal;
     }
-    Window3('i', 'M', '@', 10, 8);  // after a close vowel F1 falls along its line
-    S().trackValue[kTrackF1] = 400;
-    ApplySegmentPairCases(*job.ctx);
-    EXPECT_EQ(R(kTrackF1).mode, TrackMode::kLinearRamp);
 }
 
 // A labial stop's burst before a vowel lies low: F2 at most 1000 Hz and most of the noise in A2,
@@ -832,20 +848,20 @@ TEST_F(VowelOpeningTest, AfterPTheVoiceCarriesTheLabialRise) {
 }
 
 TEST_F(BoundaryTargetsTest, SegmentPairCases) {
-    // M after a before a labial, and before p.
-    Window3('a', 'M', 'B');
-    ApplySegmentPairCases(*job.ctx);
-    for (int t : {kTrackF2, kTrackF3, kTrackF4}) {
-        EXPECT_EQ(R(t).leftLength, 2);
-        EXPECT_EQ(R(t).rightLength, 3);
+    // M after a before a labial, and before p: the lengths of F2, F3 and F4 (-1: not checked).
+    struct Lengths {
+        char n;
+        int32_t left[3], right[3];
+    };
+    for (const Lengths& k : {Lengths{'B', {2, 2, 2}, {3, 3, 3}}, Lengths{'p', {3, 3, -1}, {4, 3, 3}}}) {
+        Window3('a', 'M', k.n);
+        ApplySegmentPairCases(*job.ctx);
+        for (int i = 0; i < 3; ++i) {
+            const int t = kTrackF2 + i;
+            if (k.left[i] >= 0) EXPECT_EQ(R(t).leftLength, k.left[i]) << k.n << " track " << t;
+            EXPECT_EQ(R(t).rightLength, k.right[i]) << k.n << " track " << t;
+        }
     }
-    Window3('a', 'M', 'p');
-    ApplySegmentPairCases(*job.ctx);
-    EXPECT_EQ(R(kTrackF2).leftLength, 3);
-    EXPECT_EQ(R(kTrackF2).rightLength, 4);
-    EXPECT_EQ(R(kTrackF3).leftLength, 3);
-    EXPECT_EQ(R(kTrackF3).rightLength, 3);
-    EXPECT_EQ(R(kTrackF4).rightLength, 3);
 
     // M after a vowel lowers F1 along a line over its first half, then holds it (from a vowel
     // whose F1 lies under the nasal zero; from an open one it drops at once).
@@ -898,16 +914,19 @@ TEST_F(BoundaryTargetsTest, SegmentPairCases) {
     EXPECT_EQ(S().trackWrite[kTrackAV], kWrite + 2);
     EXPECT_EQ(R(kTrackAV).length, 8);
 
-    // An open vowel is voiced a little more softly; a stays at 60.
-    Window3('S', 'o', 'L');
-    R(kTrackF1).steadyTarget = 750;
-    R(kTrackAV).steadyTarget = 50;
-    ApplySegmentPairCases(*job.ctx);
-    EXPECT_EQ(R(kTrackAV).steadyTarget, 47);
-    Window3('S', 'a', 'L');
-    R(kTrackF1).steadyTarget = 750;
-    ApplySegmentPairCases(*job.ctx);
-    EXPECT_EQ(R(kTrackAV).steadyTarget, 60);
+    // An open vowel is voiced a little more softly; a stays at 60 (its row's AV, left as it is).
+    struct Open {
+        char vowel;
+        int32_t avBefore;  // 0: the row's
+        int32_t av;
+    };
+    for (const Open& k : {Open{'o', 50, 47}, Open{'a', 0, 60}}) {
+        Window3('S', k.vowel, 'L');
+        R(kTrackF1).steadyTarget = 750;
+        if (k.avBefore) R(kTrackAV).steadyTarget = k.avBefore;
+        ApplySegmentPairCases(*job.ctx);
+        EXPECT_EQ(R(kTrackAV).steadyTarget, k.av) << k.vowel;
+    }
 
     // After a vowel, the previous segment's formants end within it.
     Window("aL%Ta", 1, 3, 4, 4, 10);
