@@ -413,7 +413,7 @@ void EndVoiceBeforeBreath(RuleContext& k) {
 // The finishing touches of a noise segment, after the boundary targets:
 // - The noise of F is flat from 1 to 5 kHz, with no aspiration (from 0.2 kHz for a stressed onset
 //   F); after T or D it holds its own spectrum from its first frame. The bypass alone rises with
-//   frequency (the output stage radiates it), so the parallel F2 and F3 fill in the lower half.
+//   frequency (the radiation stage lifts it), so the parallel F2 and F3 fill in the lower half.
 // - /s/ and /z/ have one high, steep peak whatever the sounds around them; the voice of a
 //   vowel before /s/ dies away under the noise that starts over its end.
 // - /h/ is the following vowel breathed: its formants are the vowel's from the start, with no
