@@ -1,7 +1,7 @@
-// Procedure 14 of the phonetic rules: the boundary targets of the amplitude and source tracks (the
-// values at which a new segment starts and towards which the previous one ends), the voicing
-// transitions by the voicing and manner of the neighbours, the per-phoneme voicing cases, the
-// voice onset after a pause, and the decay of voicing into a pause.
+// SetBoundaryTargets, a procedure of the phonetic rules: the boundary targets of the amplitude
+// and source tracks (the values at which a new segment starts and towards which the previous one
+// ends), the voicing transitions by the voicing and manner of the neighbours, the per-phoneme
+// voicing cases, the voice onset after a pause, and the decay of voicing into a pause.
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/phonetic_rules.h"

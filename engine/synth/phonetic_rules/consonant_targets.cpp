@@ -1,4 +1,4 @@
-// The consonant target rules of procedure 16: per consonant symbol, loci after particular
+// The consonant target rules of ApplyConsonantRule: per consonant symbol, loci after particular
 // vowels, burst levels by the following vowel and weights for nasals before consonants.
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"

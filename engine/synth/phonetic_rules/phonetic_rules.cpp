@@ -1,6 +1,7 @@
 // The phonetic rule engine: group lookup, the condition interpreter, procedure dispatch, the
-// per-segment presets, and the procedures that combine the others (10), move the aspiration
-// start (1, 15) and choose the consonant rule (16).
+// per-segment presets, and the procedures that combine the others (RunCombinedTargetRules), move
+// the aspiration start (AdjustOnsetAfterStop, AdjustSegmentLength) and choose the consonant rule
+// (ApplyConsonantRule).
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
 
 #include "engine/synth/tracks/parameter_tracks.h"

@@ -1,8 +1,8 @@
-// Procedure 13 of the phonetic rules: the formant, bandwidth, nasal-zero and pitch records of a
-// segment from its context. Onsets of consonants before vowels and liquids, boundary targets by
-// coarticulation weight, the cases by phoneme pair, the liquid and glide courses, and the pitch
-// gestures of glottal onsets and of stressed vowels at the end of a phrase. Each later step may
-// override an earlier one.
+// ApplyVowelFormantRules, a procedure of the phonetic rules: the formant, bandwidth, nasal-zero
+// and pitch records of a segment from its context. Onsets of consonants before vowels and
+// liquids, boundary targets by coarticulation weight, the cases by phoneme pair, the liquid and
+// glide courses, and the pitch gestures of glottal onsets and of stressed vowels at the end of a
+// phrase. Each later step may override an earlier one.
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/tables/liquid_trajectories.h"
 #include "engine/synth/tracks/parameter_tracks.h"
