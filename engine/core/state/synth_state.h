@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/state/phonetic_rule_state.h"
+#include "engine/core/state/track_mode.h"
 
 inline constexpr int kTrackCount = 22;
 inline constexpr int kRingFrames = 256;
@@ -39,7 +40,7 @@ enum ParameterTrackId : int {
 
 // What WriteParameterTrack writes for one track of one segment (units, not ring bytes).
 struct ParameterRecord {
-    int32_t mode = 0;
+    TrackMode mode = TrackMode::kNothing;
     int32_t leftLength = 0;
     int32_t rightLength = 0;
     int32_t length = 0;

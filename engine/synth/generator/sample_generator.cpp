@@ -1,7 +1,7 @@
 // Sample generation from the frame controls, one frame of samples per call. The frame's run of
 // samples goes through the generator stage by stage (sources, excitation stage, cascade, parallel
-// branch, output stage), each stage over the whole run with its values in registers; the result is
-// sample for sample what stepping every stage once per sample gives.
+// branch, radiation and tilt stage), each stage over the whole run with its values in registers;
+// the result is sample for sample what stepping every stage once per sample gives.
 #include "engine/synth/generator/sample_generator.h"
 
 #include <bit>
@@ -66,7 +66,7 @@ int32_t W(const uint16_t* w, int i) { return static_cast<int16_t>(w[i]); }
 // lowest voice pitch) takes it out before the mute.
 constexpr int64_t kOffsetPole = 32113;  // 0.98 in Q15
 
-// The words of the output stage after the mix, held as locals while a run goes through.
+// The words of the radiation and tilt stage after the mix, held as locals while a run goes through.
 struct FinishWords {
     int64_t offsetState;
     int32_t offsetInput;
@@ -559,10 +559,10 @@ void FinishRun(FinishWords& f, Mixed mixed, bool mute, int32_t tilt, uint32_t co
     }
 }
 
-// The output stage: radiation, the mix with the cascade, muting and tilt. While the parallel
+// The radiation and tilt stage: radiation, the mix with the cascade, muting and tilt. While the parallel
 // branch holds one value (parallelHeld), its radiation steps in the run's first sample only.
 template <bool kTilt>
-void RenderOutput(SampleGeneratorState& g, const int32_t* parallel, bool parallelHeld, const int32_t* cascade,
+void RenderRadiation(SampleGeneratorState& g, const int32_t* parallel, bool parallelHeld, const int32_t* cascade,
                   bool mute, int32_t tilt, uint32_t count, int16_t* out) {
     int32_t previousRadiation = g.previousRadiation;
     int32_t previousOutput = g.previousOutput;
@@ -633,11 +633,11 @@ void RenderStage(SampleGeneratorState& g, const int32_t* in, uint32_t from, uint
     stage(g, from, to);
 }
 
-// The output stage over a run whose branches each hold one value (for the parallel branch the
+// The radiation and tilt stage over a run whose branches each hold one value (for the parallel branch the
 // caller has found so): once the mix holds still too, only the offset's high-pass, muting and tilt
 // are left to step.
 template <bool kTilt>
-bool RenderRestingOutput(SampleGeneratorState& g, const int32_t* parallel, const int32_t* cascade, bool mute,
+bool RenderRestingRadiation(SampleGeneratorState& g, const int32_t* parallel, const int32_t* cascade, bool mute,
                          int32_t tilt, uint32_t count, int16_t* out) {
     if (count < 2 || !Constant(cascade, 0, count)) return false;
     int32_t previousRadiation = g.previousRadiation;
@@ -651,10 +651,10 @@ bool RenderRestingOutput(SampleGeneratorState& g, const int32_t* parallel, const
 }
 
 template <bool kTilt>
-void RenderOutputStage(SampleGeneratorState& g, const int32_t* parallel, bool parallelHeld, const int32_t* cascade,
+void RenderRadiationStage(SampleGeneratorState& g, const int32_t* parallel, bool parallelHeld, const int32_t* cascade,
                        bool mute, int32_t tilt, uint32_t count, int16_t* out) {
-    if (!parallelHeld || !RenderRestingOutput<kTilt>(g, parallel, cascade, mute, tilt, count, out))
-        RenderOutput<kTilt>(g, parallel, parallelHeld, cascade, mute, tilt, count, out);
+    if (!parallelHeld || !RenderRestingRadiation<kTilt>(g, parallel, cascade, mute, tilt, count, out))
+        RenderRadiation<kTilt>(g, parallel, parallelHeld, cascade, mute, tilt, count, out);
 }
 
 // Whether the parallel branch has a gain in this frame, and so takes the noise of the sources.
@@ -689,8 +689,9 @@ void RenderCascade(SampleGeneratorState& g, const FilterWords& before, const Fil
 
 // Renders `count` samples into out, stage by stage over the whole run: the sources first, then the
 // filters (with the words latched before the run up to the first period start, the frame's words
-// after it), then the output stage. Each stage keeps its own few values in registers. A frame whose
-// parallel branch has no gain leaves that branch's noise unwritten: no resonator reads it then.
+// after it), then the radiation and tilt stage. Each stage keeps its own few values in registers.
+// A frame whose parallel branch has no gain leaves that branch's noise unwritten: no resonator
+// reads it then.
 template <bool kLow>
 void RenderSamples(SampleGeneratorState& g, const FrameWords& w, FrameSource& fs, int32_t tilt, uint32_t count,
                    int16_t* out) {
@@ -705,8 +706,8 @@ void RenderSamples(SampleGeneratorState& g, const FrameWords& w, FrameSource& fs
     const bool heldBefore = RenderParallel<kLow>(g, before, noise, 0, latch, parallel);
     const bool heldAfter = RenderParallel<kLow>(g, after, noise, latch, count, parallel);
     const bool parallelHeld = heldBefore && heldAfter && parallel[0] == parallel[count - 1];
-    if (tilt != 0) RenderOutputStage<true>(g, parallel, parallelHeld, cascade, fs.mute, tilt, count, out);
-    else RenderOutputStage<false>(g, parallel, parallelHeld, cascade, fs.mute, tilt, count, out);
+    if (tilt != 0) RenderRadiationStage<true>(g, parallel, parallelHeld, cascade, fs.mute, tilt, count, out);
+    else RenderRadiationStage<false>(g, parallel, parallelHeld, cascade, fs.mute, tilt, count, out);
 }
 
 // Encodes one sample into the output buffer, or into the spill once the buffer is full.

@@ -1,7 +1,7 @@
-// Procedure 14 of the phonetic rules: the boundary targets of the amplitude and source tracks (the
-// values at which a new segment starts and towards which the previous one ends), the voicing
-// transitions by the voicing and manner of the neighbours, the per-phoneme voicing cases, the
-// voice onset after a pause, and the decay of voicing into a pause.
+// SetBoundaryTargets, a procedure of the phonetic rules: the boundary targets of the amplitude
+// and source tracks (the values at which a new segment starts and towards which the previous one
+// ends), the voicing transitions by the voicing and manner of the neighbours, the per-phoneme
+// voicing cases, the voice onset after a pause, and the decay of voicing into a pause.
 #include "engine/synth/tracks/parameter_tracks.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
@@ -104,9 +104,9 @@ void SetVoicedCurrentTransition(RuleContext& k) {
     ParameterRecord& av = k.R(kTrackAV);
     if (!IsStopSymbol(k.c) && !IsBlankHQd(k.c) && !IsStopOrNasal(k.n) && !IsBlank(k.n)) {
         if (IsBlank(k.p) || (IsStopSymbol(k.p) && !IsStopOrNasal(k.c))) {
-            if (!(k.c == 'L' && k.p == 'P')) av.mode = 6;
+            if (!(k.c == 'L' && k.p == 'P')) av.mode = TrackMode::kGlide;
         } else {
-            av.mode = 7;
+            av.mode = TrackMode::kLeftThenGlide;
         }
         av.rightLength = k.CStressed() ? k.duration / 4 : k.duration / 2;
         av.leftLength = k.pDuration / 4;
@@ -116,21 +116,21 @@ void SetVoicedCurrentTransition(RuleContext& k) {
     // sonorant ("bake" heard as "lake").
     if (k.p == 'B') {
         if (k.s.trackValue[kTrackAV] != 0 && !IsVowelPhoneme(k.c)) {
-            av.mode |= 2;
+            av.mode |= TrackMode::kRightTransition;
             av.rightTarget = k.s.trackValue[kTrackAV];
             av.rightLength = k.duration / 2;
         } else {
-            av.mode = 4;
+            av.mode = TrackMode::kSteady;
         }
     }
     if (IsFricativeSymbol(k.c) && IsUnvoicedFricative(k.n)) {
         av.steadyTarget = 0;
-        av.mode = 6;
+        av.mode = TrackMode::kGlide;
         av.rightLength = k.duration / 3;
     }
     const int8_t before = k.SymbolBeforeP();
-    if (SymbolIn(k.p, "DGJ") && IsBlank(before)) av.mode = 6;
-    else if (k.p == 'G' && IsUnvoicedConsonant(before)) av.mode = 6;
+    if (SymbolIn(k.p, "DGJ") && IsBlank(before)) av.mode = TrackMode::kGlide;
+    else if (k.p == 'G' && IsUnvoicedConsonant(before)) av.mode = TrackMode::kGlide;
 }
 
 // The release of a voiced stop at the end of a phrase: the glottis opens with the release, so
@@ -139,7 +139,7 @@ void SetVoicedCurrentTransition(RuleContext& k) {
 void ReleaseFinalVoicedStop(RuleContext& k) {
     ParameterRecord& av = k.R(kTrackAV);
     av.leftTarget = av.rightTarget = av.steadyTarget = 0;
-    av.mode = 4;
+    av.mode = TrackMode::kSteady;
 }
 
 // Step 4: the cases by the current phoneme.
@@ -169,7 +169,7 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
             if (k.p == 'F') {
                 av.steadyTarget = 57;
                 av.leftTarget = 57;
-                av.mode = 5;
+                av.mode = TrackMode::kLeftThenSteady;
                 // Start the voicing two frames early, but never before the frames still open to
                 // reshaping.
                 const int32_t back = AtMost(2, AtLeast(s.trackWrite[kTrackAV] - s.trackSegmentStart[kTrackAV], 0));
@@ -190,7 +190,7 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
             break;
         case 'S':
             if (IsBlank(k.p)) {
-                af.mode = 6;
+                af.mode = TrackMode::kGlide;
                 af.rightTarget = 16;
             }
             af.leftLength = k.pDuration / 4;
@@ -217,13 +217,13 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
                 k.R(kTrackA6).steadyTarget = 80;
             }
             if (IsVowelPhoneme(k.p)) {
-                k.R(kTrackF1).mode = 6;
+                k.R(kTrackF1).mode = TrackMode::kGlide;
                 k.R(kTrackF1).rightTarget = s.trackValue[kTrackF1];
             }
             break;
         case 'Z':
             if (IsVoicedSymbol(k.p)) {
-                av.mode = 7;
+                av.mode = TrackMode::kLeftThenGlide;
                 av.rightLength = 6;
                 if (IsVowelPhoneme(k.p)) {
                     both(av, 52);
@@ -261,12 +261,12 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
             } else if (k.p == 'G' || k.p == 'B') {
                 av.steadyTarget = 50;
                 av.rightTarget = 50;
-                av.mode = 6;
+                av.mode = TrackMode::kGlide;
             }
             if (SymbolIn(k.p, "BDG") && IsBlank(k.n)) ReleaseFinalVoicedStop(k);
             break;
         case 'q':
-            av.mode = 4;
+            av.mode = TrackMode::kSteady;
             av.steadyTarget = 0;
             break;
         case 's':
@@ -275,7 +275,7 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
             }
             break;
         case 't':
-            av.mode = 4;
+            av.mode = TrackMode::kSteady;
             break;
         case 'x':
             // After a voiceless obstruent or /z/ the dental is a gap (its release into the vowel,
@@ -283,7 +283,7 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
             // voice into the vowel as one sound ("is the" heard as "is a").
             if (k.p == 'q' || k.p == 'Z' || ((IsStopSymbol(k.p) || IsFricativeSymbol(k.p)) && !IsVoicedSymbol(k.p))) {
                 av.steadyTarget = 0;
-                av.mode = 4;
+                av.mode = TrackMode::kSteady;
             }
             // After /s/ or /z/ the dental has no noise of its own: the sibilant's noise stops at
             // the boundary, so that the dental is not heard as the sibilant running on.
@@ -305,7 +305,7 @@ void ApplyCurrentPhonemeCases(RuleContext& k) {
         case 'T':
             if (!IsVowelSymbol(k.p)) {
                 av.rightTarget = 0;
-                av.mode = 4;
+                av.mode = TrackMode::kSteady;
             }
             break;
         default: break;
@@ -339,12 +339,12 @@ void SoftenVoiceOnset(RuleContext& k) {
                            : afterFricative && IsLingualFricative(k.p) ? kOnsetFramesAfterLingual
                                                                        : kOnsetFrames;
     av.rightLength = AtMost(frames, k.duration);
-    av.mode = (av.mode & 1) | 6;
+    av.mode = (av.mode & TrackMode::kLeftTransition) | TrackMode::kGlide;
     const auto widen = [&](int track, int32_t width) {
         ParameterRecord& b = k.R(track);
         b.rightTarget = AtLeast(b.rightTarget, width);
         b.rightLength = AtMost(kOnsetBandwidthFrames, k.duration);
-        b.mode = (b.mode & 1) | 6;
+        b.mode = (b.mode & TrackMode::kLeftTransition) | TrackMode::kGlide;
     };
     if (!vowelAfterPause) {
         widen(kTrackB2, kOnsetBandwidth2);
@@ -353,7 +353,7 @@ void SoftenVoiceOnset(RuleContext& k) {
     // A voiced fricative's noise starts with its voicing, not in the pause before it: noise
     // leading the voice is a stop's burst.
     if (IsBlank(k.p) && IsFricativeSymbol(k.c))
-        for (int t : {kTrackAF, kTrackAB}) k.R(t).mode &= ~1;
+        for (int t : {kTrackAF, kTrackAB}) k.R(t).mode &= ~TrackMode::kLeftTransition;
 }
 
 // The vowel after the voiced dental starts at its own voicing: the tongue's release opens the
@@ -384,11 +384,11 @@ void DevoiceBeforePause(RuleContext& k) {
     ParameterRecord& av = k.R(kTrackAV);
     if (k.c == 'Z' && SymbolIn(k.p, "BDG")) {
         av.steadyTarget = 0;
-        av.mode = 4;
+        av.mode = TrackMode::kSteady;
     } else if (IsNasalSymbol(k.p) || IsFricativeSymbol(k.p) || k.p == 'j' || k.p == 'l' || k.duration < 7) {
         av.leftTarget = 50;
         av.leftLength = 4;
-        av.mode = 5;
+        av.mode = TrackMode::kLeftThenSteady;
         av.steadyTarget = 0;
     } else {
         // A short voiced onset is written at once; the rest of the segment is unvoiced.
@@ -397,11 +397,11 @@ void DevoiceBeforePause(RuleContext& k) {
         av.length = onset;
         av.rightTarget = Attenuated(k, 60);
         av.steadyTarget = Attenuated(k, 50);
-        av.mode = 6;
+        av.mode = TrackMode::kGlide;
         if (onset > 0) WriteParameterTrack(k.ctx, kTrackAV);
         s.trackWrite[kTrackAV] += onset;
         s.trackValue[kTrackAV] = onset > 0 ? Attenuated(k, 50) : s.trackValue[kTrackAV];
-        av.mode = 4;
+        av.mode = TrackMode::kSteady;
         av.length = oldLength - onset;
         av.steadyTarget = 0;
     }
@@ -418,7 +418,7 @@ void FadeFinalVoicedFricative(RuleContext& k) {
     const int32_t pos = s.trackWrite[kTrackAV];
     WriteShapedTransition(s.rings[kTrackAV], pos, half, half, s.trackValue[kTrackAV], Attenuated(k, 46));
     WriteShapedTransition(s.rings[kTrackAV], pos + half, frames - half, frames - half, 0, 0);
-    av.mode = 0;
+    av.mode = TrackMode::kNothing;
 }
 
 // Step 9: left transitions reach no further back than the frames open to reshaping.
@@ -452,16 +452,16 @@ void FadeIntoPause(RuleContext& k) {
     const int8_t before = k.SymbolBeforeP();
     if (IsVoicedSymbol(k.p) && k.p != 'Z' && k.AfterC() != '&') {
         const int32_t fade = k.pDuration - k.pDuration / 3;
-        f0.mode |= 1;
+        f0.mode |= TrackMode::kLeftTransition;
         f0.leftTarget = 58;
         f0.leftLength = fade;
-        av.mode |= 1;
+        av.mode |= TrackMode::kLeftTransition;
         av.leftTarget = 48;
         av.leftLength = fade;
         const bool vowelP = IsVowelPhoneme(k.p) && k.p != 'p';
         if (IsBlank(k.n) && (IsNasalSymbol(k.p) || IsLiquidGlide(k.p) || vowelP ||
                              (k.p == 'p' && IsLiquidGlide(before)))) {
-            av.mode &= 5;
+            av.mode &= TrackMode::kLeftThenSteady;
             f0.leftTarget = 155;
             av.leftTarget = av.rightTarget = vowelP ? 38 : 45;
             av.steadyTarget = 0;
@@ -480,11 +480,11 @@ void FadeIntoPause(RuleContext& k) {
                     av.leftLength = 8;
                 }
                 ParameterRecord& f1 = k.R(kTrackF1);
-                f1.mode = 6;
+                f1.mode = TrackMode::kGlide;
                 f1.rightTarget = s.trackValue[kTrackF1];
                 f1.steadyTarget = s.trackValue[kTrackF1] - 10;
             } else if (k.p == 'p') {
-                af.mode = 4;
+                af.mode = TrackMode::kSteady;
                 f0.leftLength = k.pDuration + 2;
             } else {
                 f0.leftLength = AtLeast(k.pDuration / 6, 2);
@@ -510,17 +510,17 @@ void FadeIntoPause(RuleContext& k) {
                 ParameterRecord& f2 = k.R(kTrackF2);
                 f2.leftTarget = 892;
                 f2.leftLength = 9;
-                f2.mode |= 1;
-                av.mode |= 1;
+                f2.mode |= TrackMode::kLeftTransition;
+                av.mode |= TrackMode::kLeftTransition;
                 av.leftLength = 8;
                 av.leftTarget = s.trackValue[kTrackAV];
             }
             break;
         case 'p':
-            af.mode = 4;
+            af.mode = TrackMode::kSteady;
             af.rightTarget = af.steadyTarget = 0;
             if (SymbolIn(before, "PTK")) {
-                av.mode = 4;
+                av.mode = TrackMode::kSteady;
                 av.leftTarget = av.steadyTarget = 0;
             }
             break;
@@ -530,7 +530,7 @@ void FadeIntoPause(RuleContext& k) {
             break;
         default: break;
     }
-    if (s.trackValue[kTrackAV] == 0) av.mode = 4;
+    if (s.trackValue[kTrackAV] == 0) av.mode = TrackMode::kSteady;
 }
 
 // Steps 11 to 19: the remaining cases by pairs of neighbours.
@@ -543,37 +543,37 @@ void ApplyNeighbourCases(RuleContext& k) {
     if ((k.p == 'l' || k.p == 'j') && !IsVowelPhoneme(k.c) && k.c != 'R' && k.c != 'Y') {
         for (int t = kTrackF1; t <= kTrackF4; ++t) {
             k.R(t).rightTarget = s.trackValue[t];
-            k.R(t).mode = 6;
+            k.R(t).mode = TrackMode::kGlide;
         }
     }
     if (IsStopSymbol(k.p) && (before == 'M' || before == 'N')) {
         ParameterRecord& fnz = k.R(kTrackFNZ);
-        fnz.mode = 5;
+        fnz.mode = TrackMode::kLeftThenSteady;
         fnz.leftLength = 2;
         fnz.leftTarget = 250;
     }
     if ((k.c == 'T' || k.c == 'q') && k.p == 'N' && k.BeforePNode() && !k.BeforePNode()->StressedSyllable() &&
         IsVowelSymbol(before) && SymbolIn(k.AfterC(), "%&") && IsSonorantSymbol(k.n)) {
         av.leftTarget = 40;
-        av.mode |= 1;
+        av.mode |= TrackMode::kLeftTransition;
         av.leftLength = k.pDuration;
     }
     if (k.c == 'q' && (!IsVoicedSymbol(k.n) || k.n == 'x') && IsVowelPhoneme(k.p)) {
         ParameterRecord& f0 = k.R(kTrackF0);
-        f0.mode |= 1;
+        f0.mode |= TrackMode::kLeftTransition;
         f0.leftLength = 4;
         const int32_t pitch = s.trackValue[kTrackF0];
         f0.leftTarget = pitch >= 150 ? 0 : (pitch >= 100 ? 20 : 40);
     }
-    if (k.p == 's') af.mode = 4;
+    if (k.p == 's') af.mode = TrackMode::kSteady;
     if (k.c == 'V' && SymbolIn(k.p, "CKPT") && IsVowelPhoneme(k.n)) {
-        af.mode = 6;
+        af.mode = TrackMode::kGlide;
         av.rightLength = af.rightLength = 4;
     }
-    if (k.c == 'R' && k.p == 'B' && IsVowelPhoneme(k.n)) av.mode = 4;
+    if (k.c == 'R' && k.p == 'B' && IsVowelPhoneme(k.n)) av.mode = TrackMode::kSteady;
     if (k.c == 'Z' && IsNasalSymbol(k.p) && IsVowelPhoneme(k.n)) {
         av.steadyTarget = 53;
-        av.mode = 4;
+        av.mode = TrackMode::kSteady;
         af.steadyTarget = 64;
         af.rightLength = 2;
         k.R(kTrackAH).steadyTarget = 0;
@@ -600,7 +600,7 @@ void SetBoundaryTargets(EngineContext& ctx) {
         ParameterRecord& av = k.R(kTrackAV);
         av.rightTarget = 42;
         av.rightLength = 4;
-        av.mode = 6;
+        av.mode = TrackMode::kGlide;
     }
     if (k.p == 'Z') {
         ParameterRecord& shape = k.R(kTrackGlottalShape);

@@ -1,4 +1,4 @@
-// The consonant target rules of procedure 16: per consonant symbol, loci after particular
+// The consonant target rules of ApplyConsonantRule: per consonant symbol, loci after particular
 // vowels, burst levels by the following vowel and weights for nasals before consonants.
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
@@ -232,7 +232,7 @@ void ApplyConsonantRuleZ(EngineContext& ctx) {
                           {kTrackGlottalShape, 15}, {kTrackGlottalParameter, 15}});
             af.rightLength = 3;
             if (!IsVowelPhoneme(k.n) && !IsBlank(k.n)) {
-                k.R(kTrackF0).mode = 7;
+                k.R(kTrackF0).mode = TrackMode::kLeftThenGlide;
                 k.s.trackWeight[kTrackF0] = 16400;
                 k.R(kTrackF0).steadyTarget = 80;
             }
@@ -258,7 +258,7 @@ void ApplyConsonantRuleLowerJL(EngineContext& ctx) {
             for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).rightLength = k.duration;
         }
         if (k.p == 'R')
-            for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).mode = 6;
+            for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).mode = TrackMode::kGlide;
         return;
     }
     switch (k.p) {
@@ -304,14 +304,14 @@ void ApplyConsonantRuleLowerS(EngineContext& ctx) {
     }
     if (k.n == '@') {
         ParameterRecord& af = k.R(kTrackAF);
-        af.mode = 6;
+        af.mode = TrackMode::kGlide;
         af.rightLength += 3;
         af.steadyTarget -= 3;
         for (int t = kTrackA3; t <= kTrackA6; ++t) {
-            k.R(t).mode = 6;
+            k.R(t).mode = TrackMode::kGlide;
             k.R(t).rightLength += 3;
         }
-        if (k.p == 'P') k.R(kTrackA3).mode = k.R(kTrackA4).mode = 4;
+        if (k.p == 'P') k.R(kTrackA3).mode = k.R(kTrackA4).mode = TrackMode::kSteady;
     } else if (k.n == 'b') {
         k.R(kTrackAF).rightLength = k.duration / 2;
     }

@@ -68,7 +68,7 @@ void HoldNoiseAfterUnreleasedAlveolar(RuleContext& k) {
     if (k.p != 'T' && k.p != 'D') return;
     for (int t : {kTrackF2, kTrackF3, kTrackB1, kTrackB2, kTrackB3}) {
         ParameterRecord& r = k.R(t);
-        r.mode = (r.mode & 1) ? 5 : 4;  // the left join into the stop stays
+        r.mode = HasLeftTransition(r.mode) ? TrackMode::kLeftThenSteady : TrackMode::kSteady;  // the left join into the stop stays
     }
 }
 
@@ -148,19 +148,19 @@ void SetFricationTargets(EngineContext& ctx) {
     SynthState& s = k.s;
     ParameterRecord& av = k.R(kTrackAV);
     if (IsBlank(k.p))
-        for (int t = kTrackA2; t <= kTrackA6; ++t) k.R(t).mode = 4;
+        for (int t = kTrackA2; t <= kTrackA6; ++t) k.R(t).mode = TrackMode::kSteady;
     const bool unvoiced = !IsVoicedSymbol(k.c);
     if (unvoiced) {
         av.steadyTarget = 0;
         av.rightLength = 3;
         if (!IsVowelSymbol(k.p)) {
-            av.mode = 6;
+            av.mode = TrackMode::kGlide;
             av.rightTarget = s.trackValue[kTrackAV];
         } else if (k.c != 'S') {
             av.rightTarget = 40;
-            av.mode = 7;
+            av.mode = TrackMode::kLeftThenGlide;
         } else {
-            av.mode = 4;
+            av.mode = TrackMode::kSteady;
         }
     }
     if (!(ctx.stageRecords[kOutputRecord].optionsA & kAOption1) && !IsLabialSymbol(k.c) && k.p != 'J')
@@ -198,12 +198,12 @@ void SetFricationTargets(EngineContext& ctx) {
         for (int t = kTrackA4; t <= kTrackA6; ++t) k.R(t).steadyTarget = 74;
         if (SymbolIn(k.p, "BDG") && SymbolIn(k.n, "BDG")) av.rightLength = k.duration / 2;
         else if (IsVoicedSymbol(k.n)) av.steadyTarget = AtLeast(s.trackValue[kTrackAV] - 2, 50);
-        if (IsNasalSymbol(k.p)) k.R(kTrackAF).steadyTarget = 69, k.R(kTrackAF).mode = 4;
+        if (IsNasalSymbol(k.p)) k.R(kTrackAF).steadyTarget = 69, k.R(kTrackAF).mode = TrackMode::kSteady;
     }
     if (k.c == 'V' && IsVowelPhoneme(k.p) && (k.n == 'M' || k.n == 'N')) k.R(kTrackAF).steadyTarget = 62;
     if (k.c == 'Z') {
         if (k.n == 'X') k.R(kTrackAH).steadyTarget = 50;
-        if (IsNasalSymbol(k.p) && (k.n == 'F' || k.n == 'X')) k.R(kTrackAF).steadyTarget = 69, k.R(kTrackAF).mode = 4;
+        if (IsNasalSymbol(k.p) && (k.n == 'F' || k.n == 'X')) k.R(kTrackAF).steadyTarget = 69, k.R(kTrackAF).mode = TrackMode::kSteady;
         if (IsVowelPhoneme(k.p) && k.n == 'F') k.R(kTrackGlottalShape).steadyTarget = 17;
         if (k.BeforeC() == 'j' && k.n == 'o') {
             k.R(kTrackAF).steadyTarget = 63;
@@ -211,7 +211,7 @@ void SetFricationTargets(EngineContext& ctx) {
         }
     }
     if (k.c == 'X') {
-        if (k.p == 'Z' || k.p == 'V') k.R(kTrackAF).mode = 6;
+        if (k.p == 'Z' || k.p == 'V') k.R(kTrackAF).mode = TrackMode::kGlide;
         k.R(kTrackAB).steadyTarget = 55;
         const bool wordEnd = SymbolIn(k.AfterC(), "%&");
         if ((IsVowelPhoneme(k.p) && wordEnd) || (IsNasalSymbol(k.p) && (wordEnd || IsBlank(k.n)))) {
@@ -294,7 +294,7 @@ namespace {
 void HoldNoiseSpectrum(RuleContext& k) {
     for (int t = kTrackA2; t <= kTrackAB; ++t) {
         k.R(t).steadyTarget = k.s.trackValue[t];
-        k.R(t).mode = 4;
+        k.R(t).mode = TrackMode::kSteady;
     }
 }
 
@@ -306,7 +306,7 @@ constexpr int32_t kDentalReleaseAfterSibilant = 52;
 constexpr int32_t kDentalReleaseFrames = 2;
 
 void ReleaseDentalAfterSibilant(ParameterRecord& af) {
-    af.mode = 6;
+    af.mode = TrackMode::kGlide;
     af.rightTarget = kDentalReleaseAfterSibilant;
     af.rightLength = kDentalReleaseFrames;
 }
@@ -332,10 +332,10 @@ void FadeFricationIntoVowel(EngineContext& ctx) {
         return;
     }
     if (k.p == 'F' || k.p == 'x') {
-        af.mode = 4;
+        af.mode = TrackMode::kSteady;
         return;
     }
-    af.mode = 6;
+    af.mode = TrackMode::kGlide;
     const int32_t drop = k.p == 'S' ? kSibilantFadeDrop : kFricationFadeDrop;
     af.rightTarget = AtLeast(k.s.trackValue[kTrackAF] - drop, 0);
     af.rightLength = kFricationFadeFrames;
@@ -351,12 +351,12 @@ namespace {
 void RiseFricationInItsOwnSegment(RuleContext& k) {
     SynthState& s = k.s;
     ParameterRecord& af = k.R(kTrackAF);
-    af.mode = 6;
+    af.mode = TrackMode::kGlide;
     af.rightTarget = AtLeast(af.steadyTarget - kFricationRiseDrop, 0);
     af.rightLength = kFricationRiseFrames;
     const int32_t early = s.trackWrite[kTrackA2] - s.trackWrite[kTrackAF];
     for (int t = kTrackA2; t <= kTrackAB; ++t) {
-        k.R(t).mode = 4;
+        k.R(t).mode = TrackMode::kSteady;
         const int32_t back = AtMost(early, s.trackWrite[t] - s.trackSegmentStart[t]);
         if (back <= 0) continue;
         s.trackWrite[t] -= back;
@@ -369,7 +369,7 @@ void RiseFricationInItsOwnSegment(RuleContext& k) {
 // back vowel, whose breath lies low as a velar burst does there, was heard as /g/ (hot, hold).
 void RiseBreathInItsOwnSegment(RuleContext& k) {
     ParameterRecord& ah = k.R(kTrackAH);
-    ah.mode = 6;
+    ah.mode = TrackMode::kGlide;
     ah.rightTarget = AtLeast(ah.steadyTarget - kBreathRiseDrop, 0);
     ah.rightLength = kBreathRiseFrames;
 }
@@ -382,7 +382,7 @@ void ShapeAlveolarSibilant(RuleContext& k) {
     const int32_t a4 = k.ctx.sampleRate == 8000 ? kAlveolarSibilantA5 : kAlveolarSibilantA4;
     SetSteady(k, {{kTrackF4, kAlveolarSibilantF4}, {kTrackA2, 0}, {kTrackA3, 0}, {kTrackA4, a4 + lift},
                   {kTrackA5, kAlveolarSibilantA5 + lift}});
-    k.R(kTrackF4).mode = 4;
+    k.R(kTrackF4).mode = TrackMode::kSteady;
 }
 
 // The frames of the sound before that the noise starts over (written already): the voice falls
@@ -413,7 +413,7 @@ void EndVoiceBeforeBreath(RuleContext& k) {
 // The finishing touches of a noise segment, after the boundary targets:
 // - The noise of F is flat from 1 to 5 kHz, with no aspiration (from 0.2 kHz for a stressed onset
 //   F); after T or D it holds its own spectrum from its first frame. The bypass alone rises with
-//   frequency (the output stage radiates it), so the parallel F2 and F3 fill in the lower half.
+//   frequency (the radiation stage lifts it), so the parallel F2 and F3 fill in the lower half.
 // - /s/ and /z/ have one high, steep peak whatever the sounds around them; the voice of a
 //   vowel before /s/ dies away under the noise that starts over its end.
 // - /h/ is the following vowel breathed: its formants are the vowel's from the start, with no
@@ -440,7 +440,7 @@ void ShapeNoiseSegment(EngineContext& ctx) {
         ShapeAlveolarSibilant(k);
         if (k.c == 'S' && IsVowelPhoneme(k.p)) FadeVoiceUnderEarlyNoise(k);
     } else if ((k.c == 'H' || k.c == 'd') && IsVowelPhoneme(k.n)) {
-        for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 4;
+        for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = TrackMode::kSteady;
         if (k.c == 'd' && IsWordMark(k.BeforeC()))
             SetSteady(k, {{kTrackAV, IsStopSymbol(k.p) ? 0 : kWordInitialBreathVoice}, {kTrackAH, kWordInitialBreath}});
         if (!IsVowelPhoneme(k.p)) RiseBreathInItsOwnSegment(k);
@@ -448,7 +448,7 @@ void ShapeNoiseSegment(EngineContext& ctx) {
     }
     // The parallel gains follow F1 (the frame controls scale them as a cascade would), so an F1
     // moving through a voiceless fricative would swell its noise by 10-15 dB: F1 holds.
-    if (IsFricativeSymbol(k.c) && !IsVoicedSymbol(k.c)) k.R(kTrackF1).mode = 4;
+    if (IsFricativeSymbol(k.c) && !IsVoicedSymbol(k.c)) k.R(kTrackF1).mode = TrackMode::kSteady;
     int32_t& af = k.R(kTrackAF).steadyTarget;
     if (k.c == 's' && k.p == 'C') af = AtLeast(af - kAffricateCut, 0);
     if (SymbolIn(k.c, "SZszXxVF") && !IsFricativeSymbol(k.p) && !SymbolIn(k.p, "CJ"))
@@ -699,12 +699,12 @@ int32_t AdjustEveryStop(RuleContext& k) {
         } else if (IsVoicedSymbol(k.p) && !IsBlank(k.p)) {
             av.steadyTarget = 42;
         }
-        if (k.p == 'Z' && SymbolIn(k.BeforeP(), "BDG")) av.mode &= 6;
+        if (k.p == 'Z' && SymbolIn(k.BeforeP(), "BDG")) av.mode &= TrackMode::kGlide;
     }
     if (k.c == 'J' && IsVoicedSymbol(k.p) && !IsBlank(k.p)) av.steadyTarget = kAffricateVoiceBar;
     if (k.c == 'B' && IsVowelPhoneme(k.p) && k.AfterC() == 'p') {
         av.steadyTarget = 41;
-        av.mode = 4;
+        av.mode = TrackMode::kSteady;
         rel[0] = 43;
     }
     if (!(k.ctx.stageRecords[kOutputRecord].optionsA & kAOption1) && rel[1] < 0) rel[1] = 0;
@@ -827,11 +827,11 @@ void EditConsonantTrackRings(EngineContext& ctx) {
             s.trackValue[i] = v;
             rel[i] = AtLeast(rel[i] - d, 0);
             rec.steadyTarget = rel[i];
-            rec.mode = 4;
+            rec.mode = TrackMode::kSteady;
             if (i != kTrackAV) continue;
             if ((SymbolIn(k.c, "DGJ") && IsBlank(k.p)) || (k.c == 'G' && !IsVoicedSymbol(k.p) && IsConsonantSymbol(k.p)))
                 rec.steadyTarget = 0;
-            if (k.n == 'p' || (k.c == 'D' && !IsBlank(k.p) && k.NStressed() && PhonemeCategory(k.n) == 1)) rec.mode = 5;
+            if (k.n == 'p' || (k.c == 'D' && !IsBlank(k.p) && k.NStressed() && PhonemeCategory(k.n) == 1)) rec.mode = TrackMode::kLeftThenSteady;
         }
     }
 
@@ -846,7 +846,7 @@ void EditConsonantTrackRings(EngineContext& ctx) {
         else ab.steadyTarget = (IsBlankOrWordMark(k.BeforeC()) && IsVowelPhoneme(k.n)) ? 55 : 62;
         s.trackWrite[kTrackAB] += count;
         ab.length -= count;
-        ab.mode = 4;
+        ab.mode = TrackMode::kSteady;
         s.trackValue[kTrackAB] = 0;
     }
     if (k.c == 'B' && IsVowelPhoneme(k.n)) ab.steadyTarget = 60;

@@ -5,47 +5,47 @@
 
 namespace {
 
-int32_t* RecordWord(ParameterRecord& r, int kind) {
+ActionWord RecordWord(ParameterRecord& r, int kind) {
     switch (kind) {
-        case 0: return &r.steadyTarget;
-        case 1: return &r.mode;
-        case 2: return &r.rightLength;
-        case 3: return &r.leftLength;
-        case 4: return &r.rightTarget;
-        case 5: return &r.leftTarget;
-        default: return &r.length;
+        case 0: return ActionWord(&r.steadyTarget);
+        case 1: return ActionWord(&r.mode);
+        case 2: return ActionWord(&r.rightLength);
+        case 3: return ActionWord(&r.leftLength);
+        case 4: return ActionWord(&r.rightTarget);
+        case 5: return ActionWord(&r.leftTarget);
+        default: return ActionWord(&r.length);
     }
 }
 
 }  // namespace
 
-int32_t* ParameterActionTarget(EngineContext& ctx, int kind, int index) {
+ActionWord ParameterActionTarget(EngineContext& ctx, int kind, int index) {
     SynthState& s = ctx.synth;
     RuleWords& w = s.rule;
     const bool track = index >= 0 && index < kTrackCount;
     switch (kind) {
         case 0: case 1: case 2: case 3: case 4: case 5: case 6:
-            return track ? RecordWord(s.records[index], kind) : nullptr;
-        case 7: return track ? &s.trackWrite[index] : nullptr;
-        case 8: return track ? &s.trackSegmentStart[index] : nullptr;
-        case 9: return track ? &s.nextTargets[index] : nullptr;
-        case 10: return track ? &s.trackValue[index] : nullptr;
-        case 11: return track ? &s.trackWeight[index] : nullptr;
-        case 12: return index >= 0 && index < 3 ? &s.releaseParams[index] : nullptr;
-        case 13: return &w.previousClass;
-        case 14: return &w.segmentClass;
-        case 15: return &w.placeWords[0];
-        case 16: return &w.placeWords[1];
-        case 17: return &w.segmentShift;
-        case 18: return &w.aspirationFrames;
-        case 19: return &w.releaseMode;
-        case 20: return &w.scratch[0];
-        case 21: return &w.scratch[1];
-        case 22: return &w.breathLevel;
-        case 23: return &w.aspirationLevel;
-        case 24: return &w.vowelTransitionFrames;
-        case 25: return &w.vowelOffsetTime;
-        default: return nullptr;
+            return track ? RecordWord(s.records[index], kind) : ActionWord();
+        case 7: return track ? ActionWord(&s.trackWrite[index]) : ActionWord();
+        case 8: return track ? ActionWord(&s.trackSegmentStart[index]) : ActionWord();
+        case 9: return track ? ActionWord(&s.nextTargets[index]) : ActionWord();
+        case 10: return track ? ActionWord(&s.trackValue[index]) : ActionWord();
+        case 11: return track ? ActionWord(&s.trackWeight[index]) : ActionWord();
+        case 12: return index >= 0 && index < 3 ? ActionWord(&s.releaseParams[index]) : ActionWord();
+        case 13: return ActionWord(&w.previousClass);
+        case 14: return ActionWord(&w.segmentClass);
+        case 15: return ActionWord(&w.placeWords[0]);
+        case 16: return ActionWord(&w.placeWords[1]);
+        case 17: return ActionWord(&w.segmentShift);
+        case 18: return ActionWord(&w.aspirationFrames);
+        case 19: return ActionWord(&w.releaseMode);
+        case 20: return ActionWord(&w.scratch[0]);
+        case 21: return ActionWord(&w.scratch[1]);
+        case 22: return ActionWord(&w.breathLevel);
+        case 23: return ActionWord(&w.aspirationLevel);
+        case 24: return ActionWord(&w.vowelTransitionFrames);
+        case 25: return ActionWord(&w.vowelOffsetTime);
+        default: return ActionWord();
     }
 }
 
@@ -61,16 +61,18 @@ void RunParameterActions(EngineContext& ctx, const ParameterAction* const* listS
                 } else if (op == 8) {
                     // The target and the value words after it, value + 1 words in all.
                     for (int32_t i = 0; i <= a->value; ++i)
-                        if (int32_t* t = ParameterActionTarget(ctx, a->kind, a->index + i)) *t = reg;
-                } else if (int32_t* t = ParameterActionTarget(ctx, a->kind, a->index)) {
+                        if (const ActionWord t = ParameterActionTarget(ctx, a->kind, a->index + i)) t.Set(reg);
+                } else if (const ActionWord t = ParameterActionTarget(ctx, a->kind, a->index)) {
                     switch (op) {
-                        case 0: *t = a->value; break;
-                        case 1: *t = static_cast<int32_t>(static_cast<int64_t>(*t) + a->value); break;
-                        case 2: *t = static_cast<int32_t>(static_cast<int64_t>(*t) - a->value); break;
-                        case 3: *t = ScaleQ15(*t, a->value); break;
-                        case 4: *t = static_cast<int32_t>(static_cast<int64_t>(*t) + ScaleQ15(*t, a->value)); break;
-                        case 6: reg = *t; break;
-                        case 7: *t = reg; break;
+                        case 0: t.Set(a->value); break;
+                        case 1: t.Set(static_cast<int32_t>(static_cast<int64_t>(t.Get()) + a->value)); break;
+                        case 2: t.Set(static_cast<int32_t>(static_cast<int64_t>(t.Get()) - a->value)); break;
+                        case 3: t.Set(ScaleQ15(t.Get(), a->value)); break;
+                        case 4:
+                            t.Set(static_cast<int32_t>(static_cast<int64_t>(t.Get()) + ScaleQ15(t.Get(), a->value)));
+                            break;
+                        case 6: reg = t.Get(); break;
+                        case 7: t.Set(reg); break;
                         default: break;
                     }
                 }

@@ -17,8 +17,26 @@ struct ParameterAction {
 };
 static_assert(sizeof(ParameterAction) == 12);
 
-// The word an action addresses, or null when kind or index is outside its array.
-int32_t* ParameterActionTarget(EngineContext& ctx, int kind, int index);
+// The word an action addresses: a plain word, or a record's track mode read and written as its
+// number. Empty when kind or index is outside its array.
+class ActionWord {
+public:
+    ActionWord() = default;
+    explicit ActionWord(int32_t* word) : word_(word) {}
+    explicit ActionWord(TrackMode* mode) : mode_(mode) {}
+    explicit operator bool() const { return word_ != nullptr || mode_ != nullptr; }
+    int32_t Get() const { return word_ ? *word_ : static_cast<int32_t>(*mode_); }
+    void Set(int32_t v) const {
+        if (word_) *word_ = v;
+        else *mode_ = static_cast<TrackMode>(v);
+    }
+
+private:
+    int32_t* word_ = nullptr;
+    TrackMode* mode_ = nullptr;
+};
+
+ActionWord ParameterActionTarget(EngineContext& ctx, int kind, int index);
 
 // Runs every action of every list of the null-terminated set whose mask matches.
 void RunParameterActions(EngineContext& ctx, const ParameterAction* const* listSet, uint8_t mask);

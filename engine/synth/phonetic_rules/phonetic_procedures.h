@@ -1,6 +1,6 @@
-// The sixteen built-in procedures that the phonetic rules name by code, the consonant target
-// rules of procedure 16 and their helpers. Each takes only the EngineContext and reads the
-// stage-5 window.
+// The sixteen built-in procedures that the phonetic rules name (their codes in
+// phonetic_procedure_ids.h), the consonant target rules of ApplyConsonantRule and their helpers.
+// Each takes only the EngineContext and reads the stage-5 window.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,7 @@ void SetBoundaryTargets(EngineContext& ctx);              // 14
 void AdjustSegmentLength(EngineContext& ctx);             // 15
 void ApplyConsonantRule(EngineContext& ctx);              // 16
 
-void ApplySegmentPairCases(EngineContext& ctx);  // last step of procedure 10
+void ApplySegmentPairCases(EngineContext& ctx);  // last step of RunCombinedTargetRules
 
 // F2 and F3 of the velar nasal's murmur after a front vowel: the tongue back meets the palate
 // and holds the two close together (the velar pinch).
@@ -39,8 +39,8 @@ void ShapeNoiseSegment(EngineContext& ctx);
 void WriteAspirationOnset(EngineContext& ctx);
 void ClassifyVowelPlace(EngineContext& ctx);
 void GetNasalFormants(EngineContext& ctx, int32_t out[7]);
-// Procedure 4 for a vowel that the vowel tables do not write: loci, reduction and the two-leg
-// formant tracks.
+// ApplyConsonantVowelTransitions for a vowel that the vowel tables do not write: loci, reduction
+// and the two-leg formant tracks.
 void WriteVowelTransitions(EngineContext& ctx);
 
 void ApplyConsonantRuleB(EngineContext& ctx);

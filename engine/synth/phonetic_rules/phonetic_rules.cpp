@@ -1,9 +1,11 @@
 // The phonetic rule engine: group lookup, the condition interpreter, procedure dispatch, the
-// per-segment presets, and the procedures that combine the others (10), move the aspiration
-// start (1, 15) and choose the consonant rule (16).
+// per-segment presets, and the procedures that combine the others (RunCombinedTargetRules), move
+// the aspiration start (AdjustOnsetAfterStop, AdjustSegmentLength) and choose the consonant rule
+// (ApplyConsonantRule).
 #include "engine/synth/phonetic_rules/phonetic_rules.h"
 
 #include "engine/synth/tracks/parameter_tracks.h"
+#include "engine/synth/phonetic_rules/phonetic_procedure_ids.h"
 #include "engine/synth/phonetic_rules/phonetic_procedures.h"
 #include "engine/synth/phonetic_rules/rule_context.h"
 
@@ -26,8 +28,9 @@ bool AfterReleasedAlveolarCoda(const RuleContext& k) {
     return IsNasalSymbol(before) || SymbolIn(before, "Ljl");
 }
 
+// By PhoneticProcedureId code, in the order of that enum.
 using Procedure = void (*)(EngineContext&);
-constexpr Procedure kProcedures[17] = {
+constexpr Procedure kProcedures[kPhoneticProcedureCount + 1] = {
     nullptr,
     AdjustOnsetAfterStop,
     SetTransitionShapesByCategory,
@@ -96,7 +99,7 @@ int RuleGroupOf(int8_t current, int8_t previous) {
 void RunProcedureString(EngineContext& ctx, const uint8_t* procedures) {
     if (procedures == nullptr) return;
     for (const uint8_t* q = procedures; *q != 0; ++q)
-        if (*q <= 16) kProcedures[*q](ctx);
+        if (*q <= kPhoneticProcedureCount) kProcedures[*q](ctx);
 }
 
 int RunFirstMatchingRule(EngineContext& ctx, const RuleGroup& group) {
@@ -118,10 +121,10 @@ void ApplyPhoneticRules(EngineContext& ctx) {
 void ResetPhonemeTargets(EngineContext& ctx) {
     RuleContext k(ctx);
     SynthState& s = k.s;
-    k.R(kTrackF0).mode = 6;
+    k.R(kTrackF0).mode = TrackMode::kGlide;
     s.trackWeight[kTrackF0] = 0;
     if (!IsVoicedSymbol(k.p)) {
-        k.R(kTrackAV).mode = 6;
+        k.R(kTrackAV).mode = TrackMode::kGlide;
         s.trackSegmentStart[kTrackF0] = s.trackWrite[kTrackF0];
     }
     if (HasFeatureByte(k.p, 3, 0x02)) {
@@ -143,8 +146,8 @@ void AdjustOnsetAfterStop(EngineContext& ctx) {
         AdjustSegmentLength(ctx);
     }
     if (!(k.c == 'S' && IsBlank(k.n) && IsVowelPhoneme(k.p))) {
-        k.R(kTrackF0).mode = 4;
-        if (k.c != 'S') k.R(kTrackAV).mode = 5;
+        k.R(kTrackF0).mode = TrackMode::kSteady;
+        if (k.c != 'S') k.R(kTrackAV).mode = TrackMode::kLeftThenSteady;
     }
 }
 
@@ -162,7 +165,7 @@ void AdjustSegmentLength(EngineContext& ctx) {
     const int32_t level = k.c == 'S' ? atPosition : AfterReleasedAlveolarCoda(k) ? 0 : s.rule.aspirationLevel;
     ShapeRingBackward(s.rings[kTrackAH], 2, ah, 3, ah - s.trackSegmentStart[kTrackAH], level - atPosition);
     k.R(kTrackAH).length += shift;
-    k.R(kTrackAH).mode = 3;
+    k.R(kTrackAH).mode = TrackMode::kLeftAndRightTransition;
     s.trackValue[kTrackAH] = level;
     if (IsBlank(k.c)) {
         const int32_t av = s.trackWrite[kTrackAV];

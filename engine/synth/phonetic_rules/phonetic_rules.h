@@ -13,7 +13,7 @@
 struct PhoneticRule {
     const uint8_t* condition;                  // byte code ended by 24; null: always true
     const ParameterAction* const* actions;     // null-terminated list set; null: none
-    const uint8_t* procedures;                 // procedure codes 1..16 ended by 0; null: none
+    const uint8_t* procedures;                 // PhoneticProcedureId codes ended by 0; null: none
 };
 
 struct RuleGroup {

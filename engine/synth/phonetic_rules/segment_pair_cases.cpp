@@ -76,7 +76,7 @@ void CloseIntoLabial(RuleContext& k) {
         ParameterRecord& r = k.R(t);
         const int32_t end = k.s.trackValue[t];
         if (r.steadyTarget >= end) continue;
-        r.mode |= 1;
+        r.mode |= TrackMode::kLeftTransition;
         r.leftTarget = r.rightTarget = (end + 3 * r.steadyTarget) / 4;
         r.leftLength = AtMost(kLabialClosingFrames, k.pDuration / 2);
     }
@@ -154,7 +154,7 @@ void OpenOutOfLabial(RuleContext& k, int32_t (*onset)(int, int32_t) = Labiodenta
     if (n < 2) return;
     const int32_t hold = holdThroughAspiration ? aspiration : 0;
     for (int t : {kTrackF1, kTrackF2, kTrackF3}) {
-        k.R(t).mode &= ~1;
+        k.R(t).mode &= ~TrackMode::kLeftTransition;
         TrackRing& ring = s.rings[t];
         const int32_t start = s.trackWrite[t];
         int32_t frames = t == kTrackF1 ? AtMost(n, kLabiodentalF1OpeningFrames) : n;
@@ -200,11 +200,11 @@ void SetBandwidthBridge(RuleContext& k, int track, int32_t left, int32_t right) 
         if (tablesWroteVowel) {
             k.s.trackWrite[track] -= k.duration;
             r.length = k.duration;
-            r.mode = 16;
+            r.mode = TrackMode::kLinearBridge;
             return;
         }
     }
-    r.mode = 20;
+    r.mode = TrackMode::kGlideThenBridge;
 }
 
 // Steps 6 and 7: the bandwidths bridge linearly between a vowel and its neighbours.
@@ -213,8 +213,8 @@ void BridgeBandwidths(RuleContext& k) {
     if (IsVowelPhoneme(k.p) && k.p != 'p') {
         for (int t = kTrackB1; t <= kTrackB3; ++t) {
             ParameterRecord& r = k.R(t);
-            r.mode |= 1;
-            r.leftTarget = r.mode == 5 ? r.steadyTarget : r.rightTarget;
+            r.mode |= TrackMode::kLeftTransition;
+            r.leftTarget = r.mode == TrackMode::kLeftThenSteady ? r.steadyTarget : r.rightTarget;
             if (vowelC) {
                 const int32_t left = SymbolIn(k.p, "@p|") ? 1 : AtLeast(k.pDuration / 3, 2);
                 const int32_t right = SymbolIn(k.c, "@p|") ? 0 : AtLeast(k.duration / 3, 2);
@@ -222,7 +222,7 @@ void BridgeBandwidths(RuleContext& k) {
             } else {
                 r.leftLength = AtLeast(k.pDuration / 3, 2);
                 r.rightLength = AtLeast(k.duration / 3, 2);
-                r.mode = 20;
+                r.mode = TrackMode::kGlideThenBridge;
             }
         }
         if (IsBlank(k.c)) {
@@ -243,7 +243,7 @@ void BridgeBandwidths(RuleContext& k) {
 // Step 9: M after a vowel lowers F1 along a straight line over its first half.
 void RampNasalF1(RuleContext& k) {
     ParameterRecord& f1 = k.R(kTrackF1);
-    f1.mode = 8;
+    f1.mode = TrackMode::kLinearRamp;
     f1.rightLength = k.duration / 2;
     f1.rightTarget = k.s.trackValue[kTrackF1];
     f1.steadyTarget = k.s.trackValue[kTrackF1] - 50;
@@ -257,7 +257,7 @@ void RampNasalF1(RuleContext& k) {
 // pole's murmur comes in gradually and the closure reads as nasal, not as a voiced stop.
 void NasaliseVowelBeforeNasal(RuleContext& k) {
     ParameterRecord& fnz = k.R(kTrackFNZ);
-    fnz.mode |= 1;
+    fnz.mode |= TrackMode::kLeftTransition;
     fnz.leftTarget = fnz.steadyTarget;
     fnz.leftLength = AtMost(AtLeast(k.pDuration * 2 / 3, 3), kNasalisationFrames);
 }
@@ -299,7 +299,7 @@ void CloseIntoNasal(RuleContext& k) {
         ParameterRecord& r = k.R(kTrackF2 + i);
         const int32_t end = k.s.trackValue[kTrackF2 + i];
         const int32_t target = end + (values[i] - end) * n * n / ((n - 1) * (n - 1));
-        r.mode |= 1;
+        r.mode |= TrackMode::kLeftTransition;
         r.leftTarget = AtMost(AtLeast(target, limits[i][0]), limits[i][1]);
         r.leftLength = n;
     }
@@ -326,7 +326,7 @@ void CloseIntoVelar(RuleContext& k) {
         ParameterRecord& r = k.R(kTrackF2 + i);
         const int32_t end = k.s.trackValue[kTrackF2 + i];
         if (values[i] == end) continue;
-        r.mode |= 1;
+        r.mode |= TrackMode::kLeftTransition;
         r.leftTarget = end + (values[i] - end) * n * n / ((n - 1) * (n - 1));
         r.leftLength = n;
     }
@@ -339,7 +339,7 @@ constexpr int32_t kMurmurF1 = 448;
 void LowerMurmurF1(RuleContext& k) {
     ParameterRecord& f1 = k.R(kTrackF1);
     if (k.s.trackValue[kTrackF1] <= kMurmurF1) return;
-    f1.mode = 4;
+    f1.mode = TrackMode::kSteady;
     f1.steadyTarget = kMurmurF1;
 }
 
@@ -355,7 +355,7 @@ void SetSyllabicAfterVelarNasal(RuleContext& k) {
     k.R(kTrackAV).steadyTarget = 0;
     for (int t = kTrackA2; t <= kTrackA6; ++t) {
         k.R(t).steadyTarget = 0;
-        k.R(t).mode = 4;
+        k.R(t).mode = TrackMode::kSteady;
     }
     k.R(kTrackAF).steadyTarget = 0;
     k.R(kTrackF1).steadyTarget = 250;
@@ -390,10 +390,10 @@ void ApplySegmentPairCases(EngineContext& ctx) {
     }
     if (s.phonetic.vowelTablesUsed && !IsVowelPhoneme(k.c)) {
         for (int t = kTrackF1; t <= kTrackF4; ++t) {
-            k.R(t).mode &= ~1;
+            k.R(t).mode &= ~TrackMode::kLeftTransition;
             if (!IsNasalSymbol(k.c)) k.R(t).rightTarget = s.trackValue[t];
         }
-        if (k.c == 'L' && !IsVowelSymbol(k.p)) k.R(kTrackF1).mode = 4;
+        if (k.c == 'L' && !IsVowelSymbol(k.p)) k.R(kTrackF1).mode = TrackMode::kSteady;
         if (IsLabialStop(k.c) || k.c == 'F' || k.c == 'V') CloseIntoLabial(k);
         if (k.c == 'K' || k.c == 'G') CloseIntoVelar(k);
         s.phonetic.vowelTablesUsed = 0;
@@ -416,31 +416,31 @@ void ApplySegmentPairCases(EngineContext& ctx) {
     }
     if (k.c == 'n' || k.p == 'n') {
         ParameterRecord& fnz = k.R(kTrackFNZ);
-        fnz.mode = 20;
+        fnz.mode = TrackMode::kGlideThenBridge;
         fnz.leftLength = fnz.rightLength = 3;
         if (k.p == 'n' && k.c != 'R') {
             for (int t = kTrackF1; t <= kTrackB3; ++t) {
-                k.R(t).mode |= 1;
+                k.R(t).mode |= TrackMode::kLeftTransition;
                 k.R(t).leftLength = k.pDuration / 3;
             }
         }
     }
     BridgeBandwidths(k);
     if (k.p == 'R' && k.BeforeP() == 'p') {
-        for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).mode &= 6;
+        for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).mode &= TrackMode::kGlide;
     }
     if (IsNasalSymbol(k.c) && k.c != 'n' && IsVowelSymbol(k.p)) NasaliseVowelBeforeNasal(k);
     if (k.c == 'M' && IsVowelPhoneme(k.p)) {
         RampNasalF1(k);
         if (IsFrontGlideVowel(k.p) && IsVowelPhoneme(k.n)) {
             ParameterRecord& f2 = k.R(kTrackF2);
-            f2.mode = 20;
+            f2.mode = TrackMode::kGlideThenBridge;
             f2.rightLength = k.duration / 2;
             f2.leftLength = k.pDuration / 4;
         }
     }
     if (SymbolIn(k.c, "MN~") && IsVowelSymbol(k.p)) {
-        if (k.R(kTrackF2).mode != 20 && !amBeforeLabial) CloseIntoNasal(k);
+        if (k.R(kTrackF2).mode != TrackMode::kGlideThenBridge && !amBeforeLabial) CloseIntoNasal(k);
         LowerMurmurF1(k);
     }
     if (k.R(kTrackF1).steadyTarget > 700 && IsVowelPhoneme(k.c)) k.R(kTrackAV).steadyTarget -= 3;

@@ -81,18 +81,18 @@ void SetTransitionShapesByCategory(EngineContext& ctx) {
     RuleContext k(ctx);
     SetFormantRightLengths(k, PlaceCurveTable[ConsonantPlace(k.p)]);
     if (k.p == 'C' || k.p == 'J') {
-        for (int t = kTrackAV; t <= kTrackAH; ++t) k.R(t).mode = 6;
-        for (int t = kTrackA2; t <= kTrackAB; ++t) k.R(t).mode = 4;
+        for (int t = kTrackAV; t <= kTrackAH; ++t) k.R(t).mode = TrackMode::kGlide;
+        for (int t = kTrackA2; t <= kTrackAB; ++t) k.R(t).mode = TrackMode::kSteady;
     } else if (IsStopSymbol(k.p)) {
-        for (int t = kTrackAF; t <= kTrackAB; ++t) k.R(t).mode = 4;
+        for (int t = kTrackAF; t <= kTrackAB; ++t) k.R(t).mode = TrackMode::kSteady;
         if (k.p == 'T' && k.c == 'p') {
-            k.R(kTrackAF).mode = k.R(kTrackAH).mode = 6;
+            k.R(kTrackAF).mode = k.R(kTrackAH).mode = TrackMode::kGlide;
             k.s.trackWeight[kTrackAF] = k.s.trackWeight[kTrackAH] = 0;
         }
     } else {
-        for (int t = kTrackAV; t <= kTrackAB; ++t) k.R(t).mode = 6;
+        for (int t = kTrackAV; t <= kTrackAB; ++t) k.R(t).mode = TrackMode::kGlide;
     }
-    if (IsNasalSymbol(k.p) && IsVoicedSymbol(k.c)) k.R(kTrackAV).mode = 4;
+    if (IsNasalSymbol(k.p) && IsVoicedSymbol(k.c)) k.R(kTrackAV).mode = TrackMode::kSteady;
     if (SymbolIn(k.p, "JBDG") && IsVoicedSymbol(k.BeforeP())) k.R(kTrackAV).leftTarget = k.R(kTrackAV).rightTarget = 52;
 }
 
@@ -184,7 +184,7 @@ void WriteAspirationOnset(EngineContext& ctx) {
     } else {
         FillRingBytes(s.rings[kTrackAH], s.trackWrite[kTrackAH], frames, level);
     }
-    k.R(kTrackAV).mode = 6;
+    k.R(kTrackAV).mode = TrackMode::kGlide;
     s.trackValue[kTrackAH] = level;
     for (int t : {kTrackAV, kTrackAH}) {
         s.trackWrite[t] += frames;
@@ -263,7 +263,7 @@ void SetVoicingGainsAndShapes(EngineContext& ctx) {
     if (k.c == 'n') {
         if (IsBlank(k.n) && IsBlank(k.AfterN()))
             for (int t = kTrackF2; t <= kTrackF4; ++t) k.R(t).rightLength = 4;
-        if (k.p == 'D') k.R(kTrackF2).mode = 6;
+        if (k.p == 'D') k.R(kTrackF2).mode = TrackMode::kGlide;
     }
     if (k.c == 'H') {
         if (SymbolIn(k.n, "45cgkr")) k.R(kTrackAH).steadyTarget = 55;
@@ -333,14 +333,14 @@ void SetVoicingAmplitudeTargets(EngineContext& ctx) {
 void SetTransitionModesByContext(EngineContext& ctx) {
     RuleContext k(ctx);
     if (!IsStopOrNasal(k.p)) {
-        for (int t = kTrackAV; t <= kTrackF1; ++t) k.R(t).mode = 5;
-        if (k.c == 'T' || (k.c == 'M' && k.p == 'z')) k.R(kTrackF1).mode = 7;
+        for (int t = kTrackAV; t <= kTrackF1; ++t) k.R(t).mode = TrackMode::kLeftThenSteady;
+        if (k.c == 'T' || (k.c == 'M' && k.p == 'z')) k.R(kTrackF1).mode = TrackMode::kLeftThenGlide;
     }
     if (IsVoicedSymbol(k.c)) {
-        if (IsStopSymbol(k.c)) k.R(kTrackAV).mode = 6;
-        else if (IsNasalSymbol(k.c)) k.R(kTrackAV).mode = 4;
+        if (IsStopSymbol(k.c)) k.R(kTrackAV).mode = TrackMode::kGlide;
+        else if (IsNasalSymbol(k.c)) k.R(kTrackAV).mode = TrackMode::kSteady;
     }
-    if (SymbolIn(k.p, "Ljl")) k.R(kTrackF2).mode = k.R(kTrackF3).mode = 5;
+    if (SymbolIn(k.p, "Ljl")) k.R(kTrackF2).mode = k.R(kTrackF3).mode = TrackMode::kLeftThenSteady;
     SetFormantRightLengths(k, SymbolIn(k.p, "4EUWYbchiu|") ? 5 : PlaceCurveTable[ConsonantPlace(k.c)]);
 }
 
@@ -357,7 +357,7 @@ void SetVelarFormantTargets(EngineContext& ctx) {
     if (k.c == 'R' && IsLabialSymbol(k.p)) k.s.trackWeight[kTrackF2] = 6560;
     else if (SymbolIn(k.p, "5AEIy") && SymbolIn(k.c, "Znqt")) k.R(kTrackF2).steadyTarget = 1900;
     if (k.c == 'd' && k.n == 'b') k.R(kTrackF1).steadyTarget = 182;
-    if (k.c == 'B' && IsVowelPhoneme(k.p) && k.AfterC() == 'p') k.R(kTrackAV).mode = 4;
+    if (k.c == 'B' && IsVowelPhoneme(k.p) && k.AfterC() == 'p') k.R(kTrackAV).mode = TrackMode::kSteady;
     if (k.c == 'y' && k.p == 'L') k.R(kTrackF1).leftLength = 5;
     if (k.c == 'J') k.R(kTrackAF).steadyTarget = 64;
 }

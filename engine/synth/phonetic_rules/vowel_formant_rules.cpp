@@ -1,8 +1,8 @@
-// Procedure 13 of the phonetic rules: the formant, bandwidth, nasal-zero and pitch records of a
-// segment from its context. Onsets of consonants before vowels and liquids, boundary targets by
-// coarticulation weight, the cases by phoneme pair, the liquid and glide courses, and the pitch
-// gestures of glottal onsets and of stressed vowels at the end of a phrase. Each later step may
-// override an earlier one.
+// ApplyVowelFormantRules, a procedure of the phonetic rules: the formant, bandwidth, nasal-zero
+// and pitch records of a segment from its context. Onsets of consonants before vowels and
+// liquids, boundary targets by coarticulation weight, the cases by phoneme pair, the liquid and
+// glide courses, and the pitch gestures of glottal onsets and of stressed vowels at the end of a
+// phrase. Each later step may override an earlier one.
 #include "engine/synth/fixed_point.h"
 #include "engine/synth/tables/liquid_trajectories.h"
 #include "engine/synth/tracks/parameter_tracks.h"
@@ -48,7 +48,7 @@ void Steady(RuleContext& k, int track, int32_t v) { k.R(track).steadyTarget = v;
 void HoldFormants(RuleContext& k) {
     for (int t = kTrackF1; t <= kTrackF4; ++t) {
         k.R(t).steadyTarget = k.s.trackValue[t];
-        k.R(t).mode = 4;
+        k.R(t).mode = TrackMode::kSteady;
     }
 }
 
@@ -58,7 +58,7 @@ void StartAtBoundary(RuleContext& k, int first, int last) {
     for (int t = first; t <= last; ++t) {
         ParameterRecord& r = k.R(t);
         r.leftTarget = r.rightTarget = k.s.trackValue[t];
-        r.mode = 6;
+        r.mode = TrackMode::kGlide;
         r.rightLength = r.length;
     }
 }
@@ -66,8 +66,8 @@ void StartAtBoundary(RuleContext& k, int first, int last) {
 // A vowel whose formant frames no table wrote keeps its own segment write when a rule asks for
 // the left join alone.
 void LeftJoinOnVowel(RuleContext& k, int track) {
-    if (k.s.phonetic.vowelTablesUsed) k.R(track).mode = 1;
-    else k.R(track).mode |= 1;
+    if (k.s.phonetic.vowelTablesUsed) k.R(track).mode = TrackMode::kLeftTransition;
+    else k.R(track).mode |= TrackMode::kLeftTransition;
 }
 
 void SetContextFormants(EngineContext& ctx, RuleContext& k) {
@@ -165,7 +165,7 @@ void ApplySymbolCases(RuleContext& k) {
             break;
         case 'D':
             if (Is24Vowel(k.p))
-                for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).rightTarget = s.trackValue[t], k.R(t).mode = 6;
+                for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).rightTarget = s.trackValue[t], k.R(t).mode = TrackMode::kGlide;
             break;
         case 'F':
             if (IsBlank(k.p)) k.R(kTrackAF).rightLength = 7, k.R(kTrackAB).rightLength = 7;
@@ -182,7 +182,7 @@ void ApplySymbolCases(RuleContext& k) {
             if (!IsVoicedSymbol(k.p)) k.R(kTrackAV).rightLength = 8;
             break;
         case 'L':
-            if (Is24Vowel(k.p)) k.R(kTrackF1).mode = 6, k.R(kTrackF1).rightTarget = s.trackValue[kTrackF1];
+            if (Is24Vowel(k.p)) k.R(kTrackF1).mode = TrackMode::kGlide, k.R(kTrackF1).rightTarget = s.trackValue[kTrackF1];
             if (k.p == 'E') Steady(k, kTrackF2, 1185);
             break;
         case 'P':
@@ -234,9 +234,9 @@ void ApplyAfterNasal(RuleContext& k) {
     ParameterRecord& fnz = k.R(kTrackFNZ);
     if (k.p == 'M') {
         if (IsConsonantSymbol(k.c) || k.c == 'p' || weakBeforeNasal) {
-            fnz.rightTarget = 380, fnz.rightLength = 4, fnz.mode = 6;
+            fnz.rightTarget = 380, fnz.rightLength = 4, fnz.mode = TrackMode::kGlide;
         } else {
-            fnz.mode = 4;
+            fnz.mode = TrackMode::kSteady;
         }
         if (Is24Vowel(k.c)) {
             LeftJoinOnVowel(k, kTrackF1);
@@ -244,39 +244,39 @@ void ApplyAfterNasal(RuleContext& k) {
         } else if (Is24Vowel(beforeP)) {
             for (int t = kTrackF1; t <= kTrackF3; ++t) {
                 k.R(t).leftTarget = k.R(t).rightTarget;
-                k.R(t).mode |= 1;
+                k.R(t).mode |= TrackMode::kLeftTransition;
                 k.R(t).leftLength = 3;
             }
         } else {
             k.R(kTrackF1).rightTarget = s.trackValue[kTrackF1];
             if (IsSonorantSymbol(k.c)) {
-                k.R(kTrackF1).mode |= 1, k.R(kTrackF4).mode |= 1;
-                k.R(kTrackF2).mode &= k.c == '4' ? 6 : 7;
-                k.R(kTrackF3).mode &= 7;
-                for (int t = kTrackB1; t <= kTrackB3; ++t) k.R(t).mode &= 6;
+                k.R(kTrackF1).mode |= TrackMode::kLeftTransition, k.R(kTrackF4).mode |= TrackMode::kLeftTransition;
+                k.R(kTrackF2).mode &= k.c == '4' ? TrackMode::kGlide : TrackMode::kLeftThenGlide;
+                k.R(kTrackF3).mode &= TrackMode::kLeftThenGlide;
+                for (int t = kTrackB1; t <= kTrackB3; ++t) k.R(t).mode &= TrackMode::kGlide;
             }
         }
     } else if (k.p == 'N') {
         if (IsStopSymbol(k.c)) {
-            fnz.mode = 4;
+            fnz.mode = TrackMode::kSteady;
         } else {
-            fnz.mode = 6, fnz.rightLength = 4;
+            fnz.mode = TrackMode::kGlide, fnz.rightLength = 4;
             if (!IsVowelPhoneme(k.c) || weakBeforeNasal || (k.c == '|' && Is24Vowel(beforeP))) fnz.rightTarget = 400;
         }
         if (IsSonorantSymbol(k.c) && !Is24Vowel(k.c)) {
             k.R(kTrackF1).leftLength = 3, k.R(kTrackF4).leftLength = 4;
-            for (int t = kTrackF2; t <= kTrackB3; ++t) k.R(t).mode &= 6;
+            for (int t = kTrackF2; t <= kTrackB3; ++t) k.R(t).mode &= TrackMode::kGlide;
         }
-        if (!Is24Vowel(k.c)) k.R(kTrackF1).mode |= 1, k.R(kTrackF1).leftTarget = k.R(kTrackF1).rightTarget;
-        if (k.c == 'X') k.R(kTrackF1).mode |= 6;
-        if (IsConsonantSymbol(k.c)) k.R(kTrackF2).mode &= 6;
+        if (!Is24Vowel(k.c)) k.R(kTrackF1).mode |= TrackMode::kLeftTransition, k.R(kTrackF1).leftTarget = k.R(kTrackF1).rightTarget;
+        if (k.c == 'X') k.R(kTrackF1).mode |= TrackMode::kGlide;
+        if (IsConsonantSymbol(k.c)) k.R(kTrackF2).mode &= TrackMode::kGlide;
     }
     if (k.p == 'n' && !Is24Vowel(k.c)) k.R(kTrackF3).rightTarget = 2600, k.R(kTrackF4).rightTarget = 3600;
     if (Is24Vowel(beforeP) && k.pDuration < 6) {
-        for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).mode |= 1, k.R(t).leftLength = k.pDuration;
-        if (IsLiquidGlide(k.c)) fnz.mode = 6, fnz.rightTarget = 380, fnz.rightLength = 4;
+        for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).mode |= TrackMode::kLeftTransition, k.R(t).leftLength = k.pDuration;
+        if (IsLiquidGlide(k.c)) fnz.mode = TrackMode::kGlide, fnz.rightTarget = 380, fnz.rightLength = 4;
         const int8_t second = NodeSymbol(NeighbourBefore(NeighbourBefore(k.cn)));
-        if (IsVowelPhoneme(k.c) && (IsBlankOrWordMark(second) || IsVowelPhoneme(second))) k.R(kTrackF2).mode = 0;
+        if (IsVowelPhoneme(k.c) && (IsBlankOrWordMark(second) || IsVowelPhoneme(second))) k.R(kTrackF2).mode = TrackMode::kNothing;
     }
 }
 
@@ -285,23 +285,23 @@ void ApplyNasalCurrent(RuleContext& k) {
     // Nasals.
     if (IsNasalSymbol(k.c)) {
         if (k.c == 'M' || k.c == 'N') {
-            k.R(kTrackF2).mode = k.R(kTrackF3).mode = 4;
-            k.R(kTrackFNZ).mode = 5, k.R(kTrackFNZ).leftLength = 4;
+            k.R(kTrackF2).mode = k.R(kTrackF3).mode = TrackMode::kSteady;
+            k.R(kTrackFNZ).mode = TrackMode::kLeftThenSteady, k.R(kTrackFNZ).leftLength = 4;
         }
         if (k.c == 'M' || (k.c == 'N' && Is24Vowel(k.p)))
-            k.R(kTrackF4).mode = 6, k.R(kTrackF4).rightTarget = s.trackValue[kTrackF4];
+            k.R(kTrackF4).mode = TrackMode::kGlide, k.R(kTrackF4).rightTarget = s.trackValue[kTrackF4];
         if (k.c == 'N' && k.n == 'e')
-            k.R(kTrackF2).rightTarget = 812, k.R(kTrackF2).mode = 6, k.R(kTrackF2).rightLength = k.R(kTrackF2).length;
+            k.R(kTrackF2).rightTarget = 812, k.R(kTrackF2).mode = TrackMode::kGlide, k.R(kTrackF2).rightLength = k.R(kTrackF2).length;
         if (k.c == 'N' && k.n == 'b')
-            k.R(kTrackF3).rightTarget = 2474, k.R(kTrackF3).mode = 6, k.R(kTrackF3).rightLength = k.R(kTrackF3).length;
-        if (IsStopSymbol(k.n) && !IsVoicedSymbol(k.n)) k.R(kTrackF1).mode = 6, k.R(kTrackF1).rightLength = 2;
+            k.R(kTrackF3).rightTarget = 2474, k.R(kTrackF3).mode = TrackMode::kGlide, k.R(kTrackF3).rightLength = k.R(kTrackF3).length;
+        if (IsStopSymbol(k.n) && !IsVoicedSymbol(k.n)) k.R(kTrackF1).mode = TrackMode::kGlide, k.R(kTrackF1).rightLength = 2;
         if (Is24Vowel(k.p) && Is24Vowel(k.n) && k.duration < 6) HoldFormants(k);
     }
     // N after a pause or a vowel, before a vowel: the murmur's second resonance of the tongue tip
     // (Fujimura 1962). The vowel before may still move toward it (segment-pair cases).
     if (k.c == 'N' && (IsBlank(k.p) || IsVowelPhoneme(k.p)) && IsVowelPhoneme(k.n)) {
         Steady(k, kTrackF2, kAlveolarMurmurF2);
-        k.R(kTrackF2).mode = 4;
+        k.R(kTrackF2).mode = TrackMode::kSteady;
     }
     // N after a vowel before a pause or a consonant: the murmur keeps the F3 the vowel closed to
     // (within the tongue tip's range), as it does before a vowel. Falling back to the row's
@@ -309,7 +309,7 @@ void ApplyNasalCurrent(RuleContext& k) {
     if (k.c == 'N' && IsVowelPhoneme(k.p) && !IsVowelPhoneme(k.n)) {
         Steady(k, kTrackF3,
                AtMost(AtLeast(s.trackValue[kTrackF3], kFinalAlveolarMurmurF3Min), kFinalAlveolarMurmurF3Max));
-        k.R(kTrackF3).mode = 4;
+        k.R(kTrackF3).mode = TrackMode::kSteady;
     }
     // F1 of N and ~ falls from the boundary value. Not for an /n/ before a vowel after a
     // consonant or a pause: there F1 keeps the row's value at the nasal zero, which cancels it and
@@ -325,7 +325,7 @@ void ApplyNasalCurrent(RuleContext& k) {
         ParameterRecord& f1 = k.R(kTrackF1);
         f1.rightTarget = v;
         f1.steadyTarget = wordOnsetN ? AtLeast(v - 50, 350) : AtLeast(k.duration < 5 ? v - 50 : v - 100, 250);
-        f1.mode = 6;
+        f1.mode = TrackMode::kGlide;
         f1.rightLength = k.duration / 2;
     }
 }
@@ -340,9 +340,9 @@ void ApplyRCases(EngineContext& ctx, RuleContext& k) {
         k.R(kTrackF1).rightTarget = tv[kTrackF1] - 10;
         k.R(kTrackF2).rightTarget = tv[kTrackF2] - 20;
         k.R(kTrackF3).rightTarget = tv[kTrackF3] - 40;
-        for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 6, k.R(t).rightLength = k.duration / 2;
+        for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = TrackMode::kGlide, k.R(t).rightLength = k.duration / 2;
         Steady(k, kTrackF4, tv[kTrackF4]);
-        k.R(kTrackF4).mode = 4;
+        k.R(kTrackF4).mode = TrackMode::kSteady;
         if (IsVowelPhoneme(k.n)) {
             ApplyRColouredVowel(ctx, false);
         } else if (s.phonetic.onsetTablesUsed) {
@@ -362,13 +362,13 @@ void ApplyRCases(EngineContext& ctx, RuleContext& k) {
     } else if (k.p == 'p' || k.p == 'm') {
         for (int t = kTrackF1; t <= kTrackF4; ++t) {
             k.R(t).rightTarget = tv[t];
-            k.R(t).mode = 6;
+            k.R(t).mode = TrackMode::kGlide;
             if (k.p == 'm') k.R(t).rightLength = k.duration;
         }
-        if (k.p == 'm' && Is24Vowel(k.n)) k.R(kTrackF1).mode = 4, Steady(k, kTrackF1, tv[kTrackF1]);
+        if (k.p == 'm' && Is24Vowel(k.n)) k.R(kTrackF1).mode = TrackMode::kSteady, Steady(k, kTrackF1, tv[kTrackF1]);
     } else if (k.p == 's') {
-        for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).mode = 7, k.R(t).leftLength = 3;
-        if (Is24Vowel(k.n)) k.R(kTrackF4).mode = 4, Steady(k, kTrackF4, tv[kTrackF4]);
+        for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).mode = TrackMode::kLeftThenGlide, k.R(t).leftLength = 3;
+        if (Is24Vowel(k.n)) k.R(kTrackF4).mode = TrackMode::kSteady, Steady(k, kTrackF4, tv[kTrackF4]);
     } else {
         ApplyRColouredVowel(ctx, false);
     }
@@ -425,7 +425,7 @@ void ApplyStopCases(RuleContext& k) {
         switch (k.p) {
             case 'B':
             case 'P':
-                k.R(kTrackF2).mode &= ~1, k.R(kTrackF3).mode &= ~1;
+                k.R(kTrackF2).mode &= ~TrackMode::kLeftTransition, k.R(kTrackF3).mode &= ~TrackMode::kLeftTransition;
                 k.R(kTrackAV).rightLength = 2;
                 if ((k.p == 'B' && IsVowelPhoneme(k.c)) || (k.p == 'P' && k.c == 'o'))
                     for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).rightLength = 3;
@@ -474,7 +474,7 @@ void ApplyStopCases(RuleContext& k) {
     // A stop holds F1 at the boundary; after a vowel F2..F4 too.
     if (IsStopSymbol(k.c)) {
         ParameterRecord& f1 = k.R(kTrackF1);
-        f1.mode = 6;
+        f1.mode = TrackMode::kGlide;
         f1.leftTarget = f1.rightTarget = s.trackValue[kTrackF1];
         f1.rightLength = f1.length;
         if (s.rule.releaseMode >= 1 && s.rule.releaseMode <= 126) f1.rightLength -= s.rule.releaseMode;
@@ -490,9 +490,9 @@ void ApplyStopCases(RuleContext& k) {
         ParameterRecord& f1 = k.R(kTrackF1);
         f1.leftLength = k.pDuration - k.pDuration / 2 + 1;
         if (IsVowelPhoneme(k.c) && s.phonetic.vowelTablesUsed) {
-            f1.mode = 16, f1.rightLength = 0;
+            f1.mode = TrackMode::kLinearBridge, f1.rightLength = 0;
         } else {
-            f1.mode = 20, f1.rightLength = f1.length - 1;
+            f1.mode = TrackMode::kGlideThenBridge, f1.rightLength = f1.length - 1;
         }
     }
     // TH after a vowel at a word end before a vowel.
@@ -511,7 +511,7 @@ void WriteGlideF1(RuleContext& k) {
     ParameterRecord& f1 = k.R(kTrackF1);
     WriteLinearRamp(s.rings[kTrackF1], s.trackWrite[kTrackF1], f1.length + 1, s.trackValue[kTrackF1] / 4,
                     f1.steadyTarget / 4);
-    f1.mode = 0;
+    f1.mode = TrackMode::kNothing;
 }
 
 // Writes `count` F0 frames of one byte at F0's write position and moves the segment on.
@@ -595,7 +595,7 @@ void ApplyPitchGestures(EngineContext& ctx, RuleContext& k) {
     // T before p after a voiced sonorant: a dip of F0.
     if (k.c == 'T' && k.n == 'p' && (IsVowelPhoneme(k.p) || IsNasalSymbol(k.p) || SymbolIn(k.p, "Ljl"))) {
         f0.leftTarget = k.pDuration < 10 ? 20 : 40;
-        f0.mode |= 1;
+        f0.mode |= TrackMode::kLeftTransition;
         f0.leftLength = k.pDuration / 2 + 1;
     }
     // A pause after SH lets the frication fade.

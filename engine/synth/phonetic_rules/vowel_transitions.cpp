@@ -83,7 +83,7 @@ void WriteVowelLegs(RuleContext& k, int slot, const int32_t* nasal, int32_t& tra
     const int32_t o = s.vowelOffsetTargets[slot];
     const bool pVowel = IsVowelSymbol(k.p);
     int32_t steady = rec.steadyTarget;
-    rec.mode = 7;
+    rec.mode = TrackMode::kLeftThenGlide;
 
     if (IsRColoured(k.c) && !k.CStressed()) steady -= (steady - o) >> 2;
     int32_t b = (o + steady) / 2;
@@ -97,10 +97,10 @@ void WriteVowelLegs(RuleContext& k, int slot, const int32_t* nasal, int32_t& tra
             transitionFrames = AtLeast(rec.length, 0);
         }
         rec.rightTarget = pVowel ? s.trackValue[t] : (nasal ? nasal[slot] : steady);
-        rec.mode = 6;
+        rec.mode = TrackMode::kGlide;
         if (t == kTrackF1 && StretchesF1OverNasal(k)) {
             rec.leftLength = k.pDuration + 1;
-            rec.mode = 7;
+            rec.mode = TrackMode::kLeftThenGlide;
         }
         rec.steadyTarget = b;
         rec.length = transitionFrames;
@@ -112,7 +112,7 @@ void WriteVowelLegs(RuleContext& k, int slot, const int32_t* nasal, int32_t& tra
         b = steady;
     }
 
-    // Second leg, in the mode the first left (7 without a first leg).
+    // Second leg, in the mode the first left (kLeftThenGlide without a first leg).
     s.trackSegmentStart[t] = savedWrite;
     rec.steadyTarget = o;
     rec.leftTarget = rec.rightTarget = b;
@@ -129,14 +129,14 @@ void WriteVowelLegs(RuleContext& k, int slot, const int32_t* nasal, int32_t& tra
 
     if (pVowel) {
         rec.rightTarget = s.trackValue[t];
-        rec.mode = 0;  // the rings keep the two legs
+        rec.mode = TrackMode::kNothing;  // the rings keep the two legs
     } else if (k.p == 'N') {
         rec.rightTarget = (t == kTrackF1 && !firstLeg) ? saved.rightTarget : nasal[slot];
-        rec.mode = (t == kTrackF2 || t == kTrackF3 || t == kTrackF4) ? 0 : 1;
+        rec.mode = (t == kTrackF2 || t == kTrackF3 || t == kTrackF4) ? TrackMode::kNothing : TrackMode::kLeftTransition;
     } else if (k.p == 'M' && t == kTrackF2) {
         // F2 keeps the mode the legs left.
     } else {
-        rec.mode = 3;
+        rec.mode = TrackMode::kLeftAndRightTransition;
     }
 }
 
@@ -157,30 +157,30 @@ void WriteFullVowel(RuleContext& k) {
     for (int slot = 0; slot < 7; ++slot) WriteVowelLegs(k, slot, afterN ? nasal : nullptr, w.vowelTransitionFrames);
 
     if (k.p == 'K' || k.p == 'G') {
-        k.R(kTrackF4).mode = 6;
+        k.R(kTrackF4).mode = TrackMode::kGlide;
         s.trackWeight[kTrackF4] = 0;
     }
     if (!k.CStressed()) k.R(kTrackAV).steadyTarget -= 3;
     const int category = PhonemeCategory(k.c);
-    if ((category == 2 || category == 3) && k.p == 'G') k.R(kTrackF1).mode = 6;
+    if ((category == 2 || category == 3) && k.p == 'G') k.R(kTrackF1).mode = TrackMode::kGlide;
 }
 
 // The vowels without a second target (3 o v, and u before j): onsets from the boundary values.
 void WriteOtherVowel(RuleContext& k) {
     SynthState& s = k.s;
     for (int t = kTrackF1; t <= kTrackF4; ++t) k.R(t).rightTarget = s.trackValue[t];
-    if (k.p == 'G') k.R(kTrackF1).mode = 6;
+    if (k.p == 'G') k.R(kTrackF1).mode = TrackMode::kGlide;
     if (k.p == 'G' || k.p == 'K') {
-        k.R(kTrackF4).mode = 6;
+        k.R(kTrackF4).mode = TrackMode::kGlide;
         s.trackWeight[kTrackF4] = 0;
     } else if (StretchesF1OverNasal(k)) {
-        k.R(kTrackF1).mode |= 1;
+        k.R(kTrackF1).mode |= TrackMode::kLeftTransition;
         k.R(kTrackF1).leftLength = k.pDuration + 1;
     } else if (k.p == 'P' && k.c == 'o') {
-        k.R(kTrackA2).mode = k.R(kTrackA3).mode = 5;
+        k.R(kTrackA2).mode = k.R(kTrackA3).mode = TrackMode::kLeftThenSteady;
     } else if (k.p != 'j' && IsVowelSymbol(k.p)) {
         for (int t = kTrackF1; t <= kTrackF4; ++t) {
-            k.R(t).mode = 6;
+            k.R(t).mode = TrackMode::kGlide;
             k.R(t).rightLength = k.duration / 2;
         }
     }
@@ -233,7 +233,7 @@ void WriteVowelTransitions(EngineContext& ctx) {
         // A reduced vowel between a vowel and M takes the same F1 stretch over the nasal as the
         // other vowels.
         if (StretchesF1OverNasal(k)) {
-            k.R(kTrackF1).mode |= 1;
+            k.R(kTrackF1).mode |= TrackMode::kLeftTransition;
             k.R(kTrackF1).leftLength = k.pDuration + 1;
         }
         return;
@@ -261,13 +261,13 @@ bool AdjustForFallingClass(RuleContext& k) {
                               (k.c == 'z' && k.p == 'J' && PhonemeCategory(k.n) == 1);
             if (!keep) k.R(kTrackF3).steadyTarget += 300;
         }
-        if (IsVowelPhoneme(k.c) && k.p == 'S') k.R(kTrackAF).mode = 4;
+        if (IsVowelPhoneme(k.c) && k.p == 'S') k.R(kTrackAF).mode = TrackMode::kSteady;
         if (IsNasalSymbol(k.p) && !IsSonorantSymbol(k.c)) {
             for (int t = kTrackF2; t <= kTrackF4; ++t) k.R(t).rightLength = 5;
             for (int t = kTrackB1; t <= kTrackFNZ; ++t) k.R(t).rightLength = 2;
         }
         if (IsStopOrNasal(k.c) || !IsStopOrNasal(k.p)) return false;
-        if (IsVoicedStop(k.p) && IsVowelPhoneme(k.c)) k.R(kTrackAF).mode = 5;
+        if (IsVoicedStop(k.p) && IsVowelPhoneme(k.c)) k.R(kTrackAF).mode = TrackMode::kLeftThenSteady;
         w[kTrackF1] = 16400;
         w[kTrackF2] = w[kTrackF3] = 0;
         if (IsLabialSymbol(k.p) && !IsVowelSymbol(k.c)) {
@@ -283,7 +283,7 @@ bool AdjustForFallingClass(RuleContext& k) {
     if (IsNasalSymbol(k.p) && IsSonorantSymbol(k.c)) {
         w[kTrackF1] = 8200;
         if (!IsFullVowel(k.c) && !IsVowelSymbol(k.c))
-            for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 6;
+            for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = TrackMode::kGlide;
         if (!(k.p == '~' && k.c == 'p' && IsBlank(k.n))) {
             w[kTrackFNZ] = 24600;
             k.R(kTrackFNZ).rightLength = 9;
@@ -318,7 +318,7 @@ bool AdjustForRisingClass(RuleContext& k) {
         }
     }
     if (SymbolIn(k.c, "~mn")) {
-        for (int t = kTrackF1; t <= kTrackFNZ; ++t) k.R(t).mode = 5;
+        for (int t = kTrackF1; t <= kTrackFNZ; ++t) k.R(t).mode = TrackMode::kLeftThenSteady;
         w[kTrackF1] = 24600;
         if (IsSonorantSymbol(k.p)) {
             k.R(kTrackB1).rightLength = k.R(kTrackFNZ).rightLength = 10;
@@ -327,7 +327,7 @@ bool AdjustForRisingClass(RuleContext& k) {
             if (k.c == 'm') {
                 w[kTrackF4] = 9840;
                 k.R(kTrackF4).rightLength = 9;
-                k.R(kTrackF4).mode = 7;
+                k.R(kTrackF4).mode = TrackMode::kLeftThenGlide;
             }
             if (k.c == '~') {
                 ParameterRecord& f2 = k.R(kTrackF2);
@@ -367,7 +367,7 @@ void AdjustByPrevious(RuleContext& k) {
         if (k.c == '4') {
             w[kTrackF4] = 16400;
             k.R(kTrackF4).rightLength = 5;
-            k.R(kTrackF4).mode |= 1;
+            k.R(kTrackF4).mode |= TrackMode::kLeftTransition;
         }
     } else if (k.p == 'N' || k.p == 'n') {
         if (!IsVowelSymbol(k.c)) {
@@ -388,7 +388,7 @@ void AdjustByPrevious(RuleContext& k) {
     } else if (k.p == '~' && k.c == 'p' && IsBlank(k.n)) {
         for (int t = kTrackF2; t <= kTrackFNZ; ++t) {
             k.R(t).steadyTarget = s.trackValue[t];
-            k.R(t).mode = 4;
+            k.R(t).mode = TrackMode::kSteady;
         }
     }
 }
@@ -406,6 +406,6 @@ void AdjustGainsAndFormantTargets(EngineContext& ctx) {
     if (IsSyllabicSymbol(k.c) && pVoiced && k.CStressed() && k.PStressed() && !(k.cn && k.cn->Mark()) &&
         !(k.pn && k.pn->Mark())) {
         s.trackWeight[kTrackF0] = 16400;
-        k.R(kTrackF0).mode = 7;
+        k.R(kTrackF0).mode = TrackMode::kLeftThenGlide;
     }
 }

@@ -88,7 +88,7 @@ void WriteInitialR(EngineContext& ctx, RuleContext& k) {
     InterpolateTrajectory(ctx, kTrackF2, InitialRRows[1].rows, f2);
     InterpolateTrajectory(ctx, kTrackF3, InitialRRows[2].rows, f3);
     InterpolateTrajectory(ctx, kTrackF4, InitialRRows[3].rows, f4);
-    k.R(kTrackF4).mode = 1;
+    k.R(kTrackF4).mode = TrackMode::kLeftTransition;
 }
 
 void WriteTrajectories(EngineContext& ctx) {
@@ -105,13 +105,13 @@ void WriteTrajectories(EngineContext& ctx) {
         const bool lateral = k.c == 'L';
         const int8_t b = (!lateral && k.n == 'l') ? static_cast<int8_t>('|') : k.n;
         InterpolateTableRows(ctx, lateral ? LTrajectoryTable : RTrajectoryTable, q, b, 4);
-        k.R(kTrackF4).mode = 1;
+        k.R(kTrackF4).mode = TrackMode::kLeftTransition;
     }
-    for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = 1;
+    for (int t = kTrackF1; t <= kTrackF3; ++t) k.R(t).mode = TrackMode::kLeftTransition;
     const int32_t left = k.pDuration / 4 < 3 ? 2 : k.pDuration / 4;
     const int32_t right = k.duration / 4 < 3 ? 2 : k.duration / 4;
     for (int t = kTrackB1; t <= kTrackB3; ++t) {
-        k.R(t).mode = 20;
+        k.R(t).mode = TrackMode::kGlideThenBridge;
         k.R(t).leftLength = left;
         k.R(t).rightLength = right;
     }

@@ -281,13 +281,13 @@ void SetPhonemeTargets(EngineContext& ctx) {
     const int curClass = s.rule.segmentClass & 3;
     const int32_t length = w.current ? SegmentFrames(*w.current) : 0;
     for (int t = 0; t < kTrackCount; ++t) {
-        r[t].mode = 7;
+        r[t].mode = TrackMode::kLeftThenGlide;
         r[t].rightLength = TrackCurveDefaults[t];
         r[t].length = length;
         s.trackWeight[t] = TrackWeightTable[prevClass][curClass];
     }
-    r[kTrackAttenuationCode].mode = 4;
-    r[kTrackVoiceCode].mode = 4;
+    r[kTrackAttenuationCode].mode = TrackMode::kSteady;
+    r[kTrackVoiceCode].mode = TrackMode::kSteady;
 
     const int n = PhonemeIndex(SymbolOf(w.next));
     const PhonemeTargets& nextRow = PhonemeTargetTables[n];

@@ -481,9 +481,9 @@ void SetTrackTransition(SynthState& s, int k, int32_t onset, int32_t offset, int
     const bool f1 = k == kTrackF1;
     const int8_t q = tc.q;
     const int32_t qd = tc.qDuration;
-    int32_t m = 1;
-    if (tc.previousIsVowel || SymbolIn(q, "PTK") || (!f1 && SymbolIn(q, "mn~BDG"))) m = 0;
-    if (m == 1) {
+    TrackMode m = TrackMode::kLeftTransition;
+    if (tc.previousIsVowel || SymbolIn(q, "PTK") || (!f1 && SymbolIn(q, "mn~BDG"))) m = TrackMode::kNothing;
+    if (m == TrackMode::kLeftTransition) {
         switch (q) {
             case 'L':
                 if (f1) r.leftLength = qd + 1;
@@ -492,7 +492,7 @@ void SetTrackTransition(SynthState& s, int k, int32_t onset, int32_t offset, int
                 if (k <= kTrackF3) r.leftLength = qd + 1;
                 break;
             case 'M':
-                if (k == kTrackF2) m = 0;
+                if (k == kTrackF2) m = TrackMode::kNothing;
                 else if (f1) r.leftLength = qd;
                 break;
             case 'N':
@@ -502,7 +502,7 @@ void SetTrackTransition(SynthState& s, int k, int32_t onset, int32_t offset, int
                 if (k == kTrackF4) {
                     if (!IsVoicedSymbol(tc.s)) r.leftLength = qd;
                     else if (IsFricativeSymbol(tc.s) ? SymbolIn(tc.s, "u4cg") : IsStopSymbol(tc.s)) r.leftLength = qd / 2;
-                    else m = 0;
+                    else m = TrackMode::kNothing;
                 } else if (f1 && IsNasalSymbol(tc.s)) {
                     r.leftLength = qd + 1;
                 } else {
@@ -510,7 +510,7 @@ void SetTrackTransition(SynthState& s, int k, int32_t onset, int32_t offset, int
                 }
                 break;
             case 'Y':
-                if (IsTableVowel(tc.s) && !SymbolIn(tc.s, "5AEIy")) m = 0;
+                if (IsTableVowel(tc.s) && !SymbolIn(tc.s, "5AEIy")) m = TrackMode::kNothing;
                 break;
             case 'j':
                 if ((f1 && IsTableVowel(tc.s)) || k == kTrackF3) r.leftLength = qd;
@@ -521,12 +521,12 @@ void SetTrackTransition(SynthState& s, int k, int32_t onset, int32_t offset, int
     }
     const int32_t boundary = s.trackValue[k];
     if (IsVowelPhoneme(q)) {
-        m = 16;
+        m = TrackMode::kLinearBridge;
         r.leftLength = SymbolIn(q, "@p|") ? 1 : AtLeast(qd / 3, 2);
         r.rightLength = SymbolIn(tc.current, "@p|") ? 0 : AtLeast(tc.duration / 3, 2);
     } else if (s.trackWrite[k] + written != s.trackWrite[kTrackFNZ] && s.rule.aspirationFrames == 127) {
         r.rightTarget = onset;
-        m = 1;
+        m = TrackMode::kLeftTransition;
         // A glide or L leans into the vowel over its own frames (the lengths set above): the
         // left target is the vowel's onset, not the glide's own value, which moved nothing.
         if (SymbolIn(q, "LW")) r.leftTarget = onset;
@@ -537,14 +537,14 @@ void SetTrackTransition(SynthState& s, int k, int32_t onset, int32_t offset, int
     }
     if (f1 && q == 't') r.leftTarget = AtLeast(r.leftTarget - 100 - (boundary > onset ? 50 : 0), 250);
     if (f1 && q == 'R' && IsNasalSymbol(tc.s)) r.leftTarget -= 20;
-    if (q == 'R' && IsTableVowel(tc.s) && k <= kTrackF3) m = 0;
+    if (q == 'R' && IsTableVowel(tc.s) && k <= kTrackF3) m = TrackMode::kNothing;
 
     r.mode = m;
     r.steadyTarget = offset;
     s.trackValue[k] = offset;
     if (k <= kTrackF3) {
         ParameterRecord& b = s.records[k + 4];
-        b.mode = 0;
+        b.mode = TrackMode::kNothing;
         b.leftTarget = b.rightTarget = b.steadyTarget = bandwidth;
         s.trackValue[k + 4] = bandwidth;
     }

@@ -19,6 +19,8 @@
 
 namespace {
 
+using M = TrackMode;
+
 constexpr int32_t kWrite = 100;      // every track's write position in the fixture
 constexpr int32_t kSegmentStart = 88;  // twelve frames open to reshaping
 
@@ -68,32 +70,33 @@ protected:
 struct AvCase {
     char p, c, n;
     int32_t steady, value;  // AV steady target and AV's value at the boundary
-    int32_t mode, left, right, leftLength, rightLength;
+    TrackMode mode;
+    int32_t left, right, leftLength, rightLength;
 };
 
 TEST_F(BoundaryTargetsTest, VoicingTransitionsByVoicingAndManner) {
     const AvCase cases[] = {
         // voiced sonorant after a vowel: no drop; left length from c's onset rule
-        {'a', 'L', 'a', 50, 50, 7, 50, 50, 2, 5},
+        {'a', 'L', 'a', 50, 50, M::kLeftThenGlide, 50, 50, 2, 5},
         // Z between vowels: its voicing steady at 46 from edge to edge, no dip like a closure
-        {'a', 'Z', 'a', 50, 50, 7, 46, 46, 2, 6},
+        {'a', 'Z', 'a', 50, 50, M::kLeftThenGlide, 46, 46, 2, 6},
         // Z before a consonant: its voicing dips to 42 at its edges
-        {'a', 'Z', 'L', 50, 50, 7, 42, 42, 2, 6},
-        {'a', 'S', 'a', 0, 50, 7, 34, 34, 3, 0},   // steady 0: voicing leads out from 40, less 6
-        {'a', 'V', 'a', 40, 50, 7, 34, 45, 2, 5},  // V before a vowel keeps its right target
-        {' ', 'a', 'T', 50, 0, 7, 40, 47, 0, 2},   // blank p: the left drop at most 10, a vowel's brief attack from 3 under
-        {' ', 'M', 'a', 50, 0, 6, 30, 30, 2, 5},   // nasal after a blank: at most 20
-        {'D', 'a', 'L', 50, 20, 6, 50, 60, 2, 5},  // sonorant vowel after a stop starts at 60
-        {'G', 'O', 'L', 50, 20, 6, 50, 56, 2, 5},  // ... 56 after G before a back vowel
-        {'G', 'o', 'L', 50, 20, 6, 50, 60, 2, 5},
-        {'D', 'u', 'L', 50, 20, 6, 50, 56, 2, 5},
-        {'B', 'a', 'L', 50, 30, 4, 50, 60, 2, 5},  // a vowel after B is at its level at once,
-        {'B', 'a', 'L', 50, 0, 4, 50, 60, 2, 5},   // ... whether B ended voiced or silent
-        {'B', 'L', 'a', 50, 30, 6, 50, 30, 2, 5},  // a liquid's voicing continues from the voice bar
-        {'S', 'K', 'a', 0, 0, 4, 0, 0, 0, 0},      // unvoiced stop after a consonant
-        {'a', 'K', 'a', 0, 50, 7, 34, 34, 3, 0},
-        {'S', 'x', 'a', 40, 0, 4, 30, 30, 2, 5},   // x after an unvoiced fricative is silent
-        {'a', 'q', ' ', 40, 50, 4, 34, 34, 3, 0},
+        {'a', 'Z', 'L', 50, 50, M::kLeftThenGlide, 42, 42, 2, 6},
+        {'a', 'S', 'a', 0, 50, M::kLeftThenGlide, 34, 34, 3, 0},   // steady 0: voicing leads out from 40, less 6
+        {'a', 'V', 'a', 40, 50, M::kLeftThenGlide, 34, 45, 2, 5},  // V before a vowel keeps its right target
+        {' ', 'a', 'T', 50, 0, M::kLeftThenGlide, 40, 47, 0, 2},   // blank p: the left drop at most 10, a vowel's brief attack from 3 under
+        {' ', 'M', 'a', 50, 0, M::kGlide, 30, 30, 2, 5},   // nasal after a blank: at most 20
+        {'D', 'a', 'L', 50, 20, M::kGlide, 50, 60, 2, 5},  // sonorant vowel after a stop starts at 60
+        {'G', 'O', 'L', 50, 20, M::kGlide, 50, 56, 2, 5},  // ... 56 after G before a back vowel
+        {'G', 'o', 'L', 50, 20, M::kGlide, 50, 60, 2, 5},
+        {'D', 'u', 'L', 50, 20, M::kGlide, 50, 56, 2, 5},
+        {'B', 'a', 'L', 50, 30, M::kSteady, 50, 60, 2, 5},  // a vowel after B is at its level at once,
+        {'B', 'a', 'L', 50, 0, M::kSteady, 50, 60, 2, 5},   // ... whether B ended voiced or silent
+        {'B', 'L', 'a', 50, 30, M::kGlide, 50, 30, 2, 5},  // a liquid's voicing continues from the voice bar
+        {'S', 'K', 'a', 0, 0, M::kSteady, 0, 0, 0, 0},      // unvoiced stop after a consonant
+        {'a', 'K', 'a', 0, 50, M::kLeftThenGlide, 34, 34, 3, 0},
+        {'S', 'x', 'a', 40, 0, M::kSteady, 30, 30, 2, 5},   // x after an unvoiced fricative is silent
+        {'a', 'q', ' ', 40, 50, M::kSteady, 34, 34, 3, 0},
     };
     for (const AvCase& k : cases) {
         Window3(k.p, k.c, k.n);
@@ -123,15 +126,15 @@ TEST_F(BoundaryTargetsTest, VoicingTransitionsByVoicingAndManner) {
     // D or G at the start of a phrase starts its vowel without a left transition.
     Window(" GaL ", 1, 2, 3);
     SetBoundaryTargets(*job.ctx);
-    EXPECT_EQ(R(kTrackAV).mode, 6);
+    EXPECT_EQ(R(kTrackAV).mode, TrackMode::kGlide);
     Window("aSGaL", 2, 3, 4);  // G after an unvoiced consonant
     SetBoundaryTargets(*job.ctx);
-    EXPECT_EQ(R(kTrackAV).mode, 6);
+    EXPECT_EQ(R(kTrackAV).mode, TrackMode::kGlide);
     // A voiced fricative before an unvoiced one loses its voicing.
     Window3('a', 'V', 'S');
     SetBoundaryTargets(*job.ctx);
     EXPECT_EQ(R(kTrackAV).steadyTarget, 0);
-    EXPECT_EQ(R(kTrackAV).mode, 6);
+    EXPECT_EQ(R(kTrackAV).mode, TrackMode::kGlide);
 }
 
 TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
@@ -162,7 +165,7 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
         if (k.rise > 0) {
             EXPECT_EQ(R(kTrackAV).rightTarget, k.steady - k.rise) << at;
             EXPECT_EQ(R(kTrackAV).rightLength, k.frames) << at;
-            EXPECT_EQ(R(kTrackAV).mode & 6, 6) << at;
+            EXPECT_EQ(R(kTrackAV).mode & TrackMode::kGlide, TrackMode::kGlide) << at;
             if (k.damped) {
                 EXPECT_GE(R(kTrackB2).rightTarget, 320) << at;
                 EXPECT_GE(R(kTrackB3).rightTarget, 480) << at;
@@ -192,10 +195,10 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
     }
     // A voiced fricative's noise starts with its voicing: no lead into the pause.
     Window3(' ', 'x', 'a');
-    R(kTrackAF).mode = R(kTrackAB).mode = 7;
+    R(kTrackAF).mode = R(kTrackAB).mode = TrackMode::kLeftThenGlide;
     SetBoundaryTargets(*job.ctx);
-    EXPECT_EQ(R(kTrackAF).mode & 1, 0);
-    EXPECT_EQ(R(kTrackAB).mode & 1, 0);
+    EXPECT_EQ(R(kTrackAF).mode & TrackMode::kLeftTransition, TrackMode::kNothing);
+    EXPECT_EQ(R(kTrackAB).mode & TrackMode::kLeftTransition, TrackMode::kNothing);
     // A sound of two frames rises over those two.
     Window3(' ', 'L', 'a', 10, 2);
     R(kTrackAV).steadyTarget = 57;
@@ -204,22 +207,24 @@ TEST_F(BoundaryTargetsTest, VoicingAfterAPauseRisesWithItsUpperFormantsDamped) {
 }
 
 TEST_F(BoundaryTargetsTest, ConsonantAfterAPauseStartsOnItsOwnFormants) {
-    for (char c : {'x', 'S', 'L', 'M'}) {
-        Window3(' ', c, 'a');
-        S().trackValue[kTrackF2] = 1396;  // the pause's neutral F2
+    constexpr int32_t kPauseF2 = 1396;  // the pause's neutral F2
+    constexpr int32_t kOwnF2 = 1650;
+    struct Case {
+        char c;
+        int32_t f2Right;  // F2's right target after the pause
+    };
+    const Case cases[] = {
+        {'x', kOwnF2}, {'S', kOwnF2}, {'L', kOwnF2}, {'M', kOwnF2},  // a consonant starts on its own
+        {'a', kPauseF2},  // a vowel keeps the pause's: its tables give its onset
+        {'D', kPauseF2},  // a stop keeps it too: its closure hides the move
+    };
+    for (const Case& k : cases) {
+        Window3(' ', k.c, 'a');
+        S().trackValue[kTrackF2] = kPauseF2;
         Defaults();
-        R(kTrackF2).steadyTarget = 1650;
+        R(kTrackF2).steadyTarget = kOwnF2;
         SetBoundaryTargets(*job.ctx);
-        EXPECT_EQ(R(kTrackF2).rightTarget, 1650) << c;
-    }
-    // A vowel (its tables give its onset) and a stop (its closure hides the move) keep theirs.
-    for (char c : {'a', 'D'}) {
-        Window3(' ', c, 'a');
-        S().trackValue[kTrackF2] = 1396;
-        Defaults();
-        R(kTrackF2).steadyTarget = 1650;
-        SetBoundaryTargets(*job.ctx);
-        EXPECT_EQ(R(kTrackF2).rightTarget, 1396) << c;
+        EXPECT_EQ(R(kTrackF2).rightTarget, k.f2Right) << k.c;
     }
 }
 
@@ -265,16 +270,19 @@ TEST_F(BoundaryTargetsTest, BoundaryDropsAreLimited) {
 TEST_F(BoundaryTargetsTest, VoicingFadesIntoAFinalPause) {
     struct Case {
         const char* nodes;  // ... p c n ..., with p at 1
-        int32_t avMode, avLeft, avRight, avLeftLength, f0Mode, f0Left, f0LeftLength, writeShift;
+        TrackMode avMode;
+        int32_t avLeft, avRight, avLeftLength;
+        TrackMode f0Mode;
+        int32_t f0Left, f0LeftLength, writeShift;
     };
     const Case cases[] = {
-        {"La  a", 5, 38, 38, 11, 7, 155, 2, 3},  // vowel before a final pause: fades and runs on
-        {"La a ", 7, 48, 34, 8, 7, 58, 8, 0},      // a pause inside the phrase: fade only
-        {"aN   ", 5, 42, 45, 8, 7, 155, 8, 3},    // N after a vowel
-        {"Lp   ", 5, 45, 45, 11, 7, 155, 14, 3},  // p after a liquid
-        {"aV   ", 7, 0, 5, 8, 7, 58, 8, 0},       // V: silent left target, 5 on the right
-        {"aZ   ", 7, 0, 0, 3, 6, 0, 0, 0},        // Z does not fade (its voicing has decayed)
-        {"La &a", 7, 34, 34, 4, 6, 0, 0, 0},      // the pause before a word mark is not a fade
+        {"La  a", M::kLeftThenSteady, 38, 38, 11, M::kLeftThenGlide, 155, 2, 3},  // vowel before a final pause: fades and runs on
+        {"La a ", M::kLeftThenGlide, 48, 34, 8, M::kLeftThenGlide, 58, 8, 0},      // a pause inside the phrase: fade only
+        {"aN   ", M::kLeftThenSteady, 42, 45, 8, M::kLeftThenGlide, 155, 8, 3},    // N after a vowel
+        {"Lp   ", M::kLeftThenSteady, 45, 45, 11, M::kLeftThenGlide, 155, 14, 3},  // p after a liquid
+        {"aV   ", M::kLeftThenGlide, 0, 5, 8, M::kLeftThenGlide, 58, 8, 0},       // V: silent left target, 5 on the right
+        {"aZ   ", M::kLeftThenGlide, 0, 0, 3, M::kGlide, 0, 0, 0},        // Z does not fade (its voicing has decayed)
+        {"La &a", M::kLeftThenGlide, 34, 34, 4, M::kGlide, 0, 0, 0},      // the pause before a word mark is not a fade
     };
     for (const Case& k : cases) {
         Window(k.nodes, 1, 2, k.nodes[3] == '&' ? 4 : 3, 12, 10);
@@ -282,8 +290,8 @@ TEST_F(BoundaryTargetsTest, VoicingFadesIntoAFinalPause) {
         S().trackValue[kTrackF0] = 0;
         S().trackValue[kTrackF1] = 400;
         Defaults();
-        R(kTrackAV).mode = 7;
-        R(kTrackF0).mode = 6;
+        R(kTrackAV).mode = TrackMode::kLeftThenGlide;
+        R(kTrackF0).mode = TrackMode::kGlide;
         SetBoundaryTargets(*job.ctx);
         EXPECT_EQ(R(kTrackAV).mode, k.avMode) << k.nodes;
         EXPECT_EQ(R(kTrackAV).leftTarget, k.avLeft) << k.nodes;
@@ -311,7 +319,7 @@ TEST_F(BoundaryTargetsTest, VoicingFadesIntoAFinalPause) {
     S().trackValue[kTrackF1] = 400;
     Defaults();
     SetBoundaryTargets(*job.ctx);
-    EXPECT_EQ(R(kTrackF1).mode, 6);
+    EXPECT_EQ(R(kTrackF1).mode, TrackMode::kGlide);
     EXPECT_EQ(R(kTrackF1).rightTarget, 400);
     EXPECT_EQ(R(kTrackF1).steadyTarget, 390);
 
@@ -337,7 +345,7 @@ TEST_F(BoundaryTargetsTest, VoicingFadesIntoAFinalPause) {
     S().trackValue[kTrackAV] = 0;
     Defaults();
     SetBoundaryTargets(*job.ctx);
-    EXPECT_EQ(R(kTrackAV).mode, 4);
+    EXPECT_EQ(R(kTrackAV).mode, TrackMode::kSteady);
 }
 
 TEST_F(BoundaryTargetsTest, ZAndVBeforeABlankDecayTheirVoicing) {
@@ -362,7 +370,7 @@ TEST_F(BoundaryTargetsTest, ZAndVBeforeABlankDecayTheirVoicing) {
         S().trackValue[kTrackAV] = 55;
         Defaults();
         SetBoundaryTargets(*job.ctx);
-        EXPECT_EQ(R(kTrackAV).mode, 0) << k.nodes;
+        EXPECT_EQ(R(kTrackAV).mode, TrackMode::kNothing) << k.nodes;
         EXPECT_EQ(S().trackWrite[kTrackAV], kWrite + k.writeShift) << k.nodes;
         EXPECT_EQ(S().trackWrite[kTrackAV] + R(kTrackAV).length, kWrite + static_cast<int32_t>(k.frames)) << k.nodes;
         for (size_t i = 0; i < k.av.size(); ++i) EXPECT_EQ(Ring(kTrackAV, kWrite + i), k.av[i]) << k.nodes << " frame " << i;
@@ -383,16 +391,18 @@ TEST_F(BoundaryTargetsTest, ZAndVBeforeABlankDecayTheirVoicing) {
 
 TEST_F(BoundaryTargetsTest, PhonemeCases) {
     // L after F starts its voicing two frames early, never before the frames open to reshaping.
-    Window3('F', 'L', 'a');
-    SetBoundaryTargets(*job.ctx);
-    EXPECT_EQ(S().trackWrite[kTrackAV], kWrite - 2);
-    EXPECT_EQ(R(kTrackAV).length, 12);
-    EXPECT_EQ(R(kTrackAV).mode, 5);
-    Window3('F', 'L', 'a');
-    S().trackSegmentStart[kTrackAV] = kWrite - 1;
-    SetBoundaryTargets(*job.ctx);
-    EXPECT_EQ(S().trackWrite[kTrackAV], kWrite - 1);
-    EXPECT_EQ(R(kTrackAV).length, 11);
+    struct EarlyVoicing {
+        int32_t segmentStart, write, length;
+    };
+    for (const EarlyVoicing& e : {EarlyVoicing{kSegmentStart, kWrite - 2, 12},  // room: two frames early
+                                  EarlyVoicing{kWrite - 1, kWrite - 1, 11}}) {   // one frame open: one early
+        Window3('F', 'L', 'a');
+        S().trackSegmentStart[kTrackAV] = e.segmentStart;
+        SetBoundaryTargets(*job.ctx);
+        EXPECT_EQ(S().trackWrite[kTrackAV], e.write) << e.segmentStart;
+        EXPECT_EQ(R(kTrackAV).length, e.length) << e.segmentStart;
+        if (e.segmentStart == kSegmentStart) EXPECT_EQ(R(kTrackAV).mode, TrackMode::kLeftThenSteady);
+    }
     // p after a voiceless stop carries the frication on.
     Window3('T', 'p', 'L');
     S().trackValue[kTrackAF] = 33;
@@ -406,27 +416,34 @@ TEST_F(BoundaryTargetsTest, PhonemeCases) {
         Window3('a', 'q', 'S');
         S().trackValue[kTrackF0] = pitch;
         Defaults();
-        R(kTrackF0).mode = 6;
+        R(kTrackF0).mode = TrackMode::kGlide;
         SetBoundaryTargets(*job.ctx);
-        EXPECT_EQ(R(kTrackF0).mode, 7) << pitch;
+        EXPECT_EQ(R(kTrackF0).mode, TrackMode::kLeftThenGlide) << pitch;
         EXPECT_EQ(R(kTrackF0).leftTarget, target) << pitch;
     }
     // The dental after a sibilant has no noise of its own and no voice: a closure; after V it
     // keeps the row's noise and its voice.
-    for (char p : {'S', 'Z'}) {
-        Window3(p, 'x', '@');
-        S().trackValue[kTrackAF] = 60;
-        Defaults();
+    struct Dental {
+        char p;
+        bool closure;
+    };
+    for (const Dental& d : {Dental{'S', true}, Dental{'Z', true}, Dental{'V', false}}) {
+        Window3(d.p, 'x', '@');
+        if (d.closure) {
+            S().trackValue[kTrackAF] = 60;
+            Defaults();
+        }
         SetBoundaryTargets(*job.ctx);
-        EXPECT_EQ(R(kTrackAF).steadyTarget, 0) << p;
-        EXPECT_EQ(R(kTrackAF).leftTarget, 0) << p;
-        EXPECT_EQ(R(kTrackAF).rightTarget, 0) << p;
-        EXPECT_EQ(R(kTrackAV).steadyTarget, 0) << p;
+        if (d.closure) {
+            EXPECT_EQ(R(kTrackAF).steadyTarget, 0) << d.p;
+            EXPECT_EQ(R(kTrackAF).leftTarget, 0) << d.p;
+            EXPECT_EQ(R(kTrackAF).rightTarget, 0) << d.p;
+            EXPECT_EQ(R(kTrackAV).steadyTarget, 0) << d.p;
+        } else {
+            EXPECT_EQ(R(kTrackAF).steadyTarget, 55) << d.p;
+            EXPECT_GT(R(kTrackAV).steadyTarget, 0) << d.p;
+        }
     }
-    Window3('V', 'x', '@');
-    SetBoundaryTargets(*job.ctx);
-    EXPECT_EQ(R(kTrackAF).steadyTarget, 55);
-    EXPECT_GT(R(kTrackAV).steadyTarget, 0);
     // Left transitions reach no further back than the frames open to reshaping.
     Window3('a', 'Z', 'a', 40);
     S().trackSegmentStart[kTrackAV] = kWrite - 3;
@@ -437,21 +454,22 @@ TEST_F(BoundaryTargetsTest, PhonemeCases) {
 struct BridgeCase {
     char p, c;
     uint32_t pFrames, cFrames;
-    int32_t mode, leftLength, rightLength;
+    TrackMode mode;
+    int32_t leftLength, rightLength;
 };
 
 TEST_F(BoundaryTargetsTest, BandwidthBridges) {
     const BridgeCase cases[] = {
-        {'a', 'i', 9, 12, 20, 3, 4},  // vowel to vowel without tables: written, then bridged
-        {'a', '@', 9, 12, 20, 3, 0},
-        {'@', 'a', 9, 12, 20, 1, 4},
-        {'a', 'S', 9, 12, 20, 3, 4},  // vowel to consonant
-        {'a', 'S', 3, 3, 20, 2, 2},
-        {'S', 'a', 9, 12, 20, 3, 3},  // consonant to vowel
-        {'S', 'a', 9, 3, 20, 3, 2},
-        {'B', 'a', 9, 12, 20, 3, 1},  // after B the vowel's own widths from its first frame
-        {'G', 'a', 9, 12, 20, 3, 3},
-        {'S', 'T', 9, 12, 7, 0, 11},  // neither: a stop's bandwidths end a frame early
+        {'a', 'i', 9, 12, M::kGlideThenBridge, 3, 4},  // vowel to vowel without tables: written, then bridged
+        {'a', '@', 9, 12, M::kGlideThenBridge, 3, 0},
+        {'@', 'a', 9, 12, M::kGlideThenBridge, 1, 4},
+        {'a', 'S', 9, 12, M::kGlideThenBridge, 3, 4},  // vowel to consonant
+        {'a', 'S', 3, 3, M::kGlideThenBridge, 2, 2},
+        {'S', 'a', 9, 12, M::kGlideThenBridge, 3, 3},  // consonant to vowel
+        {'S', 'a', 9, 3, M::kGlideThenBridge, 3, 2},
+        {'B', 'a', 9, 12, M::kGlideThenBridge, 3, 1},  // after B the vowel's own widths from its first frame
+        {'G', 'a', 9, 12, M::kGlideThenBridge, 3, 3},
+        {'S', 'T', 9, 12, M::kLeftThenGlide, 0, 11},  // neither: a stop's bandwidths end a frame early
     };
     for (const BridgeCase& k : cases) {
         Window3(k.p, k.c, 'L', k.pFrames, k.cFrames);
@@ -499,7 +517,7 @@ TEST_F(BoundaryTargetsTest, BandwidthBridgesEndOnTheVowelTablesFrames) {
     tablesWrote(12);
     ApplySegmentPairCases(*job.ctx);
     for (int t = kTrackB1; t <= kTrackB3; ++t) {
-        EXPECT_EQ(R(t).mode, 16);
+        EXPECT_EQ(R(t).mode, TrackMode::kLinearBridge);
         EXPECT_EQ(S().trackWrite[t], kWrite);
         EXPECT_EQ(R(t).length, 12);
         WriteParameterTrack(*job.ctx, t);
@@ -520,7 +538,7 @@ TEST_F(BoundaryTargetsTest, BandwidthBridgesEndOnTheVowelTablesFrames) {
     EXPECT_DEBUG_DEATH(ApplySegmentPairCases(*job.ctx), "vowel tables");
 #ifdef NDEBUG
     for (int t = kTrackB1; t <= kTrackB3; ++t) {
-        EXPECT_EQ(R(t).mode, 20);
+        EXPECT_EQ(R(t).mode, TrackMode::kGlideThenBridge);
         EXPECT_EQ(S().trackWrite[t], kWrite);
         EXPECT_EQ(R(t).length, 12);
     }
@@ -530,18 +548,19 @@ TEST_F(BoundaryTargetsTest, BandwidthBridgesEndOnTheVowelTablesFrames) {
 TEST_F(BoundaryTargetsTest, VowelTablesFlagIsConsumedByTheNextConsonant) {
     struct Case {
         char p, c;
-        int32_t f1Mode, f3Mode, f2Right;
+        TrackMode f1Mode, f3Mode;
+        int32_t f2Right;
     };
     const Case cases[] = {
-        {'a', 'T', 6, 6, 1500},  // formants continue from where the vowel tables left them
-        {'a', 'N', 6, 7, 0},     // a nasal keeps its own targets and closes the vowel toward them
-        {'S', 'L', 4, 6, 1500},  // L after a non-vowel holds F1
+        {'a', 'T', M::kGlide, M::kGlide, 1500},  // formants continue from where the vowel tables left them
+        {'a', 'N', M::kGlide, M::kLeftThenGlide, 0},     // a nasal keeps its own targets and closes the vowel toward them
+        {'S', 'L', M::kSteady, M::kGlide, 1500},  // L after a non-vowel holds F1
     };
     for (const Case& k : cases) {
         Window3(k.p, k.c, 'a');
         S().trackValue[kTrackF2] = 1500;
         for (int t = kTrackF1; t <= kTrackF4; ++t) {
-            R(t).mode = 7;
+            R(t).mode = TrackMode::kLeftThenGlide;
             R(t).rightTarget = 0;
         }
         S().phonetic.vowelTablesUsed = 1;
@@ -563,7 +582,7 @@ TEST_F(BoundaryTargetsTest, VowelFallsIntoTheLipsClosing) {
         S().phonetic.vowelTablesUsed = 1;
         ApplySegmentPairCases(*job.ctx);
         const bool lips = c != 'S';
-        EXPECT_EQ((R(kTrackF2).mode & 1) != 0, lips) << c;
+        EXPECT_EQ(HasLeftTransition(R(kTrackF2).mode), lips) << c;
         if (lips) {
             EXPECT_LT(R(kTrackF2).leftTarget, 2300 - 100) << c;
         }
@@ -617,17 +636,22 @@ TEST_F(BoundaryTargetsTest, VowelClosesIntoTheNasalsPlace) {
 
 // At the closure of a nasal after an open vowel F1 drops to the nasal zero at once.
 TEST_F(BoundaryTargetsTest, MurmurF1DropsAtTheClosure) {
-    for (const char nasal : {'M', 'N', '~'}) {
-        Window3('a', nasal, '@', 10, 8);
-        S().trackValue[kTrackF1] = 700;
+    struct Case {
+        char vowel, nasal;
+        int32_t vowelF1;
+        TrackMode mode;
+    };
+    const Case cases[] = {
+        {'a', 'M', 700, M::kSteady}, {'a', 'N', 700, M::kSteady}, {'a', '~', 700, M::kSteady},  // at once
+        {'i', 'M', 400, M::kLinearRamp},  // after a close vowel F1 falls along its line
+    };
+    for (const Case& k : cases) {
+        Window3(k.vowel, k.nasal, '@', 10, 8);
+        S().trackValue[kTrackF1] = k.vowelF1;
         ApplySegmentPairCases(*job.ctx);
-        EXPECT_EQ(R(kTrackF1).mode, 4) << nasal;
-        EXPECT_EQ(R(kTrackF1).steadyTarget, 448) << nasal;
+        EXPECT_EQ(R(kTrackF1).mode, k.mode) << k.vowel << k.nasal;
+        if (k.mode == M::kSteady) EXPECT_EQ(R(kTrackF1).steadyTarget, 448) << k.nasal;
     }
-    Window3('i', 'M', '@', 10, 8);  // after a close vowel F1 falls along its line
-    S().trackValue[kTrackF1] = 400;
-    ApplySegmentPairCases(*job.ctx);
-    EXPECT_EQ(R(kTrackF1).mode, 8);
 }
 
 // A labial stop's burst before a vowel lies low: F2 at most 1000 Hz and most of the noise in A2,
@@ -706,7 +730,7 @@ protected:
                 const int32_t hz = t == kTrackF2 && f2Course ? f2Course[f] : vowel[i];
                 s.rings[t][(kWrite + f) & 255] = static_cast<uint8_t>(EncodeParameter(t, hz));
             }
-            R(t).mode = 1;  // the tables' left join
+            R(t).mode = TrackMode::kLeftTransition;  // the tables' left join
         }
         R(kTrackAV).steadyTarget = 60;
         R(kTrackAV).rightTarget = 45;
@@ -739,7 +763,7 @@ TEST_F(VowelOpeningTest, VowelRisesOutOfAStressedOnsetFAndOutOfV) {
     EXPECT_GT(f1[0], 290);
     EXPECT_LT(f1[0], f1[2]);
     EXPECT_EQ(f1[2], Coded(kTrackF1, 600));
-    for (int t : {kTrackF1, kTrackF2, kTrackF3}) EXPECT_EQ(R(t).mode & 1, 0) << t;
+    for (int t : {kTrackF1, kTrackF2, kTrackF3}) EXPECT_EQ(R(t).mode & TrackMode::kLeftTransition, TrackMode::kNothing) << t;
     EXPECT_GE(R(kTrackAV).rightTarget, 58);
     for (int t = kTrackB1; t <= kTrackB3; ++t) EXPECT_EQ(R(t).rightLength, 0) << t;
 
@@ -824,20 +848,20 @@ TEST_F(VowelOpeningTest, AfterPTheVoiceCarriesTheLabialRise) {
 }
 
 TEST_F(BoundaryTargetsTest, SegmentPairCases) {
-    // M after a before a labial, and before p.
-    Window3('a', 'M', 'B');
-    ApplySegmentPairCases(*job.ctx);
-    for (int t : {kTrackF2, kTrackF3, kTrackF4}) {
-        EXPECT_EQ(R(t).leftLength, 2);
-        EXPECT_EQ(R(t).rightLength, 3);
+    // M after a before a labial, and before p: the lengths of F2, F3 and F4 (-1: not checked).
+    struct Lengths {
+        char n;
+        int32_t left[3], right[3];
+    };
+    for (const Lengths& k : {Lengths{'B', {2, 2, 2}, {3, 3, 3}}, Lengths{'p', {3, 3, -1}, {4, 3, 3}}}) {
+        Window3('a', 'M', k.n);
+        ApplySegmentPairCases(*job.ctx);
+        for (int i = 0; i < 3; ++i) {
+            const int t = kTrackF2 + i;
+            if (k.left[i] >= 0) EXPECT_EQ(R(t).leftLength, k.left[i]) << k.n << " track " << t;
+            EXPECT_EQ(R(t).rightLength, k.right[i]) << k.n << " track " << t;
+        }
     }
-    Window3('a', 'M', 'p');
-    ApplySegmentPairCases(*job.ctx);
-    EXPECT_EQ(R(kTrackF2).leftLength, 3);
-    EXPECT_EQ(R(kTrackF2).rightLength, 4);
-    EXPECT_EQ(R(kTrackF3).leftLength, 3);
-    EXPECT_EQ(R(kTrackF3).rightLength, 3);
-    EXPECT_EQ(R(kTrackF4).rightLength, 3);
 
     // M after a vowel lowers F1 along a line over its first half, then holds it (from a vowel
     // whose F1 lies under the nasal zero; from an open one it drops at once).
@@ -845,7 +869,7 @@ TEST_F(BoundaryTargetsTest, SegmentPairCases) {
     S().trackValue[kTrackF1] = 440;
     for (int i = 0; i < 8; ++i) S().rings[kTrackF1][kWrite + i] = 0;
     ApplySegmentPairCases(*job.ctx);
-    EXPECT_EQ(R(kTrackF1).mode, 8);
+    EXPECT_EQ(R(kTrackF1).mode, TrackMode::kLinearRamp);
     EXPECT_EQ(R(kTrackF1).rightLength, 4);
     EXPECT_EQ(R(kTrackF1).steadyTarget, 390);
     WriteParameterTrack(*job.ctx, kTrackF1);
@@ -857,9 +881,9 @@ TEST_F(BoundaryTargetsTest, SegmentPairCases) {
     for (const auto& [p, c, pFrames, leftLength] : {std::tuple{'a', 'N', 12, 8}, std::tuple{'i', 'M', 30, 12},
                                                      std::tuple{'@', '~', 3, 3}}) {
         Window3(p, c, 'a', pFrames, 8);
-        R(kTrackFNZ).mode = 7;
+        R(kTrackFNZ).mode = TrackMode::kLeftThenGlide;
         ApplySegmentPairCases(*job.ctx);
-        EXPECT_EQ(R(kTrackFNZ).mode & 1, 1) << c;
+        EXPECT_EQ(R(kTrackFNZ).mode & TrackMode::kLeftTransition, TrackMode::kLeftTransition) << c;
         EXPECT_EQ(R(kTrackFNZ).leftTarget, R(kTrackFNZ).steadyTarget) << c;
         EXPECT_GT(R(kTrackFNZ).leftTarget, 400) << c;
         EXPECT_EQ(R(kTrackFNZ).leftLength, leftLength) << c;
@@ -871,9 +895,9 @@ TEST_F(BoundaryTargetsTest, SegmentPairCases) {
     // n: the nasal zero bridges; after n the formants and bandwidths lead out over a third of it.
     Window3('n', 'a', 'L', 9, 10);
     ApplySegmentPairCases(*job.ctx);
-    EXPECT_EQ(R(kTrackFNZ).mode, 20);
+    EXPECT_EQ(R(kTrackFNZ).mode, TrackMode::kGlideThenBridge);
     EXPECT_EQ(R(kTrackFNZ).leftLength, 3);
-    EXPECT_EQ(R(kTrackF2).mode, 7);
+    EXPECT_EQ(R(kTrackF2).mode, TrackMode::kLeftThenGlide);
     EXPECT_EQ(R(kTrackF2).leftLength, 3);
 
     // p after the velar nasal: the murmur's voicing fades over two frames, without a burst of
@@ -883,23 +907,26 @@ TEST_F(BoundaryTargetsTest, SegmentPairCases) {
     EXPECT_EQ(R(kTrackAV).steadyTarget, 0);
     EXPECT_EQ(R(kTrackAF).steadyTarget, 0);
     EXPECT_EQ(R(kTrackA2).steadyTarget, 0);
-    EXPECT_EQ(R(kTrackA5).mode, 4);
+    EXPECT_EQ(R(kTrackA5).mode, TrackMode::kSteady);
     EXPECT_EQ(Ring(kTrackAF, kWrite), 0);
     EXPECT_EQ(Ring(kTrackAV, kWrite), 50);
     EXPECT_EQ(Ring(kTrackAV, kWrite + 1), 46);
     EXPECT_EQ(S().trackWrite[kTrackAV], kWrite + 2);
     EXPECT_EQ(R(kTrackAV).length, 8);
 
-    // An open vowel is voiced a little more softly; a stays at 60.
-    Window3('S', 'o', 'L');
-    R(kTrackF1).steadyTarget = 750;
-    R(kTrackAV).steadyTarget = 50;
-    ApplySegmentPairCases(*job.ctx);
-    EXPECT_EQ(R(kTrackAV).steadyTarget, 47);
-    Window3('S', 'a', 'L');
-    R(kTrackF1).steadyTarget = 750;
-    ApplySegmentPairCases(*job.ctx);
-    EXPECT_EQ(R(kTrackAV).steadyTarget, 60);
+    // An open vowel is voiced a little more softly; a stays at 60 (its row's AV, left as it is).
+    struct Open {
+        char vowel;
+        int32_t avBefore;  // 0: the row's
+        int32_t av;
+    };
+    for (const Open& k : {Open{'o', 50, 47}, Open{'a', 0, 60}}) {
+        Window3('S', k.vowel, 'L');
+        R(kTrackF1).steadyTarget = 750;
+        if (k.avBefore) R(kTrackAV).steadyTarget = k.avBefore;
+        ApplySegmentPairCases(*job.ctx);
+        EXPECT_EQ(R(kTrackAV).steadyTarget, k.av) << k.vowel;
+    }
 
     // After a vowel, the previous segment's formants end within it.
     Window("aL%Ta", 1, 3, 4, 4, 10);

@@ -110,8 +110,8 @@ protected:
 };
 
 TEST_F(TrackModes, LeftTransitionNeedsRoom) {
-    Record() = {7, 4, 4, 10, 800, 400, 600};
-    WriteParameterTrack(*ctx, kTrackF1);  // no room on the left: behaves as mode 6
+    Record() = {TrackMode::kLeftThenGlide, 4, 4, 10, 800, 400, 600};
+    WriteParameterTrack(*ctx, kTrackF1);  // no room on the left: behaves as the glide alone
     EXPECT_EQ(Ring()[39], 100);
     EXPECT_EQ(Ring()[40], 101);  // starts at the right target (400 Hz = byte 100)
     EXPECT_EQ(Ring()[49], 150);  // steady 600 Hz
@@ -121,21 +121,21 @@ TEST_F(TrackModes, LeftTransitionNeedsRoom) {
 }
 
 TEST_F(TrackModes, CurveZeroFillsTheSteadyValueAndUnknownModesWriteNothing) {
-    Record() = {4, 0, 0, 5, 0, 0, 1000};
+    Record() = {TrackMode::kSteady, 0, 0, 5, 0, 0, 1000};
     WriteParameterTrack(*ctx, kTrackF1);
     for (int i = 40; i < 45; ++i) EXPECT_EQ(Ring()[i], 250);
     EXPECT_EQ(Ring()[45], 0);
-    Record() = {9, 0, 0, 5, 0, 0, 400};
+    Record() = {static_cast<TrackMode>(9), 0, 0, 5, 0, 0, 400};
     WriteParameterTrack(*ctx, kTrackF1);
     EXPECT_EQ(Ring()[40], 250);
 }
 
 TEST_F(TrackModes, RampAndBridgeModes) {
-    Record() = {8, 0, 4, 4, 0, 0, 432};  // ramp from 0 to byte 108
+    Record() = {TrackMode::kLinearRamp, 0, 4, 4, 0, 0, 432};  // ramp from 0 to byte 108
     WriteParameterTrack(*ctx, kTrackF1);
     EXPECT_EQ(Ring()[40], 27);
     EXPECT_EQ(Ring()[43], 108);
-    Record() = {16, 2, 2, 4, 0, 0, 0};  // bridge frames 38..41 from frame 38 to frame 42 (81)
+    Record() = {TrackMode::kLinearBridge, 2, 2, 4, 0, 0, 0};  // bridge frames 38..41 from frame 38 to frame 42 (81)
     WriteParameterTrack(*ctx, kTrackF1);
     EXPECT_EQ(Ring()[38], 100);
     EXPECT_EQ(Ring()[40], 100 + (2 * (81 - 100)) / 4);
@@ -187,9 +187,9 @@ TEST(ParameterActions, OperationsTargetsMasksAndRegister) {
     EXPECT_EQ(s.releaseParams[2], 9);
     EXPECT_EQ(s.rule.aspirationFrames, 15);
     // Indexes outside a target's array are ignored.
-    EXPECT_EQ(ParameterActionTarget(*ctx, 12, 3), nullptr);
-    EXPECT_EQ(ParameterActionTarget(*ctx, 0, 22), nullptr);
-    EXPECT_EQ(ParameterActionTarget(*ctx, 26, 0), nullptr);
+    EXPECT_FALSE(ParameterActionTarget(*ctx, 12, 3));
+    EXPECT_FALSE(ParameterActionTarget(*ctx, 0, 22));
+    EXPECT_FALSE(ParameterActionTarget(*ctx, 26, 0));
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ TEST_F(SegmentWindowTest, ClassesModesAndNextTargets) {
         SetPhonemeTargets(*job.ctx);
         const SynthState& s = job.ctx->synth;
         EXPECT_EQ(s.rule.segmentClass, k.segmentClass) << k.symbol;
-        EXPECT_EQ(s.records[kTrackF1].mode, 7);
-        EXPECT_EQ(s.records[kTrackVoiceCode].mode, 4);
+        EXPECT_EQ(s.records[kTrackF1].mode, TrackMode::kLeftThenGlide);
+        EXPECT_EQ(s.records[kTrackVoiceCode].mode, TrackMode::kSteady);
         EXPECT_EQ(s.records[kTrackF0].rightLength, 12);
         EXPECT_EQ(s.records[kTrackB2].length, 17);
         EXPECT_EQ(s.records[kTrackF0].steadyTarget, 100);

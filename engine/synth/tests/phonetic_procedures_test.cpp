@@ -219,7 +219,7 @@ TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
             EXPECT_EQ(S().trackValue[kTrackF0], 120) << what;
         }
         if (k.written > 0) {
-            EXPECT_EQ(R(kTrackAV).mode, 6) << what;
+            EXPECT_EQ(R(kTrackAV).mode, TrackMode::kGlide) << what;
         }
     }
 }
@@ -413,7 +413,7 @@ TEST_F(PhoneticProceduresTest, VoiceBarOfBAfterAPause) {
     for (int f = 0; f < 4; ++f) EXPECT_EQ(Ring(kTrackAV, kStart + f), 0) << f;
     for (int f = 4; f < 7; ++f) EXPECT_EQ(Ring(kTrackAV, kStart + f), 32) << f;
     EXPECT_EQ(S().trackValue[kTrackAV], 40);
-    EXPECT_EQ(R(kTrackAV).mode, 4);
+    EXPECT_EQ(R(kTrackAV).mode, TrackMode::kSteady);
 }
 
 TEST_F(PhoneticProceduresTest, ClosureSilenceOfAStopAfterAPause) {
@@ -687,9 +687,9 @@ TEST_F(PhoneticProceduresTest, TwoLegVowelTrack) {
     // F1 rises from 496 towards 388 the same way: onset and boundary bytes.
     EXPECT_NEAR(Ring(kTrackF1, kStart), EncodeParameter(kTrackF1, 496 + ScaleQ15(-6, 528)), 1);
     // The record is left for the regular write: onset reshaped towards the boundary target by
-    // mode 3, over the whole segment from the segment's first frame.
+    // kLeftAndRightTransition, over the whole segment from the segment's first frame.
     for (int t = kTrackF1; t <= kTrackB3; ++t) {
-        EXPECT_EQ(R(t).mode, 3) << t;
+        EXPECT_EQ(R(t).mode, TrackMode::kLeftAndRightTransition) << t;
         EXPECT_EQ(R(t).length, 30) << t;
         EXPECT_EQ(S().trackWrite[t], kStart) << t;
         EXPECT_EQ(S().trackSegmentStart[t], kStart - 8) << t;
@@ -706,23 +706,23 @@ TEST_F(PhoneticProceduresTest, TwoLegVowelTrackByPrevious) {
     S().trackValue[kTrackF2] = 1652;
     WriteVowelTransitions(*job->ctx);
     EXPECT_NEAR(Ring(kTrackF2, kStart), EncodeParameter(kTrackF2, 1652), 1);
-    EXPECT_EQ(R(kTrackF2).mode, 0);
+    EXPECT_EQ(R(kTrackF2).mode, TrackMode::kNothing);
     EXPECT_EQ(R(kTrackF2).rightTarget, 1652);
     // After N the onset is the nasal row's (any other vowel: F2 1459); F2..F4 are kept, F1 and
     // the bandwidths reshape their left side only.
     Window("_NOT_", 30, "..S..");
     WriteVowelTransitions(*job->ctx);
     EXPECT_NEAR(Ring(kTrackF2, kStart), EncodeParameter(kTrackF2, 1459), 1);
-    EXPECT_EQ(R(kTrackF2).mode, 0);
+    EXPECT_EQ(R(kTrackF2).mode, TrackMode::kNothing);
     EXPECT_EQ(R(kTrackF2).rightTarget, 1459);
-    EXPECT_EQ(R(kTrackF1).mode, 1);
+    EXPECT_EQ(R(kTrackF1).mode, TrackMode::kLeftTransition);
     EXPECT_EQ(R(kTrackF1).rightTarget, 340);
-    EXPECT_EQ(R(kTrackB2).mode, 1);
+    EXPECT_EQ(R(kTrackB2).mode, TrackMode::kLeftTransition);
     // After M, F2 keeps the mode of its legs.
     Window("_MOT_", 30, "..S..");
     WriteVowelTransitions(*job->ctx);
-    EXPECT_EQ(R(kTrackF2).mode, 6);
-    EXPECT_EQ(R(kTrackF3).mode, 3);
+    EXPECT_EQ(R(kTrackF2).mode, TrackMode::kGlide);
+    EXPECT_EQ(R(kTrackF3).mode, TrackMode::kLeftAndRightTransition);
 }
 
 TEST_F(PhoneticProceduresTest, FirstLegAsLongAsTheSegmentEndsOnTheSecondTarget) {
@@ -748,7 +748,7 @@ TEST_F(PhoneticProceduresTest, VowelsWithoutSecondTarget) {
     for (int t = kTrackF1; t <= kTrackF4; ++t) S().trackValue[t] = 1000 + t;
     WriteVowelTransitions(*job->ctx);
     for (int t = kTrackF1; t <= kTrackF4; ++t) {
-        EXPECT_EQ(R(t).mode, 6) << t;
+        EXPECT_EQ(R(t).mode, TrackMode::kGlide) << t;
         EXPECT_EQ(R(t).rightTarget, 1000 + t) << t;
         EXPECT_EQ(R(t).rightLength, 10) << t;
     }
@@ -782,7 +782,7 @@ TEST_F(PhoneticProceduresTest, VowelWrittenByTheTablesIsFinished) {
                 // No reduction, no loci: the track ends on the record's offset.
                 EXPECT_EQ(R(kTrackF2).steadyTarget, S().trackValue[kTrackF2]) << buffer;
             } else {
-                EXPECT_NE(R(kTrackF2).mode, 7) << buffer;  // set up for the write after the rules
+                EXPECT_NE(R(kTrackF2).mode, TrackMode::kLeftThenGlide) << buffer;  // set up for the write after the rules
             }
         }
     }
@@ -868,7 +868,7 @@ TEST_F(PhoneticProceduresTest, ByPreviousRulesOnlyAfterAStopOrNasal) {
     AdjustGainsAndFormantTargets(*job->ctx);
     EXPECT_EQ(S().trackWeight[kTrackAV], 13120);
     EXPECT_EQ(R(kTrackAV).rightLength, 6);
-    EXPECT_EQ(R(kTrackF1).mode, 5);
+    EXPECT_EQ(R(kTrackF1).mode, TrackMode::kLeftThenSteady);
 }
 
 }  // namespace

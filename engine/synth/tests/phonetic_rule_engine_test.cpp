@@ -252,7 +252,7 @@ TEST_F(RuleEngineTest, CompiledRulesAreWellFormed) {
                     const int op = a->op & 0x7F;
                     EXPECT_TRUE(op == 0 || op == 1 || op == 2 || op == 6 || op == 7) << op;
                     EXPECT_EQ(a->mask, 255);
-                    EXPECT_NE(ParameterActionTarget(*job.ctx, a->kind, a->index), nullptr)
+                    EXPECT_TRUE(ParameterActionTarget(*job.ctx, a->kind, a->index))
                         << int(a->kind) << " " << int(a->index);
                     if (!(a->op & 0x80)) break;
                 }

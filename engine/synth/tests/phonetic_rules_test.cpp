@@ -89,7 +89,7 @@ TEST_F(PhoneticRulesTest, RAfterAStopTakesTheRuleOfItsVowel) {
     // Before an unstressed vowel the vowel formant rules then hold R at the boundary values.
     EXPECT_EQ(S().records[kTrackF1].steadyTarget, S().trackValue[kTrackF1]);
     EXPECT_EQ(S().records[kTrackF3].steadyTarget, S().trackValue[kTrackF3]);
-    EXPECT_EQ(S().records[kTrackF3].mode, 4);
+    EXPECT_EQ(S().records[kTrackF3].mode, TrackMode::kSteady);
 }
 
 TEST_F(PhoneticRulesTest, ConsonantRules) {

@@ -272,11 +272,11 @@ TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsA
     for (const Case& k : cases) {
         Window(k.text, 2);
         S().trackValue[kTrackAF] = 73;
-        R(kTrackAF).mode = 4;
+        R(kTrackAF).mode = TrackMode::kSteady;
         R(kTrackAF).steadyTarget = 20;
         FadeFricationIntoVowel(*job->ctx);
         const ParameterRecord& af = R(kTrackAF);
-        EXPECT_EQ(af.mode, k.ending == kFades ? 6 : 4) << k.text;
+        EXPECT_EQ(af.mode, k.ending == kFades ? TrackMode::kGlide : TrackMode::kSteady) << k.text;
         EXPECT_EQ(af.rightTarget, k.from) << k.text;
         EXPECT_EQ(af.steadyTarget, k.ending == kKept ? 20 : 0) << k.text;
         if (k.ending == kFades) {
@@ -289,7 +289,7 @@ TEST_F(VowelFormantRulesTest, FricationFadesIntoTheVowelAfterVoicelessSibilantsA
         S().trackValue[kTrackAF] = 0;
         FadeFricationIntoVowel(*job->ctx);
         const ParameterRecord& af = R(kTrackAF);
-        EXPECT_EQ(af.mode, 6) << text;
+        EXPECT_EQ(af.mode, TrackMode::kGlide) << text;
         EXPECT_EQ(af.rightTarget, 52) << text;
         EXPECT_EQ(af.rightLength, 2) << text;
         EXPECT_EQ(af.steadyTarget, 0) << text;
@@ -305,11 +305,11 @@ TEST_F(VowelFormantRulesTest, BreathOfHRisesOutOfAClosure) {
     const Case cases[] = {{"Dda", true}, {" da", true}, {"Tdo", true}, {"ada", false}, {"DdT", false}};
     for (const Case& k : cases) {
         Window(k.text, 1);
-        R(kTrackAH).mode = 4;
+        R(kTrackAH).mode = TrackMode::kSteady;
         R(kTrackAH).steadyTarget = 54;
         ShapeNoiseSegment(*job->ctx);
         const ParameterRecord& ah = R(kTrackAH);
-        EXPECT_EQ(ah.mode, k.rises ? 6 : 4) << k.text;
+        EXPECT_EQ(ah.mode, k.rises ? TrackMode::kGlide : TrackMode::kSteady) << k.text;
         if (k.rises) {
             EXPECT_EQ(ah.rightTarget, 34) << k.text;
             EXPECT_EQ(ah.rightLength, 4) << k.text;
@@ -338,10 +338,14 @@ TEST_F(VowelFormantRulesTest, VoicedSibilantNoiseIsWeakInACoda) {
 TEST_F(VowelFormantRulesTest, NoiseOfFAfterAnAlveolarStopHoldsItsOwnSpectrum) {
     struct Case {
         const char* text;
-        int32_t mode;  // set before, and the mode expected after
-        int32_t expected;
+        TrackMode mode;  // set before, and the mode expected after
+        TrackMode expected;
     };
-    const Case cases[] = {{"aTFa", 6, 4}, {"aDFa", 7, 5}, {"aKFa", 6, 6}, {"aFa", 7, 7}};
+    using M = TrackMode;
+    const Case cases[] = {{"aTFa", M::kGlide, M::kSteady},
+                          {"aDFa", M::kLeftThenGlide, M::kLeftThenSteady},
+                          {"aKFa", M::kGlide, M::kGlide},
+                          {"aFa", M::kLeftThenGlide, M::kLeftThenGlide}};
     for (const Case& k : cases) {
         Window(k.text, k.text[1] == 'F' ? 1 : 2);
         for (int t : {kTrackF2, kTrackF3, kTrackB1, kTrackB2, kTrackB3}) R(t).mode = k.mode;
@@ -383,10 +387,10 @@ TEST_F(VowelFormantRulesTest, RAfterAVowel) {
         const int32_t f4 = S().trackValue[kTrackF4];
         ApplyVowelFormantRules(*job->ctx);
         // F4 holds the boundary value.
-        EXPECT_EQ(R(kTrackF4).mode, 4) << k.vowel;
+        EXPECT_EQ(R(kTrackF4).mode, TrackMode::kSteady) << k.vowel;
         EXPECT_EQ(R(kTrackF4).steadyTarget, f4) << k.vowel;
-        for (int t = kTrackF1; t <= kTrackF3; ++t) EXPECT_EQ(R(t).mode, 1) << k.vowel;
-        for (int t = kTrackB1; t <= kTrackB3; ++t) EXPECT_EQ(R(t).mode, 20) << k.vowel;
+        for (int t = kTrackF1; t <= kTrackF3; ++t) EXPECT_EQ(R(t).mode, TrackMode::kLeftTransition) << k.vowel;
+        for (int t = kTrackB1; t <= kTrackB3; ++t) EXPECT_EQ(R(t).mode, TrackMode::kGlideThenBridge) << k.vowel;
         // F1 starts 20 Hz under the boundary and its left target is that start.
         EXPECT_EQ(R(kTrackF1).leftTarget, 480) << k.vowel;
         EXPECT_EQ(Frame(kTrackF1, 0), 480) << k.vowel;
@@ -459,7 +463,7 @@ TEST_F(VowelFormantRulesTest, InitialRRowsByTheConsonantBefore) {
         ApplyVowelFormantRules(*job->ctx);
         EXPECT_EQ(Frame(kTrackF3, 0), k.f3Start) << k.text;
         EXPECT_EQ(Frame(kTrackF4, 0), k.f4Start) << k.text;
-        EXPECT_EQ(R(kTrackF4).mode, 1) << k.text;
+        EXPECT_EQ(R(kTrackF4).mode, TrackMode::kLeftTransition) << k.text;
     }
 }
 
@@ -482,10 +486,11 @@ TEST_F(VowelFormantRulesTest, PairCases) {
         const char* text;
         int current;
         int track;
-        int32_t ParameterRecord::*field;
+        int32_t ParameterRecord::*field;  // null: the track's mode
         int32_t value;
     };
     using P = ParameterRecord;
+    constexpr auto Mode = [](TrackMode m) { return static_cast<int32_t>(m); };
     const Case cases[] = {
         {" Kra", 1, kTrackF2, &P::steadyTarget, 1080},    // K before r
         {" Kga", 1, kTrackAF, &P::steadyTarget, 65},
@@ -495,19 +500,19 @@ TEST_F(VowelFormantRulesTest, PairCases) {
         {"aTWa", 2, kTrackF2, &P::leftTarget, 1200},      // W after T
         {"aTWa", 2, kTrackF4, &P::rightLength, 3},
         {" Na ", 1, kTrackF2, &P::steadyTarget, 1500},    // N after a pause before a vowel: the alveolar murmur
-        {" Na ", 1, kTrackF2, &P::mode, 4},
+        {" Na ", 1, kTrackF2, nullptr, Mode(TrackMode::kSteady)},
         {"aNT ", 1, kTrackF1, &P::steadyTarget, 400},     // N after a vowel: F1 100 Hz under the boundary
         {"aNT ", 1, kTrackF1, &P::rightLength, 5},
         {"DNa ", 1, kTrackF1, &P::steadyTarget, 448},     // N after a stop before a vowel: F1 stays at the zero
         {" Na ", 1, kTrackF1, &P::steadyTarget, 448},
         {"a&Na ", 2, kTrackF1, &P::steadyTarget, 450},   // word-initial N after a vowel: half the fall
-        {"aTa ", 1, kTrackF1, &P::mode, 6},               // a stop holds F1 at the boundary
+        {"aTa ", 1, kTrackF1, nullptr, Mode(TrackMode::kGlide)},               // a stop holds F1 at the boundary
         {"aTa ", 1, kTrackF1, &P::rightTarget, 500},
         {"aSa ", 1, kTrackF2, &P::leftLength, 6},         // S after a vowel
         {"aVa ", 1, kTrackAV, &P::rightLength, 4},
-        {"MaT ", 1, kTrackFNZ, &P::mode, 4},              // a stressless vowel after M
-        {"aMa ", 2, kTrackF1, &P::mode, 20},              // after M after a vowel
-        {"aCsT", 2, kTrackF1, &P::mode, 4},               // s of C before a stop: F1..F4 held
+        {"MaT ", 1, kTrackFNZ, nullptr, Mode(TrackMode::kSteady)},              // a stressless vowel after M
+        {"aMa ", 2, kTrackF1, nullptr, Mode(TrackMode::kGlideThenBridge)},              // after M after a vowel
+        {"aCsT", 2, kTrackF1, nullptr, Mode(TrackMode::kSteady)},               // s of C before a stop: F1..F4 held
         {"ata ", 1, kTrackF1, &P::steadyTarget, 470},     // a flap: about the mean of its neighbours
         {"TE  ", 1, kTrackF0, &P::steadyTarget, 62},      // a stressless final vowel
     };
@@ -515,7 +520,8 @@ TEST_F(VowelFormantRulesTest, PairCases) {
         Window(k.text, k.current, 10);
         if (k.track == kTrackF0) R(kTrackF0).steadyTarget = 40;
         ApplyVowelFormantRules(*job->ctx);
-        EXPECT_EQ(R(k.track).*k.field, k.value) << k.text << " track " << k.track;
+        const int32_t got = k.field ? R(k.track).*k.field : Mode(R(k.track).mode);
+        EXPECT_EQ(got, k.value) << k.text << " track " << k.track;
     }
 }
 
@@ -523,7 +529,7 @@ TEST_F(VowelFormantRulesTest, GlideBetweenVowelsRampsF1) {
     Window(" aYa", 2, 8);
     S().trackValue[kTrackF1] = 600;
     ApplyVowelFormantRules(*job->ctx);
-    EXPECT_EQ(R(kTrackF1).mode, 0);
+    EXPECT_EQ(R(kTrackF1).mode, TrackMode::kNothing);
     const int32_t target = R(kTrackF1).steadyTarget / 4;
     EXPECT_EQ(S().rings[kTrackF1][(S().trackWrite[kTrackF1] + 8) & 255], target);
     EXPECT_GT(Frame(kTrackF2, 4), Frame(kTrackF2, 0));  // F2 rises towards the glide

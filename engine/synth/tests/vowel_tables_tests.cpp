@@ -356,15 +356,15 @@ TEST_F(VowelTrackTest, RecordWritesPointsAtTheirTimesAndEndsOnTheOffset) {
     // at the vowel's start. The bandwidth tracks moved on over the whole vowel.
     EXPECT_EQ(S().trackWrite[kTrackF1], start[0]);
     EXPECT_EQ(S().records[kTrackF1].length, 20);
-    EXPECT_EQ(S().records[kTrackF1].mode, 1);  // after B: F1 keeps its left transition
-    EXPECT_EQ(S().records[kTrackF2].mode, 1);  // frames written directly: the right target is the onset
+    EXPECT_EQ(S().records[kTrackF1].mode, TrackMode::kLeftTransition);  // after B: F1 keeps its left transition
+    EXPECT_EQ(S().records[kTrackF2].mode, TrackMode::kLeftTransition);  // frames written directly: the right target is the onset
     EXPECT_EQ(S().records[kTrackF2].rightTarget, 102 * 8 + 500);
     EXPECT_EQ(S().records[kTrackF1].rightTarget, 101 * 4);
     EXPECT_EQ(S().records[kTrackF1].steadyTarget, 111 * 4);
     EXPECT_EQ(S().trackValue[kTrackF2], 112 * 8 + 500);
     EXPECT_EQ(S().trackWrite[kTrackB1], start[4] + 20);
     EXPECT_EQ(S().records[kTrackB1].length, 0);
-    EXPECT_EQ(S().records[kTrackB1].mode, 0);
+    EXPECT_EQ(S().records[kTrackB1].mode, TrackMode::kNothing);
     EXPECT_EQ(S().records[kTrackB1].steadyTarget, 60);  // end bandwidth 60 Hz
     EXPECT_EQ(S().rings[kTrackB2][(start[4] + 19) & 255], 100);  // end 204 Hz, at most 200, halved
     EXPECT_EQ(S().records[kTrackAV].steadyTarget, av);  // no F1 of 651 Hz or more
@@ -380,7 +380,7 @@ TEST_F(VowelTrackTest, AspirationFramesLeadIntoTheFirstPoint) {
     EXPECT_EQ(Frame(kTrackF1, 5 + 2), PointOf(0, 1, 0));
     EXPECT_EQ(Frame(kTrackF1, 5 + 3), PointOf(0, 1, 1));
     EXPECT_EQ(Frame(kTrackF1, 19), 70);
-    EXPECT_EQ(S().records[kTrackF2].mode, 0);  // not after a direct write with aspiration 127
+    EXPECT_EQ(S().records[kTrackF2].mode, TrackMode::kNothing);  // not after a direct write with aspiration 127
     EXPECT_EQ(S().records[kTrackF2].leftTarget, 61 * 8 + 500);
 }
 

@@ -104,35 +104,38 @@ void WriteParameterTrack(EngineContext& ctx, int track) {
     const int32_t steady = EncodeParameter(track, r.steadyTarget);
     const int32_t p = s.trackWrite[track];
     const int32_t room = p - s.trackSegmentStart[track];
-    int32_t mode = r.mode;
-    if ((mode & 1) && room < 1) mode &= ~1;
+    TrackMode mode = r.mode;
+    if (HasLeftTransition(mode) && room < 1) mode &= ~TrackMode::kLeftTransition;
 
     const auto leftPart = [&] { ShapeLeftTransition(ring, p, r.leftLength, room, left); };
-    const auto shaped = [&] { WriteShapedTransition(ring, p, r.rightLength, r.length, right, steady); };
-    const auto linear = [&] { WriteLinearTransition(ring, p, r.leftLength, r.rightLength); };
+    const auto rightPart = [&] { ShapeRightTransition(ring, p, r.rightLength, r.length, right); };
+    const auto steadyPart = [&] { WriteShapedTransition(ring, p, 0, r.length, 0, steady); };
+    const auto glide = [&] { WriteShapedTransition(ring, p, r.rightLength, r.length, right, steady); };
+    const auto bridge = [&] { WriteLinearTransition(ring, p, r.leftLength, r.rightLength); };
     switch (mode) {
-        case 1: leftPart(); break;
-        case 2: ShapeRightTransition(ring, p, r.rightLength, r.length, right); break;
-        case 3:
+        case TrackMode::kLeftTransition: leftPart(); break;
+        case TrackMode::kRightTransition: rightPart(); break;
+        case TrackMode::kLeftAndRightTransition:
             leftPart();
-            ShapeRightTransition(ring, p, r.rightLength, r.length, right);
+            rightPart();
             break;
-        case 4: WriteShapedTransition(ring, p, 0, r.length, 0, steady); break;
-        case 5:
+        case TrackMode::kSteady: steadyPart(); break;
+        case TrackMode::kLeftThenSteady:
             leftPart();
-            WriteShapedTransition(ring, p, 0, r.length, 0, steady);
+            steadyPart();
             break;
-        case 6: shaped(); break;
-        case 7:
+        case TrackMode::kGlide: glide(); break;
+        case TrackMode::kLeftThenGlide:
             leftPart();
-            shaped();
+            glide();
             break;
-        case 8: WriteLinearRamp(ring, p, r.rightLength, right, steady); break;
-        case 16: linear(); break;
-        case 20:
-            shaped();
-            linear();
+        case TrackMode::kLinearRamp: WriteLinearRamp(ring, p, r.rightLength, right, steady); break;
+        case TrackMode::kLinearBridge: bridge(); break;
+        case TrackMode::kGlideThenBridge:
+            glide();
+            bridge();
             break;
+        case TrackMode::kNothing:
         default: break;
     }
 }

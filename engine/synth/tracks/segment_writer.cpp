@@ -83,18 +83,18 @@ void PreparePhoneme(EngineContext& ctx) {
 
     const int8_t cur = SymbolOf(w.current);
     if (!IsVoicedSymbol(cur)) {
-        r[kTrackF0].mode &= ~2;
+        r[kTrackF0].mode &= ~TrackMode::kRightTransition;
         s.savedF0 = r[kTrackF0].steadyTarget;
         r[kTrackF0].steadyTarget = 0;
     }
     if (!w.current || w.current->arg == 0) {
         r[kTrackAV].leftTarget = 0;
         r[kTrackAV].rightTarget = 0;
-        r[kTrackF0].mode &= ~2;
+        r[kTrackF0].mode &= ~TrackMode::kRightTransition;
         r[kTrackAH].steadyTarget = r[kTrackAV].steadyTarget + 5;
         r[kTrackAV].steadyTarget = 0;
     }
-    if (!IsVoicedSymbol(SymbolOf(w.previous)) || !w.previous || w.previous->arg == 0) r[kTrackF0].mode &= ~1;
+    if (!IsVoicedSymbol(SymbolOf(w.previous)) || !w.previous || w.previous->arg == 0) r[kTrackF0].mode &= ~TrackMode::kLeftTransition;
 
     const int32_t attenuation = record.attenuation;
     for (int t = kTrackAV; t <= kTrackAH; ++t) {
