@@ -401,7 +401,9 @@ TEST_F(BoundaryTargetsTest, PhonemeCases) {
         SetBoundaryTargets(*job.ctx);
         EXPECT_EQ(S().trackWrite[kTrackAV], e.write) << e.segmentStart;
         EXPECT_EQ(R(kTrackAV).length, e.length) << e.segmentStart;
-        if (e.segmentStart == kSegmentStart) EXPECT_EQ(R(kTrackAV).mode, TrackMode::kLeftThenSteady);
+        if (e.segmentStart == kSegmentStart) {
+            EXPECT_EQ(R(kTrackAV).mode, TrackMode::kLeftThenSteady);
+        }
     }
     // p after a voiceless stop carries the frication on.
     Window3('T', 'p', 'L');
@@ -650,7 +652,9 @@ TEST_F(BoundaryTargetsTest, MurmurF1DropsAtTheClosure) {
         S().trackValue[kTrackF1] = k.vowelF1;
         ApplySegmentPairCases(*job.ctx);
         EXPECT_EQ(R(kTrackF1).mode, k.mode) << k.vowel << k.nasal;
-        if (k.mode == M::kSteady) EXPECT_EQ(R(kTrackF1).steadyTarget, 448) << k.nasal;
+        if (k.mode == M::kSteady) {
+            EXPECT_EQ(R(kTrackF1).steadyTarget, 448) << k.nasal;
+        }
     }
 }
 
@@ -858,7 +862,9 @@ TEST_F(BoundaryTargetsTest, SegmentPairCases) {
         ApplySegmentPairCases(*job.ctx);
         for (int i = 0; i < 3; ++i) {
             const int t = kTrackF2 + i;
-            if (k.left[i] >= 0) EXPECT_EQ(R(t).leftLength, k.left[i]) << k.n << " track " << t;
+            if (k.left[i] >= 0) {
+                EXPECT_EQ(R(t).leftLength, k.left[i]) << k.n << " track " << t;
+            }
             EXPECT_EQ(R(t).rightLength, k.right[i]) << k.n << " track " << t;
         }
     }
