@@ -25,11 +25,12 @@
 // Voices 1, 2 and 6 take the same quarter of their formant and bandwidth shifts: with the full
 // ones voice 1 lost 57 % of the words of the even Harvard lists 22-72 (49 % at a quarter), and
 // voices 2 and 6 (with the changes below) 58-59 % of lists 21-72 (36-39 %).
-// Voice 6 also takes glottal shape 12 in place of 4 and puts F5 at 4400 Hz in place of 5970 Hz,
-// above the band, for the same reasons as voices 7-9.
+// Voice 6 also takes glottal shape 12 in place of 4, and voices 1 and 6 put F5 at 4400 Hz in
+// place of 5970 Hz, above the band, for the same reasons as voices 7-9 (voice 1 lost 8 points
+// fewer words of lists 21-72 for it, 41 % in place of 49 %).
 inline constexpr int32_t VoiceQualityTable[10][15] = {
     {0, 0, 0, 0, 0, 0, 0, 300, 3970, 200, 0, 0, 0, 14, 8},
-    {5, 2, 1, 2, -1, -1, 0, 400, 5970, 200, 1, 2, 15, 17, 10},
+    {5, 2, 1, 2, -1, -1, 0, 400, 4400, 200, 1, 2, 15, 17, 10},
     {6, 3, 6, 3, 3, 3, 1, 290, 4100, 280, 1, 1, 7, 10, 9},
     {-4, -4, -6, -6, -5, -5, -4, 280, 3500, 230, 1, 1, 5, 11, 10},
     {-7, -7, -6, -6, -7, -7, -6, 300, 3770, 200, 1, 1, 5, 16, 10},
