@@ -22,14 +22,20 @@
 // 0's from 1.5 kHz up, and voices 8 and 9 put F5 at 4400 Hz: at 4900 and 6000 Hz it lay above
 // the top of the band at 11025 Hz and was left out, so nothing lifted their 3.5-5 kHz as voice
 // 0's F5 at 3970 Hz does (their vowels were 6-8 dB weaker there for it).
+// Voices 1, 2 and 6 take the same quarter of their formant and bandwidth shifts: with the full
+// ones voice 1 lost 57 % of the words of the even Harvard lists 22-72 (49 % at a quarter), and
+// voices 2 and 6 (with the changes below) 58-59 % of lists 21-72 (36-39 %).
+// Voice 6 also takes glottal shape 12 in place of 4, and voices 1 and 6 put F5 at 4400 Hz in
+// place of 5970 Hz, above the band, for the same reasons as voices 7-9 (voice 1 lost 8 points
+// fewer words of lists 21-72 for it, 41 % in place of 49 %).
 inline constexpr int32_t VoiceQualityTable[10][15] = {
     {0, 0, 0, 0, 0, 0, 0, 300, 3970, 200, 0, 0, 0, 14, 8},
-    {20, 9, 7, 10, -4, -4, 0, 400, 5970, 200, 1, 2, 15, 17, 10},
-    {24, 12, 25, 13, 15, 14, 7, 290, 4100, 280, 1, 1, 7, 10, 9},
+    {5, 2, 1, 2, -1, -1, 0, 400, 4400, 200, 1, 2, 15, 17, 10},
+    {6, 3, 6, 3, 3, 3, 1, 290, 4100, 280, 1, 1, 7, 10, 9},
     {-4, -4, -6, -6, -5, -5, -4, 280, 3500, 230, 1, 1, 5, 11, 10},
     {-7, -7, -6, -6, -7, -7, -6, 300, 3770, 200, 1, 1, 5, 16, 10},
     {-8, -8, -8, -7, -7, -8, -5, 300, 3800, 200, 5, 3, 6, 10, 9},
-    {24, -14, 12, 0, 10, 0, 0, 437, 5970, 200, 2, 2, 0, 4, 8},
+    {6, -3, 3, 0, 2, 0, 0, 437, 4400, 200, 2, 2, 0, 12, 8},
     {-2, 2, -2, 2, -2, 3, 0, 300, 3970, 200, 2, 2, 12, 12, 11},
     {8, 9, 9, 9, 6, 9, 2, 600, 4400, 400, 1, 1, 15, 12, 15},
     {5, 5, 7, 3, 5, 4, 2, 586, 4400, 500, 1, 2, 13, 10, 14},

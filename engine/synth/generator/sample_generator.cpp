@@ -791,7 +791,8 @@ const int16_t GlottalShapeTable[32] = {16392, 16400, 16416, 16432, 16464, 16520,
 // Voices 7 and 8 low-pass at 40 % rather than 85 %: at 85 % they were the dullest voices, their
 // vowels 5 dB lower at 4.5-5.5 kHz than at 40 % and their /s/ and /f/ damped alike; at 40 % they
 // still sound softer than voice 0.
-const int32_t VoiceTiltTable[10] = {0, 2, -80, -22, 11, -42, 26, -40, -40, -36};
+// Voice 2 low-passes at 40 % rather than 80 % for the same reason; it still sounds softer than voice 0.
+const int32_t VoiceTiltTable[10] = {0, 2, -40, -22, 11, -42, 26, -40, -40, -36};
 
 int16_t GlottalPulseEntry(int i) { return kPulse.v[i & 255]; }
 
