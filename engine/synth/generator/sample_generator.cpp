@@ -788,12 +788,11 @@ const int16_t GlottalShapeTable[32] = {16392, 16400, 16416, 16432, 16464, 16520,
                                        19072, 20816, 23696, 28440, 136,   192,   280,   408,   640,   1008,  1624,
                                        2632,  4304,  7056,  11584, 19064, 31384, 0,     0,     0,     0};
 
-// Voices 7 and 8 low-pass at 40 % rather than 85 %: at 85 % they were the dullest voices, their
-// vowels 5 dB lower at 4.5-5.5 kHz than at 40 % and their /s/ and /f/ damped alike; at 40 % they
-// still sound softer than voice 0.
-// Voice 2 low-passes at 40 % rather than 80 % for the same reason; it still sounds softer than voice 0.
-// Voice 8 at 20 %: measured against 40 %, it lost fewer words on both halves of the Harvard lists
-// (1.5 and 2.5 points) and on the everyday list (1.2), and it still sounds softer than voice 0.
+// Voice 7 low-passes at 40 % and voice 8 at 20 % rather than 85 %: at 85 % they were the dullest
+// voices, their vowels 5 dB lower at 4.5-5.5 kHz than at 40 % and their /s/ and /f/ damped alike.
+// Voice 8 at 20 % lost fewer words than at 40 % on both halves of the Harvard lists (1.5 and 2.5
+// points) and on the everyday list (1.2). Voice 2 low-passes at 40 % rather than 80 % for the same
+// reason. Each still sounds softer than voice 0.
 const int32_t VoiceTiltTable[10] = {0, 2, -40, -22, 11, -42, 26, -40, -20, -36};
 
 int16_t GlottalPulseEntry(int i) { return kPulse.v[i & 255]; }
