@@ -675,9 +675,10 @@ TtsStatus SupplyPullBuffer(EngineInstance& instance, uint8_t* buffer, uint32_t s
             instance.bufferSuppliedEvent->Set();
             return TTS_OK;
         }
-        // While the worker waits with its run lent it neither ends nor hands speaking back.
+        // While the worker waits with its run lent it neither ends nor hands speaking back. A stop
+        // asked already is the worker's to carry out, as when it takes the buffer itself.
         CriticalSectionGuard runLock(instance.pullRunLock);
-        if (instance.lentPullRun != nullptr) {
+        if (instance.lentPullRun != nullptr && !instance.stopRequested.load()) {
             lock.Leave();
             if (FillFromLentRun(instance)) {
                 runLock.Leave();
