@@ -394,11 +394,13 @@ bool PullOne(TtsHandle h, uint32_t size, bool byCallback, std::vector<uint8_t>& 
 // A change posted between two pulls is carried out at the same step whoever fills the buffers: a
 // blocking tts_GetData fills them itself while the worker waits, a buffer given with a callback is
 // filled by the worker. The bytes are the same with blocking pulls, pulls by callback and the two
-// in turn; up to the change they are the file's, and the change is heard later in the text.
+// in turn; up to the change they are the file's, and the change is heard later in the text. The
+// far jump back comes once more text than the command ring holds has been read.
 TEST(InterfacePull, AChangeBetweenPullsLandsAlikeWhoeverFillsTheBuffers) {
     struct Change {
         const char* name;
         TtsStatus (*post)(TtsHandle);
+        bool longText = false;
     };
     const Change changes[] = {
         {"pitch", [](TtsHandle h) { return tts_ChangePitch(h, 220); }},
@@ -408,14 +410,21 @@ TEST(InterfacePull, AChangeBetweenPullsLandsAlikeWhoeverFillsTheBuffers) {
         {"a sentence on", [](TtsHandle h) { return tts_Jump(h, TTS_JUMP_SENTENCES, 1); }},
         {"forty characters on", [](TtsHandle h) { return tts_Jump(h, TTS_JUMP_CHARACTERS, 40); }},
         {"restart", [](TtsHandle h) { return tts_Jump(h, TTS_JUMP_RESTART, 0); }},
+        {"ninety words back", [](TtsHandle h) { return tts_Jump(h, TTS_JUMP_WORDS, -90); }, true},
     };
     std::string spoken = "Every word of this first sentence is spoken in one even voice. \x1B[3i ";
+    std::string longSpoken = spoken;
     for (int i = 0; i < 6; ++i) spoken += "Then another sentence goes on a little, and ends. ";
-    const char* text = spoken.c_str();
+    for (int i = 0; i < 80; ++i) {
+        longSpoken += "Sentence " + std::to_string(i) + " goes on at length, word after word, and then it \x1B[" +
+                      std::to_string(100 + i) + "p ends, with its pitch command passed by the jump. ";
+    }
+    ASSERT_GT(longSpoken.size(), size_t(4096) * 2);
     constexpr uint32_t kSize = 2206;
-    constexpr int kBuffersBefore = 6;
+    constexpr int kBuffersBefore = 20;
     enum Filler { kCallback, kBlocking, kInTurn };
     for (const Change& change : changes) {
+        const char* text = change.longText ? longSpoken.c_str() : spoken.c_str();
         std::vector<uint8_t> heard[3], file;
         for (int filler : {kCallback, kBlocking, kInTurn}) {
             const TtsHandle h = OpenInstance(TTS_DEVICE_PULL, TTS_RATE_11025);
@@ -424,12 +433,14 @@ TEST(InterfacePull, AChangeBetweenPullsLandsAlikeWhoeverFillsTheBuffers) {
             std::vector<uint8_t>& bytes = heard[filler];
             int calls = 0;
             auto byCallback = [&] { return filler == kCallback || (filler == kInTurn && calls % 2 == 1); };
-            for (; calls < kBuffersBefore; ++calls) ASSERT_TRUE(PullOne(h, kSize, byCallback(), bytes));
+            // The long text is three fifths read when the jump comes.
+            const int buffersBefore = change.longText ? int(file.size() * 3 / 5 / kSize) : kBuffersBefore;
+            for (; calls < buffersBefore; ++calls) ASSERT_TRUE(PullOne(h, kSize, byCallback(), bytes));
             ASSERT_EQ(change.post(h), TTS_OK) << change.name;
             while (PullOne(h, kSize, byCallback(), bytes)) ++calls;
             EXPECT_EQ(tts_Close(h), TTS_OK);
         }
-        const size_t before = kBuffersBefore * kSize;
+        const size_t before = size_t(change.longText ? int(file.size() * 3 / 5 / kSize) : kBuffersBefore) * kSize;
         ASSERT_GT(file.size(), before + kSize);
         EXPECT_TRUE(std::equal(file.begin(), file.begin() + before, heard[kCallback].begin())) << change.name;
         EXPECT_TRUE(heard[kBlocking] == heard[kCallback]) << change.name << " differs from byte "
