@@ -480,9 +480,9 @@ TEST(InterfacePull, IndexMarkersMetByABlockingPullAreToldOnTheWorkersThread) {
         std::vector<uint8_t> bytes;
         while (PullOne(h, 400, false, bytes)) {
         }
-        // The pulls have ended: the worker's last words on the log are before it.
-        const std::vector<uint32_t> all = {1, 2, 3, 4, 5};
-        const std::vector<uint32_t> expected = stopAt == 0 ? all : std::vector<uint32_t>(all.begin(), all.begin() + stopAt);
+        // The speech has ended: every marker the worker told is in the log.
+        std::vector<uint32_t> expected = {1, 2, 3, 4, 5};
+        if (stopAt != 0) expected.resize(stopAt);
         EXPECT_EQ(g_markerLog.markers, expected) << "stop at " << stopAt;
         for (std::thread::id id : g_markerLog.threads) EXPECT_NE(id, std::this_thread::get_id());
         EXPECT_EQ(tts_Close(h), TTS_OK);
