@@ -1,15 +1,16 @@
 // Speed benchmark, run by hand. In process: audio seconds produced per CPU second by tts_SaveFile
 // (raw, 11025 Hz 16-bit and 8000 Hz mu-law) on one thread and with four instances at once, the CPU
-// of caller pull with 2206-byte buffers against tts_SaveFile of the same text, the preprocessing
-// time per word with intelligent preprocessing on, the time from tts_Speak to the first filled
-// tts_GetData buffer, and resident memory in all and per open instance. Then it runs
-// sv_process_bench, which times whole processes (process_bench.cpp). Instruction counts, which
+// of caller pull with 2206-byte buffers (blocking and by callback) against tts_SaveFile of the same
+// text, the preprocessing time per word with intelligent preprocessing on, the time from tts_Speak
+// to the first filled tts_GetData buffer, and resident memory in all and per open instance. Then it
+// runs sv_process_bench, which times whole processes (process_bench.cpp). Instruction counts, which
 // repeat exactly, come from running sv_speak_file and sv_normalise under callgrind by hand.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -100,9 +101,10 @@ void FourInstances(const std::string& text) {
                 cpu > 0 ? total / cpu : 0);
 }
 
+constexpr uint32_t kPullBytes = 2206;
+
 // Pulls the text with blocking 2206-byte tts_GetData calls; returns the bytes pulled.
 uint64_t PullAll(TtsHandle handle, const std::string& text) {
-    constexpr uint32_t kPullBytes = 2206;
     if (tts_Speak(handle, text.c_str()) != TTS_OK) return 0;
     std::vector<uint8_t> buffer(kPullBytes);
     uint64_t total = 0;
@@ -114,13 +116,40 @@ uint64_t PullAll(TtsHandle handle, const std::string& text) {
     }
 }
 
+// The pull by callback: each callback gives the next buffer, from the worker's thread.
+struct CallbackPull {
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kPullBytes);
+    uint64_t total = 0;
+    std::atomic<bool> ended{false};
+};
+CallbackPull g_callbackPull;
+
+void OnPulled(TtsHandle handle, uint32_t bytes, uint32_t isLast) {
+    g_callbackPull.total += bytes;
+    if (isLast || tts_GetData(handle, g_callbackPull.buffer.data(), kPullBytes, nullptr, OnPulled) != TTS_OK)
+        g_callbackPull.ended.store(true);
+}
+
+uint64_t PullAllByCallback(TtsHandle handle, const std::string& text) {
+    if (tts_Speak(handle, text.c_str()) != TTS_OK) return 0;
+    g_callbackPull.total = 0;
+    g_callbackPull.ended.store(false);
+    if (tts_GetData(handle, g_callbackPull.buffer.data(), kPullBytes, nullptr, OnPulled) != TTS_OK) return 0;
+    while (!g_callbackPull.ended.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return g_callbackPull.total;
+}
+
 double MedianOf(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
+double BestOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 // Caller pull against the file output, 11025 Hz 16-bit: the process's CPU time (all threads, the
-// worker's hand-offs included), median of five runs each.
+// worker's hand-offs included), median and best of five runs each. A blocking call fills its
+// buffer on the caller's thread while the worker waits; by callback the worker fills each buffer
+// and its callback gives the next one on the worker's thread.
 void PullAgainstFile(const std::string& text) {
     const Format& f = kFormats[0];
     TtsHandle file = 0, pull = 0;
@@ -129,9 +158,9 @@ void PullAgainstFile(const std::string& text) {
         tts_Close(file);
         return;
     }
-    std::vector<double> fileCpu, pullCpu;
+    std::vector<double> fileCpu, pullCpu, callbackCpu;
     double audio = 0;
-    uint64_t pulled = 0;
+    uint64_t pulled = 0, pulledByCallback = 0;
     for (int run = 0; run < 5; ++run) {
         double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         audio = SaveRaw(file, text, f.bytesPerSecond);
@@ -139,6 +168,9 @@ void PullAgainstFile(const std::string& text) {
         start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         pulled = PullAll(pull, text);
         pullCpu.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start);
+        start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        pulledByCallback = PullAllByCallback(pull, text);
+        callbackCpu.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start);
     }
     tts_Close(pull);
     tts_Close(file);
@@ -147,7 +179,15 @@ void PullAgainstFile(const std::string& text) {
                 "pull takes %.2f times the CPU of the file (median of five)\n",
                 double(pulled) / f.bytesPerSecond, pullMedian, fileMedian,
                 fileMedian > 0 ? pullMedian / fileMedian : 0);
+    std::printf("  best of five: pull %.3f CPU s, tts_SaveFile %.3f CPU s: %.2f times\n", BestOf(pullCpu),
+                BestOf(fileCpu), BestOf(fileCpu) > 0 ? BestOf(pullCpu) / BestOf(fileCpu) : 0);
     if (double(pulled) / f.bytesPerSecond != audio) std::printf("  pulled and saved audio differ in length\n");
+    const double callbackMedian = MedianOf(callbackCpu);
+    std::printf("caller pull by callback, 2206-byte buffers: %6.3f CPU s: %.2f times the CPU of the file "
+                "(median of five)\n",
+                callbackMedian, fileMedian > 0 ? callbackMedian / fileMedian : 0);
+    if (double(pulledByCallback) / f.bytesPerSecond != audio)
+        std::printf("  pulled by callback and saved audio differ in length\n");
 }
 
 // tts_Speak returns once intelligent preprocessing has gone through the whole text; the calling

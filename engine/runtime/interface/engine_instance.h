@@ -18,6 +18,8 @@
 #include "platform/thread.h"
 #include "platform/wave_out.h"
 
+struct PullRun;
+
 // Default words per minute of voices 0..9 (their pitch is VoicePitchTable).
 inline constexpr uint16_t VoiceSpeedTable[10] = {150, 150, 150, 150, 150, 120, 150, 150, 150, 150};
 
@@ -105,6 +107,13 @@ struct EngineInstance {
     // kPullIdle, kPullCalling (a tts_GetData is in progress) or kPullHeld (a buffer given with a
     // callback is the worker's until it hands it back); a second tts_GetData meanwhile is busy.
     std::atomic<uint8_t> pullState{0};
+    // While the worker waits for the next blocking tts_GetData buffer it lends its run, which that
+    // call carries on on its own thread and either keeps lent (the buffer is full) or leaves to the
+    // worker (pullRunLeftToWorker: the buffer is taken and the worker goes on filling it). Under
+    // pullRunLock; the worker takes the run back under it before it touches the run again.
+    platform::CriticalSection pullRunLock;
+    PullRun* lentPullRun = nullptr;
+    bool pullRunLeftToWorker = false;
 
     // A tts_Jump request not yet taken by the worker: type and count are stored before the flag.
     std::atomic<uint8_t> jumpPending{0};

@@ -2,7 +2,10 @@
 // dataReadyEvent (the worker waits for a buffer, or has handed one back) and bufferSuppliedEvent
 // (a new buffer, or a stop); the pull fields are written by each side only while the other waits.
 // Every exit of the worker leaves dataReadyEvent set once speaking is clear, so a caller never
-// waits for a worker that has gone.
+// waits for a worker that has gone. While the worker waits for the next blocking buffer it lends
+// its run (PullRun): the blocking tts_GetData carries out the same steps on its own thread, with no
+// thread woken, and leaves the run to the worker only at the end of a text, a stop or an index
+// marker, which the worker handles as it would have.
 #include "engine/runtime/output/caller_pull.h"
 
 #include <memory>
@@ -20,6 +23,7 @@
 #include "engine/runtime/interface/speaking.h"
 #include "engine/runtime/tts.h"
 #include "engine/runtime/output/pull_block.h"
+#include "engine/runtime/output/pull_run.h"
 #include "engine/runtime/output/wave_output.h"
 
 namespace {
@@ -229,12 +233,6 @@ JumpMove MoveCommandRingRead(const CommandRing& ring, uint32_t from, uint16_t ty
 
 namespace {
 
-struct CurrentText {
-    const char* text = nullptr;
-    uint32_t length = 0;
-    uint32_t position = 0;
-};
-
 void StartText(EngineContext& ctx, CurrentText& input) {
     input.position = 0;
     ctx.inputComplete = 0;
@@ -383,69 +381,116 @@ void TakeSuppliedBuffer(EngineInstance& instance, PullBlock& output) {
     output.GiveBuffer(instance.pullBuffer, instance.pullSize);
 }
 
+void LendRun(EngineInstance& instance, PullRun& run) {
+    CriticalSectionGuard lock(instance.pullRunLock);
+    instance.lentPullRun = &run;
+}
+
+// Waits while a blocking caller carries the run on; true when it left the run to the worker, its
+// buffer taken. The markers it met are reported first, as the worker would have in its step.
+bool TakeRunBack(EngineInstance& instance, PullRun& run) {
+    CriticalSectionGuard lock(instance.pullRunLock);
+    instance.lentPullRun = nullptr;
+    const bool left = instance.pullRunLeftToWorker;
+    instance.pullRunLeftToWorker = false;
+    lock.Leave();
+    for (uint32_t i = 0; i < run.heldMarkers.Count(); ++i) ReportIndexMarkerToOwner(run.ctx, run.heldMarkers.At(i));
+    run.heldMarkers.Clear();
+    return left;
+}
+
+// The index marker sink of a pull run: on the caller's thread the marker is held for the worker.
+// A marker with no callback to hear it is not held, as it would not be reported.
+void ReportPullIndexMarker(EngineContext& ctx, uint32_t marker) {
+    PullRun& run = *static_cast<PullRun*>(ctx.indexMarkerSinkData);
+    if (!run.drivenByCaller) {
+        ReportIndexMarkerToOwner(ctx, marker);
+        return;
+    }
+    if (ctx.owner != nullptr && ctx.owner->indexMarkerCallback.load(std::memory_order_acquire) != nullptr)
+        run.heldMarkers.Hold(marker);
+}
+
 // Hands the full buffer back and waits for the next one; false when a stop came meanwhile.
-// `waitingCallback` becomes the callback of the buffer handed back.
-bool HandBackFull(EngineInstance& instance, PullBlock& output, PullCallback& waitingCallback) {
+// `waitingCallback` becomes the callback of the buffer handed back. While a synchronous caller
+// has the buffer the run is lent: its next tts_GetData may carry it on.
+bool HandBackFull(EngineInstance& instance, PullRun& run, PullCallback& waitingCallback) {
     const PullCallback callback = instance.pullCallback;
     waitingCallback = callback;
     instance.bufferSuppliedEvent->Reset();
-    instance.pullDelivered = output.Filled();
+    instance.pullDelivered = run.output.Filled();
     // A buffer given with a callback is the caller's again; a synchronous caller owns it until its
     // tts_GetData returns.
-    if (callback != nullptr) instance.pullState.store(kPullIdle);
+    const bool lent = callback == nullptr;
+    if (lent) {
+        LendRun(instance, run);
+    } else {
+        instance.pullState.store(kPullIdle);
+    }
     instance.dataReadyEvent->Set();
     // After the hand-over, so that the callback may supply the next buffer itself.
-    if (callback != nullptr) callback(instance.handle, output.Filled(), 0);
+    if (callback != nullptr) callback(instance.handle, run.output.Filled(), 0);
     WaitForBuffer(instance);
+    if (lent && TakeRunBack(instance, run)) return true;
     if (instance.stopRequested.load()) return false;
     instance.dataReadyEvent->Reset();
-    TakeSuppliedBuffer(instance, output);
+    TakeSuppliedBuffer(instance, run.output);
     return true;
 }
 
 enum class PullEnd { Stopped, StoppedWaiting, AllSpoken };
 
+enum class StepEnd { Stopped, Jumping, Stepped };
+
+// One step of the run: the posted changes, a jump, the input and a pipeline step, whose samples
+// the output block holds for PassOn. The worker and a blocking caller carry a run on by it alike.
+StepEnd StepPull(EngineInstance& instance, PullRun& run) {
+    EngineContext& ctx = run.ctx;
+    if (instance.stopRequested.load()) return StepEnd::Stopped;
+    ApplyPostedChanges(instance, ctx);
+    if (!run.jumpActive && instance.jumpPending.load(std::memory_order_acquire)) {
+        run.jumpType = instance.jumpType.load();
+        run.jumpCount = instance.jumpCount.load();
+        instance.jumpPending.store(0);
+        run.jumpActive = true;
+    }
+    if (run.jumpActive) run.jumpActive = CarryOutJump(ctx, run.output, run.input, run.jumpType, run.jumpCount);
+
+    if (!ctx.inputComplete && ctx.textRing.FreeSpace() > kSplitFreeSpace) {
+        SplitInputText(ctx, run.input.text, run.input.length, &run.input.position);
+    } else if (!ctx.textRingDrained && ctx.stage1Starved) {
+        FeedText(ctx, false);
+    }
+    if (run.jumpActive) return StepEnd::Jumping;
+
+    run.output.BeforeStep(ctx);
+    const int step = RunPipelineStep(ctx);
+    const bool ended = (step & 1) != 0;
+    run.textSpoken = ended && ctx.stage1Starved && ctx.textRingDrained && ctx.inputComplete;
+    run.output.AfterStep(ctx, ended);
+    if (run.textSpoken && ctx.drainState == kDrainWaiting) FinishDrain(ctx);
+    return StepEnd::Stepped;
+}
+
 // `waitingCallback` is the callback of the buffer last handed back: after a stop while waiting,
 // the caller may already be writing the pull fields for its next buffer.
-PullEnd PullQueuedTexts(EngineInstance& instance, EngineContext& ctx, PullBlock& output, CurrentText& input,
-                        PullCallback& waitingCallback) {
-    bool jumpActive = false;
-    uint16_t jumpType = 0;
-    int32_t jumpCount = 0;
+PullEnd PullQueuedTexts(EngineInstance& instance, PullRun& run, PullCallback& waitingCallback) {
+    EngineContext& ctx = run.ctx;
     for (;;) {
-        if (instance.stopRequested.load()) return PullEnd::Stopped;
-        ApplyPostedChanges(instance, ctx);
-        if (!jumpActive && instance.jumpPending.load(std::memory_order_acquire)) {
-            jumpType = instance.jumpType.load();
-            jumpCount = instance.jumpCount.load();
-            instance.jumpPending.store(0);
-            jumpActive = true;
+        const StepEnd end = StepPull(instance, run);
+        if (end == StepEnd::Stopped) return PullEnd::Stopped;
+        if (end == StepEnd::Jumping) continue;
+        while (run.output.PassOn(ctx)) {
+            if (!HandBackFull(instance, run, waitingCallback)) return PullEnd::StoppedWaiting;
         }
-        if (jumpActive) jumpActive = CarryOutJump(ctx, output, input, jumpType, jumpCount);
-
-        if (!ctx.inputComplete && ctx.textRing.FreeSpace() > kSplitFreeSpace) {
-            SplitInputText(ctx, input.text, input.length, &input.position);
-        } else if (!ctx.textRingDrained && ctx.stage1Starved) {
-            FeedText(ctx, false);
-        }
-        if (jumpActive) continue;
-
-        output.BeforeStep(ctx);
-        const int step = RunPipelineStep(ctx);
-        const bool ended = (step & 1) != 0;
-        const bool textSpoken = ended && ctx.stage1Starved && ctx.textRingDrained && ctx.inputComplete;
-        output.AfterStep(ctx, ended);
-        if (textSpoken && ctx.drainState == kDrainWaiting) FinishDrain(ctx);
-        while (output.PassOn(ctx)) {
-            if (!HandBackFull(instance, output, waitingCallback)) return PullEnd::StoppedWaiting;
-        }
-        if (textSpoken) {
+        if (run.textSpoken) {
+            run.textSpoken = false;
             CriticalSectionGuard lock(instance.queueLock);
             // A text stays queued until it has been spoken, so that a restart can read it again.
             instance.textQueue->RemoveAt(0);
-            if (!TakeFirstText(instance, input)) return PullEnd::AllSpoken;
+            if (!TakeFirstText(instance, run.input)) return PullEnd::AllSpoken;
             lock.Leave();
-            StartNextText(ctx, input);
+            StartNextText(ctx, run.input);
         }
     }
 }
@@ -510,12 +555,14 @@ bool RunPull(EngineInstance& instance) {
     if (instance.stopRequested.load()) return EndStoppedPullRun(instance, mark);
     instance.dataReadyEvent->Reset();
     ctx.owner = &instance;
-    ctx.indexMarkerSink = ReportIndexMarkerToOwner;
+    PullRun run(ctx, output);
+    CurrentText& input = run.input;
+    ctx.indexMarkerSink = ReportPullIndexMarker;
+    ctx.indexMarkerSinkData = &run;
     ctx.collectPhonemes = 0;
     ctx.renderSamples = 1;
     TakeSuppliedBuffer(instance, output);
 
-    CurrentText input;
     {
         CriticalSectionGuard lock(instance.queueLock);
         if (!TakeFirstText(instance, input)) {
@@ -532,7 +579,7 @@ bool RunPull(EngineInstance& instance) {
 
     for (;;) {
         PullCallback waitingCallback = nullptr;
-        const PullEnd end = PullQueuedTexts(instance, ctx, output, input, waitingCallback);
+        const PullEnd end = PullQueuedTexts(instance, run, waitingCallback);
         if (end != PullEnd::AllSpoken) {
             FlushNormaliser(ctx);
             DeleteNormaliserReader(ctx);
@@ -566,6 +613,44 @@ void DataPullThreadProc(EngineInstance& instance) {
 
 namespace {
 
+enum class CallerRun { Filled, LeftToWorker };
+
+// Carries a lent run on into the caller's buffer, as the worker would from HandBackFull, until
+// the buffer is full or something only the worker does comes: the end of a text, a stop, or
+// index markers to report on the worker's thread. The caller holds pullRunLock.
+CallerRun CarryOnLentRun(EngineInstance& instance, PullRun& run) {
+    TakeSuppliedBuffer(instance, run.output);
+    run.drivenByCaller = true;
+    CallerRun result = CallerRun::LeftToWorker;
+    bool passOn = true;
+    for (;;) {
+        if (passOn) {
+            if (run.output.PassOn(run.ctx)) {
+                result = CallerRun::Filled;
+                break;
+            }
+            if (run.textSpoken) break;
+        }
+        const StepEnd end = StepPull(instance, run);
+        if (end == StepEnd::Stopped || run.heldMarkers.Count() > 0) break;
+        passOn = end == StepEnd::Stepped;
+    }
+    run.drivenByCaller = false;
+    return result;
+}
+
+// A blocking tts_GetData on a lent run, under pullRunLock: the buffer filled here, or the run
+// left to the worker, which is woken to go on with it (dataReadyEvent is reset first).
+bool FillFromLentRun(EngineInstance& instance) {
+    if (CarryOnLentRun(instance, *instance.lentPullRun) == CallerRun::Filled) {
+        instance.pullDelivered = instance.lentPullRun->output.Filled();
+        return true;
+    }
+    instance.pullRunLeftToWorker = true;
+    instance.dataReadyEvent->Reset();
+    return false;
+}
+
 // tts_GetData once its arguments are checked and pullState is kPullCalling.
 TtsStatus SupplyPullBuffer(EngineInstance& instance, uint8_t* buffer, uint32_t size, uint32_t* got,
                            PullCallback callback) {
@@ -590,7 +675,21 @@ TtsStatus SupplyPullBuffer(EngineInstance& instance, uint8_t* buffer, uint32_t s
             instance.bufferSuppliedEvent->Set();
             return TTS_OK;
         }
-        instance.dataReadyEvent->Reset();
+        // While the worker waits with its run lent it neither ends nor hands speaking back. A stop
+        // asked already is the worker's to carry out, as when it takes the buffer itself.
+        CriticalSectionGuard runLock(instance.pullRunLock);
+        if (instance.lentPullRun != nullptr && !instance.stopRequested.load()) {
+            lock.Leave();
+            if (FillFromLentRun(instance)) {
+                runLock.Leave();
+                *got = instance.pullDelivered;
+                instance.pullState.store(kPullIdle);
+                return TTS_OK;
+            }
+        } else {
+            instance.dataReadyEvent->Reset();
+        }
+        runLock.Leave();
         instance.bufferSuppliedEvent->Set();
     }
     // Wakes when the buffer is handed back, or when the worker has ended in the meantime.

@@ -1,8 +1,10 @@
 // Caller-pull output (device -3): the caller fetches the samples with tts_GetData, blocking or
 // with a callback, and moves the reading position with tts_Jump. The worker DataPullThreadProc
 // renders in one-second blocks, as the file output does, and fills the caller's buffers from them
-// (PullBlock); a jump moves the CommandRing's read index back or forth over the text already
-// parsed, counting characters, words or sentences.
+// (PullBlock); while it waits for a blocking caller's next buffer, that tts_GetData carries the
+// worker's run on by the same steps on the caller's thread (PullRun). A jump moves the
+// CommandRing's read index back or forth over the text already parsed, counting characters, words
+// or sentences.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 // The interface on the engine's own pipeline, as a caller of the library sees it: pulled samples
 // against the raw file at every buffer size with in-band commands mid-text, a jump back replayed
 // with the settings at its target, a jump forward with the commands it passes, a restart and a
-// queued text against the text alone, volume 0, the hand-over of caller-pull buffers, and speak,
-// stop and close racing on one handle.
+// queued text against the text alone, volume 0, the hand-over of caller-pull buffers, changes
+// between pulls and index markers whoever fills the buffers, and speak, stop and close racing on
+// one handle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -358,6 +359,134 @@ TEST(InterfacePull, ASecondBufferWhileOneIsPendingIsBusy) {
     EXPECT_EQ(got, 0u);
     EXPECT_EQ(tts_Stop(h), TTS_OK);
     EXPECT_EQ(tts_Close(h), TTS_OK);
+}
+
+// Buffers given with a callback one at a time, each waited for: the worker fills every one itself.
+struct OneBufferState {
+    std::atomic<int> calls{0};
+    std::atomic<uint32_t> bytes{0};
+    std::atomic<uint32_t> isLast{0};
+};
+OneBufferState g_one;
+
+void OnOneBuffer(TtsHandle, uint32_t bytes, uint32_t isLast) {
+    g_one.bytes.store(bytes);
+    g_one.isLast.store(isLast);
+    g_one.calls.fetch_add(1);
+}
+
+// Pulls one buffer onto `bytes`, blocking or by callback; false once the speech has ended.
+bool PullOne(TtsHandle h, uint32_t size, bool byCallback, std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> buffer(size);
+    if (!byCallback) {
+        uint32_t got = 0;
+        const TtsStatus status = tts_GetData(h, buffer.data(), size, &got, nullptr);
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + got);
+        return status == TTS_OK;
+    }
+    const int before = g_one.calls.load();
+    if (tts_GetData(h, buffer.data(), size, nullptr, OnOneBuffer) != TTS_OK) return false;
+    while (g_one.calls.load() == before) platform::YieldProcessor();
+    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + g_one.bytes.load());
+    return g_one.isLast.load() == 0;
+}
+
+// A change posted between two pulls is carried out at the same step whoever fills the buffers: a
+// blocking tts_GetData fills them itself while the worker waits, a buffer given with a callback is
+// filled by the worker. The bytes are the same with blocking pulls, pulls by callback and the two
+// in turn; up to the change they are the file's, and the change is heard later in the text. The
+// far jump back comes once more text than the command ring holds has been read.
+TEST(InterfacePull, AChangeBetweenPullsLandsAlikeWhoeverFillsTheBuffers) {
+    struct Change {
+        const char* name;
+        TtsStatus (*post)(TtsHandle);
+        bool longText = false;
+    };
+    const Change changes[] = {
+        {"pitch", [](TtsHandle h) { return tts_ChangePitch(h, 220); }},
+        {"speed", [](TtsHandle h) { return tts_ChangeSpeed(h, 230); }},
+        {"volume", [](TtsHandle h) { return tts_ChangeVolume(h, 6); }},
+        {"two words back", [](TtsHandle h) { return tts_Jump(h, TTS_JUMP_WORDS, -2); }},
+        {"a sentence on", [](TtsHandle h) { return tts_Jump(h, TTS_JUMP_SENTENCES, 1); }},
+        {"forty characters on", [](TtsHandle h) { return tts_Jump(h, TTS_JUMP_CHARACTERS, 40); }},
+        {"restart", [](TtsHandle h) { return tts_Jump(h, TTS_JUMP_RESTART, 0); }},
+        {"ninety words back", [](TtsHandle h) { return tts_Jump(h, TTS_JUMP_WORDS, -90); }, true},
+    };
+    std::string spoken = "Every word of this first sentence is spoken in one even voice. \x1B[3i ";
+    std::string longSpoken = spoken;
+    for (int i = 0; i < 6; ++i) spoken += "Then another sentence goes on a little, and ends. ";
+    for (int i = 0; i < 80; ++i) {
+        longSpoken += "Sentence " + std::to_string(i) + " goes on at length, word after word, and then it \x1B[" +
+                      std::to_string(100 + i) + "p ends, with its pitch command passed by the jump. ";
+    }
+    ASSERT_GT(longSpoken.size(), size_t(4096) * 2);
+    constexpr uint32_t kSize = 2206;
+    constexpr int kBuffersBefore = 20;
+    enum Filler { kCallback, kBlocking, kInTurn };
+    for (const Change& change : changes) {
+        const char* text = change.longText ? longSpoken.c_str() : spoken.c_str();
+        std::vector<uint8_t> heard[3], file;
+        for (int filler : {kCallback, kBlocking, kInTurn}) {
+            const TtsHandle h = OpenInstance(TTS_DEVICE_PULL, TTS_RATE_11025);
+            if (filler == kCallback) file = SaveToBytes(h, text, TTS_FILE_RAW);
+            ASSERT_EQ(tts_Speak(h, text), TTS_OK);
+            std::vector<uint8_t>& bytes = heard[filler];
+            int calls = 0;
+            auto byCallback = [&] { return filler == kCallback || (filler == kInTurn && calls % 2 == 1); };
+            // The long text is three fifths read when the jump comes.
+            const int buffersBefore = change.longText ? int(file.size() * 3 / 5 / kSize) : kBuffersBefore;
+            for (; calls < buffersBefore; ++calls) ASSERT_TRUE(PullOne(h, kSize, byCallback(), bytes));
+            ASSERT_EQ(change.post(h), TTS_OK) << change.name;
+            while (PullOne(h, kSize, byCallback(), bytes)) ++calls;
+            EXPECT_EQ(tts_Close(h), TTS_OK);
+        }
+        const size_t before = size_t(change.longText ? int(file.size() * 3 / 5 / kSize) : kBuffersBefore) * kSize;
+        ASSERT_GT(file.size(), before + kSize);
+        EXPECT_TRUE(std::equal(file.begin(), file.begin() + before, heard[kCallback].begin())) << change.name;
+        EXPECT_TRUE(heard[kBlocking] == heard[kCallback]) << change.name << " differs from byte "
+                                                         << FirstDifference(heard[kBlocking], heard[kCallback]);
+        EXPECT_TRUE(heard[kInTurn] == heard[kCallback]) << change.name << " differs from byte "
+                                                       << FirstDifference(heard[kInTurn], heard[kCallback]);
+        EXPECT_LT(FirstDifference(heard[kBlocking], file), file.size()) << change.name << " is never heard";
+    }
+}
+
+// Index markers met while blocking pulls fill the buffers on the caller's thread are told on the
+// worker's thread, all and in order; a stop asked from the marker callback there ends the speech.
+struct MarkerLog {
+    std::atomic<TtsHandle> handle{0};
+    std::atomic<uint32_t> stopAt{0};
+    std::vector<uint32_t> markers;
+    std::vector<std::thread::id> threads;
+};
+MarkerLog g_markerLog;
+
+void LogMarker(uintptr_t, uint32_t marker) {
+    g_markerLog.markers.push_back(marker);
+    g_markerLog.threads.push_back(std::this_thread::get_id());
+    if (marker == g_markerLog.stopAt.load()) EXPECT_EQ(tts_Stop(g_markerLog.handle.load()), TTS_OK);
+}
+
+TEST(InterfacePull, IndexMarkersMetByABlockingPullAreToldOnTheWorkersThread) {
+    const char* text = "One \x1B[1i two \x1B[2i three, \x1B[3i four \x1B[4i five \x1B[5i six.";
+    for (uint32_t stopAt : {0u, 3u}) {
+        const TtsHandle h = OpenInstance(TTS_DEVICE_PULL, TTS_RATE_11025);
+        g_markerLog.handle.store(h);
+        g_markerLog.stopAt.store(stopAt);
+        g_markerLog.markers.clear();
+        g_markerLog.threads.clear();
+        ASSERT_EQ(tts_IndexMarkerCallBack(h, LogMarker, 0), TTS_OK);
+        ASSERT_EQ(tts_Speak(h, text), TTS_OK);
+        std::vector<uint8_t> bytes;
+        while (PullOne(h, 400, false, bytes)) {
+        }
+        // The speech has ended: every marker the worker told is in the log.
+        std::vector<uint32_t> expected = {1, 2, 3, 4, 5};
+        if (stopAt != 0) expected.resize(stopAt);
+        EXPECT_EQ(g_markerLog.markers, expected) << "stop at " << stopAt;
+        for (std::thread::id id : g_markerLog.threads) EXPECT_NE(id, std::this_thread::get_id());
+        EXPECT_EQ(tts_Close(h), TTS_OK);
+    }
 }
 
 // Two threads looping speak and stop on one handle always finish (a stop once waited, holding a
