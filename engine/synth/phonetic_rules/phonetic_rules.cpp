@@ -146,7 +146,10 @@ void AdjustOnsetAfterStop(EngineContext& ctx) {
         AdjustSegmentLength(ctx);
     }
     if (!(k.c == 'S' && IsBlank(k.n) && IsVowelPhoneme(k.p))) {
-        k.R(kTrackF0).mode = TrackMode::kSteady;
+        // A voiceless onset holds its pitch (none is heard). The voiced /h/ after a nasal is
+        // voiced from the frame after the nasal's: held, its pitch stepped to the accent's at once,
+        // 30-40 Hz within one frame ("brown house"); it glides there as after a vowel.
+        if (!IsVoicedSymbol(k.c)) k.R(kTrackF0).mode = TrackMode::kSteady;
         if (k.c != 'S') k.R(kTrackAV).mode = TrackMode::kLeftThenSteady;
     }
 }
