@@ -414,7 +414,7 @@ void InsertPhraseBoundaries(EngineContext& ctx, uint8_t mark) {
 
 // A pause between words at a slow rate is silence alone, a Segment before the word marker. As a
 // ')' pause mark it also lengthened the sounds before it and cut the transitions across it as at
-// the end of a phrase: at 50 words a minute 2.4 points more words lost than with the silence, at a
+// the end of a phrase: at the setting 50, 2.0 points more words lost than with the silence, at a
 // slower measured pace.
 void InsertWordPause(EngineContext& ctx, PipelineNode* marker, int speed) {
     PipelineNode* pause = InsertBefore(ctx, marker, NodeKind::Segment, ' ');

@@ -192,7 +192,7 @@ int32_t ApplyLengthening(EngineContext& ctx, int32_t v) {
 // Slower than normal, a segment takes only a share of the rate's stretch, by rate step 0..12, and
 // the pauses between words (phrasing) make up the pace, as a speaker who slows down pauses more
 // rather than drawling every sound. Vowels and sonorants stretched by the whole table were heard
-// less (at 50 words a minute 46.4 % of the words lost, 35.7 % with 60 % of the stretch and the
+// less (at the setting 50, 46.4 % of the words lost, 36.1 % with 60 % of the stretch and the
 // pauses). A stop, fricative or aspiration takes half the share: closures and noise stretched as
 // far as the vowels were heard as pauses and other sounds.
 constexpr int32_t SlowStretchShareTable[kNormalRateStep] = {60, 60, 60, 60, 60, 60, 60, 60, 60, 70, 80, 90, 100};
