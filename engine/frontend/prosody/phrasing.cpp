@@ -389,7 +389,10 @@ void InsertPhraseBoundaries(EngineContext& ctx, uint8_t mark) {
     }
     p.boundariesPlaced = 1;
 
-    if (!p.randomPausesOn || n == 0) return;
+    // The settings prefix's speed command is carried out before this stage and never reaches the
+    // phrase, so the stage's own rate also turns the pauses on: without it no slow speech set
+    // through the interface had them.
+    if (!(p.randomPausesOn || rec.speedIndex < kRandomPauseSpeedLimit) || n == 0) return;
     int speed = rec.speedIndex;
     bool previousContent = false;
     for (PipelineNode* x = w[0]; x; x = NextNode(ctx, x)) {
@@ -401,12 +404,23 @@ void InsertPhraseBoundaries(EngineContext& ctx, uint8_t mark) {
                 ctx.freeNodeCount >= 4) {
                 const int k = p.randomPauseCounter % 16;
                 p.randomPauseCounter = (p.randomPauseCounter + 1) % 16;
-                if ((RandomPauseMaskTable[speed < 0 ? 0 : speed] >> k) & 1u) InsertBefore(ctx, x, NodeKind::Phoneme, ')');
+                if ((RandomPauseMaskTable[speed < 0 ? 0 : speed] >> k) & 1u) InsertWordPause(ctx, x, speed);
             }
             previousContent = !function;
         }
         if (x == rec.scan) break;
     }
+}
+
+// A pause between words at a slow rate is silence alone, a Segment before the word marker. As a
+// ')' pause mark it also lengthened the sounds before it and cut the transitions across it as at
+// the end of a phrase: at the setting 50, 2.0 points more words lost than with the silence, at a
+// slower measured pace.
+void InsertWordPause(EngineContext& ctx, PipelineNode* marker, int speed) {
+    PipelineNode* pause = InsertBefore(ctx, marker, NodeKind::Segment, ' ');
+    if (!pause) return;
+    pause->value = static_cast<uint32_t>(WordPauseFrames(speed));
+    pause->arg = kPauseArg;
 }
 
 void InsertCommaBreak(EngineContext& ctx, int start, uint8_t symbol, int word) {

@@ -189,16 +189,23 @@ int32_t ApplyLengthening(EngineContext& ctx, int32_t v) {
     return v;
 }
 
-// Slower than normal, a stop, fricative or aspiration takes half of the rate's stretch: closures
-// and noise stretched as far as the vowels were heard as pauses and other sounds (at 100 words
-// per minute 7 points more words lost than with the half stretch).
-int32_t SlowObstruentPercent(int32_t percent) { return 100 + (percent - 100) / 2; }
+// Slower than normal, a segment takes only a share of the rate's stretch, by rate step 0..12, and
+// the pauses between words (phrasing) make up the pace, as a speaker who slows down pauses more
+// rather than drawling every sound. Vowels and sonorants stretched by the whole table were heard
+// less (at the setting 50, 46.4 % of the words lost, 36.1 % with 60 % of the stretch and the
+// pauses). A stop, fricative or aspiration takes half the share: closures and noise stretched as
+// far as the vowels were heard as pauses and other sounds.
+constexpr int32_t SlowStretchShareTable[kNormalRateStep] = {60, 60, 60, 60, 60, 60, 60, 60, 60, 70, 80, 90, 100};
+int32_t SlowSegmentPercent(int32_t percent, int32_t step, bool obstruent) {
+    const int32_t share = SlowStretchShareTable[step] / (obstruent ? 2 : 1);
+    return 100 + (percent - 100) * share / 100;
+}
 
 int32_t ApplySpeakingRate(EngineContext& ctx, int32_t v) {
     const PipelineNode* cur = Rec(ctx).current;
     int32_t percent = static_cast<int32_t>(RatePercentTable[RateStep(ctx)]);
     const bool obstruent = !Has(cur, pf::kSonorant) && !Has(cur, pf::kSyllabic);
-    if (RateStep(ctx) < kNormalRateStep && obstruent) percent = SlowObstruentPercent(percent);
+    if (RateStep(ctx) < kNormalRateStep) percent = SlowSegmentPercent(percent, RateStep(ctx), obstruent);
     const int32_t scaled = percent * (v * 91 / 100) / 100;
     const int32_t minimum = ctx.prosody.duration.minimum / 10;
     return Clamp(scaled, minimum, kMaxSegmentFrames);

@@ -120,20 +120,38 @@ void FunctionWordPhrase(ProsodyHarness& h, char letter, uint32_t speed) {
     h.Phonemes("%@&DOG%@&PIG%@&HEN%@&KOW.");
 }
 
+// The pauses between words: silent Segments of the speed's length, no pause marks.
+int WordPauses(const ProsodyHarness& h, int speed) {
+    int count = 0;
+    for (const PipelineNode* n : h.Nodes(NodeKind::Segment))
+        if (n->symbol == ' ' && n->value == static_cast<uint32_t>(WordPauseFrames(speed))) ++count;
+    return count;
+}
+
 TEST(Phrasing, RandomPausesOnlyAtSlowSpeeds) {
     ProsodyHarness slow;
     FunctionWordPhrase(slow, 'v', 5);
     slow.Run();
-    EXPECT_GT(Count(slow, NodeKind::Phoneme, ')'), 0);
     // The mask of speed 5 (0xac6a) pauses at counter values 1 and 3 only.
-    EXPECT_EQ(Count(slow, NodeKind::Phoneme, ')'), 2);
+    EXPECT_EQ(WordPauses(slow, 5), 2);
+    EXPECT_EQ(Count(slow, NodeKind::Phoneme, ')'), 0);
+    EXPECT_EQ(Count(slow, NodeKind::Segment, ')'), 0);
 
     // The settings prefix forwards r with the speed index 13: no random pauses.
     ProsodyHarness normal;
     FunctionWordPhrase(normal, 'r', 13);
     normal.Run();
-    EXPECT_EQ(Count(normal, NodeKind::Phoneme, ')'), 0);
+    EXPECT_EQ(WordPauses(normal, 13), 0);
     EXPECT_EQ(normal.ctx().prosody.randomPausesOn, 0);
+
+    // A slow rate set on the stage, as the interface sets it, with no command in the phrase.
+    ProsodyHarness set;
+    set.record().speedIndex = 0;
+    set.Phonemes("&KAT%@&DOG%@&PIG%@&HEN%@&KOW.");
+    set.Run();
+    // The mask of speed 0 (0xbf7f) pauses at counter values 0 to 3.
+    EXPECT_EQ(WordPauses(set, 0), 4);
+    EXPECT_GT(WordPauseFrames(0), WordPauseFrames(8));
 }
 
 TEST(Phrasing, TranscriptionHasStressDigitsAfterVowels) {
