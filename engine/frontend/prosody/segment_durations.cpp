@@ -201,11 +201,21 @@ int32_t SlowSegmentPercent(int32_t percent, int32_t step, bool obstruent) {
     return 100 + (percent - 100) * share / 100;
 }
 
+// Faster than normal, the vowel and sonorants of a stressed syllable take half of the rate's
+// shortening, as a fast speaker keeps the stressed syllables: with the whole of it four stressed
+// vowels in five fell to their minimum durations at 250 words per minute, as long as the
+// unstressed ones, and the rhythm went flat. With the half, 5 to 7 points fewer words are lost at
+// 250 (the speech is 5% slower; at a like measured rate 1 to 2 points fewer); at 200 the words
+// lost stay level. Above 100% (the two steps after normal) nothing changes.
+int32_t FastStressedPercent(int32_t percent) { return percent >= 100 ? percent : 100 - (100 - percent) / 2; }
+
 int32_t ApplySpeakingRate(EngineContext& ctx, int32_t v) {
     const PipelineNode* cur = Rec(ctx).current;
     int32_t percent = static_cast<int32_t>(RatePercentTable[RateStep(ctx)]);
     const bool obstruent = !Has(cur, pf::kSonorant) && !Has(cur, pf::kSyllabic);
     if (RateStep(ctx) < kNormalRateStep) percent = SlowSegmentPercent(percent, RateStep(ctx), obstruent);
+    if (RateStep(ctx) > kNormalRateStep && !obstruent && cur->StressedSyllable())
+        percent = FastStressedPercent(percent);
     const int32_t scaled = percent * (v * 91 / 100) / 100;
     const int32_t minimum = ctx.prosody.duration.minimum / 10;
     return Clamp(scaled, minimum, kMaxSegmentFrames);
