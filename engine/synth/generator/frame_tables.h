@@ -28,6 +28,13 @@
 // Voice 6 also takes glottal shape 12 in place of 4, and voices 1 and 6 put F5 at 4400 Hz in
 // place of 5970 Hz, above the band, for the same reasons as voices 7-9 (voice 1 lost 8 points
 // fewer words of lists 21-72 for it, 41 % in place of 49 %).
+// Voices 7 and 9 add 6 to AH in place of 12 and 13. The addition only reaches the aspiration the
+// rules ask for (/h/, the release of voiceless stops), since AH under 14 makes no noise; 12-13 dB
+// over voice 0's, that breath covered the onset of the vowel after it, and the recogniser lost
+// the words' first consonants ("the new maid" heard as "the omega"). At 6 both still sound
+// breathier than voice 0, and each lost fewer words on both halves of lists 21-72 and on the
+// everyday list: voice 7 2.3, 4.1 and 1.0 points (44.7 % of lists 21-72 in place of 47.9 %),
+// voice 9 2.3, 1.9 and 1.2 points (42.6 % in place of 44.8 %).
 inline constexpr int32_t VoiceQualityTable[10][15] = {
     {0, 0, 0, 0, 0, 0, 0, 300, 3970, 200, 0, 0, 0, 14, 8},
     {5, 2, 1, 2, -1, -1, 0, 400, 4400, 200, 1, 2, 15, 17, 10},
@@ -36,9 +43,9 @@ inline constexpr int32_t VoiceQualityTable[10][15] = {
     {-7, -7, -6, -6, -7, -7, -6, 300, 3770, 200, 1, 1, 5, 16, 10},
     {-8, -8, -8, -7, -7, -8, -5, 300, 3800, 200, 5, 3, 6, 10, 9},
     {6, -3, 3, 0, 2, 0, 0, 437, 4400, 200, 2, 2, 0, 12, 8},
-    {-2, 2, -2, 2, -2, 3, 0, 300, 3970, 200, 2, 2, 12, 12, 11},
+    {-2, 2, -2, 2, -2, 3, 0, 300, 3970, 200, 2, 2, 6, 12, 11},
     {8, 9, 9, 9, 6, 9, 2, 600, 4400, 400, 1, 1, 15, 12, 15},
-    {5, 5, 7, 3, 5, 4, 2, 586, 4400, 500, 1, 2, 13, 10, 14},
+    {5, 5, 7, 3, 5, 4, 2, 586, 4400, 500, 1, 2, 6, 10, 14},
 };
 
 inline constexpr int kDbAmplitudeEntries = 213;
