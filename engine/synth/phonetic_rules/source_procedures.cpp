@@ -38,7 +38,10 @@ constexpr int32_t kVelarStressedAspirationBoost = 10;
 // Steps per frame by which K's frication falls over its aspiration. The velar burst is a short
 // compact noise; behind it the tongue leaves the palate and the noise turns to breath through the
 // vowel's formants. Held at the burst's level it ran 40-60 ms as loud as the vowel, heard as /h/.
-constexpr int32_t kVelarAspirationFade = 8;
+// At 8 steps the noise was gone within two frames and the release was heard as the short, diffuse
+// one of a labial (the phone recogniser heard 46 of 79 /k/ right, 9 as /p/; the peer voice 72):
+// at 5 the compact noise lasts about three frames, as the velar's longer burst does.
+constexpr int32_t kVelarAspirationFade = 5;
 // Steps the first frame of K's aspiration lies under the burst. Through the vowel's formants the
 // noise came out louder than the burst itself, so the onset was a rise of breath (kit, kill heard
 // as hit, hill); the velar burst stands 3-5 dB over the aspiration behind it.

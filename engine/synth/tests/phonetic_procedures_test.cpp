@@ -185,9 +185,9 @@ TEST_F(PhoneticProceduresTest, VoiceOnsetAfterStops) {
     const Case cases[] = {
         {"_Pa__", ".SS..", 12, 4, 4, 55, 4, 0, 0, 3},   // P before a stressed vowel: no frication, louder breath, F0 waits
         {"_Ta__", ".SS..", 12, 4, 4, 55, 4, 0, 0, 3},
-        {"_Ka__", ".SS..", 12, 4, 4, 59, 4, 48, 8, 4},  // after K the F0 waits the full onset; the noise starts 16 under, fades
-        {"_KO__", ".SS..", 12, 4, 4, 59, 4, 39, 8, 4},  // stressed K's breath 10 steps up
-        {"_Ki__", ".SS..", 12, 6, 6, 59, 6, 50, 8, 6},  // before i from under the boundary level itself
+        {"_Ka__", ".SS..", 12, 4, 4, 59, 4, 48, 5, 4},  // after K the F0 waits the full onset; the noise starts 16 under, fades
+        {"_KO__", ".SS..", 12, 4, 4, 59, 4, 39, 5, 4},  // stressed K's breath 10 steps up
+        {"_Ki__", ".SS..", 12, 6, 6, 59, 6, 50, 5, 6},  // before i from under the boundary level itself
         {"_KL__", ".SS..", 12, 4, 4, 49, 4, 66, 0, 4},  // K before L keeps the boundary frication
         {"_Pa__", "..S..", 12, 4, 4, 49, 0, 0, 0, 0},   // unstressed stop: aspiration only, at the release's level
         {"_Pa__", ".SS..", 3, 4, 1, 55, 1, 0, 0, 0},    // a 3-frame vowel keeps one frame
