@@ -209,6 +209,15 @@ int32_t SlowSegmentPercent(int32_t percent, int32_t step, bool obstruent) {
 // lost stay level. Above 100% (the two steps after normal) nothing changes.
 int32_t FastStressedPercent(int32_t percent) { return percent >= 100 ? percent : 100 - (100 - percent) / 2; }
 
+// Where the rate shortens (steps 16 to 25), no segment goes under kFastFloorFrames (40 ms), or
+// under its length at the normal rate where that is shorter: the aspirations, reduced vowels and
+// quick consonants at 20-30 ms were lost, and with them the function words they begin.
+constexpr int32_t kFastFloorFrames = 5;
+int32_t FastMinimumFrames(int32_t minimum, int32_t normal) {
+    const int32_t floor = normal < kFastFloorFrames ? normal : kFastFloorFrames;
+    return minimum > floor ? minimum : floor;
+}
+
 int32_t ApplySpeakingRate(EngineContext& ctx, int32_t v) {
     const PipelineNode* cur = Rec(ctx).current;
     int32_t percent = static_cast<int32_t>(RatePercentTable[RateStep(ctx)]);
@@ -216,8 +225,10 @@ int32_t ApplySpeakingRate(EngineContext& ctx, int32_t v) {
     if (RateStep(ctx) < kNormalRateStep) percent = SlowSegmentPercent(percent, RateStep(ctx), obstruent);
     if (RateStep(ctx) > kNormalRateStep && !obstruent && cur->StressedSyllable())
         percent = FastStressedPercent(percent);
-    const int32_t scaled = percent * (v * 91 / 100) / 100;
-    const int32_t minimum = ctx.prosody.duration.minimum / 10;
+    const int32_t normal = v * 91 / 100;
+    const int32_t scaled = percent * normal / 100;
+    int32_t minimum = ctx.prosody.duration.minimum / 10;
+    if (RatePercentTable[RateStep(ctx)] < 100) minimum = FastMinimumFrames(minimum, normal);
     return Clamp(scaled, minimum, kMaxSegmentFrames);
 }
 
