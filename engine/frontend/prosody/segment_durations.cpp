@@ -209,6 +209,18 @@ int32_t SlowSegmentPercent(int32_t percent, int32_t step, bool obstruent) {
 // lost stay level. Above 100% (the two steps after normal) nothing changes.
 int32_t FastStressedPercent(int32_t percent) { return percent >= 100 ? percent : 100 - (100 - percent) / 2; }
 
+// Where the rate shortens (steps 16 to 25), no segment goes under kFastFloorFrames (50 ms), or
+// under its length at the normal rate where that is shorter. At 250 words per minute nearly every
+// consonant and unstressed vowel sat at its minimum, the aspirations, schwas and quick consonants
+// at 20-40 ms, and the short words went with them (the function words lost rose from 19 % at 150
+// to 42 %). With the floor, 2 to 5 points fewer words are lost at 200 and 250, the speech 1 to 3 %
+// slower; a floor of 40 ms gained as much at 200 and less at 250.
+constexpr int32_t kFastFloorFrames = 5;
+int32_t FastMinimumFrames(int32_t minimum, int32_t normal) {
+    const int32_t floor = normal < kFastFloorFrames ? normal : kFastFloorFrames;
+    return minimum > floor ? minimum : floor;
+}
+
 int32_t ApplySpeakingRate(EngineContext& ctx, int32_t v) {
     const PipelineNode* cur = Rec(ctx).current;
     int32_t percent = static_cast<int32_t>(RatePercentTable[RateStep(ctx)]);
@@ -216,8 +228,10 @@ int32_t ApplySpeakingRate(EngineContext& ctx, int32_t v) {
     if (RateStep(ctx) < kNormalRateStep) percent = SlowSegmentPercent(percent, RateStep(ctx), obstruent);
     if (RateStep(ctx) > kNormalRateStep && !obstruent && cur->StressedSyllable())
         percent = FastStressedPercent(percent);
-    const int32_t scaled = percent * (v * 91 / 100) / 100;
-    const int32_t minimum = ctx.prosody.duration.minimum / 10;
+    const int32_t normal = v * 91 / 100;
+    const int32_t scaled = percent * normal / 100;
+    int32_t minimum = ctx.prosody.duration.minimum / 10;
+    if (RatePercentTable[RateStep(ctx)] < 100) minimum = FastMinimumFrames(minimum, normal);
     return Clamp(scaled, minimum, kMaxSegmentFrames);
 }
 

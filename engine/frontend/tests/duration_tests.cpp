@@ -1,7 +1,9 @@
 // Segment durations of stage 4 over phoneme strings: rate steps, stress, phrase-final
 // lengthening, geminates, stop releases and the 2..55 bound.
+#include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -34,20 +36,20 @@ TEST(Durations, PhonemeStringsUnderTheRules) {
         {"&KA1T.", "K:11 A:17 T:10", "K:12 A:22 T:11", "K:8 A:13 T:7"},
         {"&KAT.", "K:11 A:12 T:10", "K:12 A:14 T:11", "K:8 A:8 T:7"},
         // Phrase-final lengthening: the same vowel before a word and before the full stop.
-        {"&KA1T&DOG.", "K:11 A:14 T:6 D:6 O:14 G:11", "K:12 A:17 T:6 D:6 O:17 G:12", "K:8 A:10 T:4 D:5 O:9 G:8"},
+        {"&KA1T&DOG.", "K:11 A:14 T:6 D:6 O:14 G:11", "K:12 A:17 T:6 D:6 O:17 G:12", "K:8 A:10 T:5 D:5 O:9 G:8"},
         // Geminate merge across a word boundary at step 7 and above (T T becomes one long T).
         {"&KA1T&TO1P.", "K:11 A:14 T:15 O:19 P:12", "K:12 A:17 T:6 T:7 O:25 P:12", "K:8 A:10 T:10 O:15 P:8"},
         // Vowels before voiced and voiceless consonants, nasals and liquids.
         {"&PI1G.", "P:10 I:31 G:11", "P:11 I:41 G:12", "P:7 I:25 G:8"},
         {"&MA1N.", "M:10 A:18 N:8", "M:13 A:23 N:10", "M:8 A:14 N:5"},
-        {"&LA1MP.", "L:11 A:10 M:6 P:6", "L:14 A:13 M:7 P:6", "L:9 A:8 M:6 P:4"},
-        {"&HE1LO.", "H:7 E:14 L:7 O:8", "H:8 E:17 L:8 O:10", "H:5 E:10 L:4 O:8"},
+        {"&LA1MP.", "L:11 A:10 M:6 P:6", "L:14 A:13 M:7 P:6", "L:9 A:8 M:6 P:5"},
+        {"&HE1LO.", "H:7 E:14 L:7 O:8", "H:8 E:17 L:8 O:10", "H:5 E:10 L:5 O:8"},
         // s-cluster, fricatives and the release vowel after a stop (T's release frame added).
         // At step 5 the vowel takes 60 % of the slow stretch (x 1.3), the stops and S half of that.
         {"&SPE1K.", "S:15 P:9 E:12 K:11", "S:16 P:9 E:14 K:12", "S:10 P:6 E:9 K:8"},
         {"&VA1N.", "V:9 A:18 N:8", "V:9 A:23 N:10", "V:6 A:14 N:5"},
-        {"&KA1Tp.", "K:11 A:17 T:10 p:7", "K:12 A:22 T:11 p:8", "K:8 A:13 T:7 p:4"},
-        {"&@BA1T.", "@:7 B:7 A:12 T:10", "@:8 B:7 A:14 T:11", "@:4 B:6 A:9 T:7"},
+        {"&KA1Tp.", "K:11 A:17 T:10 p:7", "K:12 A:22 T:11 p:8", "K:8 A:13 T:7 p:5"},
+        {"&@BA1T.", "@:7 B:7 A:12 T:10", "@:8 B:7 A:14 T:11", "@:5 B:6 A:9 T:7"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Time(c.text, 13), c.at13) << c.text;
@@ -82,7 +84,7 @@ TEST(Durations, EverySlowStepIsNoShorterThanTheOneAfter) {
 
 // Faster than normal, a stressed syllable's vowel and sonorants lose half of what the rate takes
 // from the rest: at the fastest step the stressed /ae/ of ABOUT keeps two thirds of its normal
-// length while its schwa falls to the minimum, and the word's stops go with the rate.
+// length while its schwa falls to the fast floor (5 frames), and the word's stops go with the rate.
 TEST(Durations, FastSpeechKeepsTheStressedSyllables) {
     struct Case {
         const char* text;
@@ -91,12 +93,34 @@ TEST(Durations, FastSpeechKeepsTheStressedSyllables) {
     };
     const Case cases[] = {
         {"&@BA1T.", 13, "@:7 B:7 A:12 T:10"},
-        {"&@BA1T.", 25, "@:3 B:6 A:8 T:5"},
-        {"&MA1N.", 25, "M:7 A:12 N:4"},
+        {"&@BA1T.", 25, "@:5 B:6 A:8 T:5"},
+        {"&MA1N.", 25, "M:7 A:12 N:5"},
         // Up to the step whose rate is 100% nothing changes for the stressed syllable.
         {"&MA1N.", 15, "M:9 A:16 N:7"},
     };
     for (const Case& c : cases) EXPECT_EQ(Time(c.text, c.step), c.timing) << c.text << " step " << c.step;
+}
+
+// The frames of each segment of a timing string, in order.
+std::vector<int> SegmentFrames(const std::string& timing) {
+    std::vector<int> frames;
+    for (size_t colon = timing.find(':'); colon != std::string::npos; colon = timing.find(':', colon + 1))
+        frames.push_back(std::stoi(timing.substr(colon + 1)));
+    return frames;
+}
+
+// The fast floor holds a segment at 5 frames but never makes it longer than at the normal rate
+// (step 15, 100%): a segment already shorter there, as the flap and the reduced vowels of
+// function words are, keeps its length; every other segment at the fastest step has 5 or more.
+TEST(Durations, FastFloorNeverLengthensASegment) {
+    for (const char* text : {"&@BA1T.", "&BA1t@R.", "&x@&KA1T.", "&HI1Z&HA1T.", "&SPE1K&MA1N&VA1N&PI1G."}) {
+        const std::vector<int> normal = SegmentFrames(Time(text, 15)), fast = SegmentFrames(Time(text, 25));
+        ASSERT_EQ(normal.size(), fast.size()) << text;
+        for (size_t i = 0; i < fast.size(); ++i) {
+            EXPECT_LE(fast[i], normal[i]) << text << " segment " << i;
+            EXPECT_GE(fast[i], std::min(normal[i], 5)) << text << " segment " << i;
+        }
+    }
 }
 
 // A stop at a word's end before a vowel-initial word keeps a full closure (the lips or tongue
