@@ -35,6 +35,11 @@
 // breathier than voice 0, and each lost fewer words on both halves of lists 21-72 and on the
 // everyday list: voice 7 2.3, 4.1 and 1.0 points (44.7 % of lists 21-72 in place of 47.9 %),
 // voice 9 2.3, 1.9 and 1.2 points (42.6 % in place of 44.8 %).
+// Voice 8 opens its pulse over 13 sixteenths of the period in place of 15. The longer pulse
+// left its first harmonic about 3 dB stronger against 300-800 Hz and its formants less distinct;
+// at 13 it lost fewer words on both halves of lists 21-72 (1.9 and 1.8 points, 42.4 % in place
+// of 44.2 %), and the everyday list stayed level (+0.5 points, -2.6 to +3.5). At 11 both halves
+// gained more, but the everyday list lost 1.8 points. Its breath and low-pass are unchanged.
 inline constexpr int32_t VoiceQualityTable[10][15] = {
     {0, 0, 0, 0, 0, 0, 0, 300, 3970, 200, 0, 0, 0, 14, 8},
     {5, 2, 1, 2, -1, -1, 0, 400, 4400, 200, 1, 2, 15, 17, 10},
@@ -44,7 +49,7 @@ inline constexpr int32_t VoiceQualityTable[10][15] = {
     {-8, -8, -8, -7, -7, -8, -5, 300, 3800, 200, 5, 3, 6, 10, 9},
     {6, -3, 3, 0, 2, 0, 0, 437, 4400, 200, 2, 2, 0, 12, 8},
     {-2, 2, -2, 2, -2, 3, 0, 300, 3970, 200, 2, 2, 6, 12, 11},
-    {8, 9, 9, 9, 6, 9, 2, 600, 4400, 400, 1, 1, 15, 12, 15},
+    {8, 9, 9, 9, 6, 9, 2, 600, 4400, 400, 1, 1, 15, 12, 13},
     {5, 5, 7, 3, 5, 4, 2, 586, 4400, 500, 1, 2, 6, 10, 14},
 };
 
