@@ -35,6 +35,11 @@
 // breathier than voice 0, and each lost fewer words on both halves of lists 21-72 and on the
 // everyday list: voice 7 2.3, 4.1 and 1.0 points (44.7 % of lists 21-72 in place of 47.9 %),
 // voice 9 2.3, 1.9 and 1.2 points (42.6 % in place of 44.8 %).
+// Voice 7 then takes glottal shape 13 in place of 12: its pulse closes a little faster, which
+// lifts its vowels by about 1.5 dB from 800 to 3500 Hz against 300-800 Hz (it is the steepest
+// voice); its low-pass and breath still keep it softer and breathier than voice 0. It lost 1.7,
+// 1.0 and 0.9 points fewer words on the odd and even halves of lists 21-72 and the everyday list
+// (44.5 % and 41.8 % in place of 46.2 % and 42.8 %).
 // Voice 8 opens its pulse over 13 sixteenths of the period in place of 15. The longer pulse
 // left its first harmonic about 3 dB stronger against 300-800 Hz and its formants less distinct;
 // at 13 it lost fewer words on both halves of lists 21-72 (1.9 and 1.8 points, 42.4 % in place
@@ -48,7 +53,7 @@ inline constexpr int32_t VoiceQualityTable[10][15] = {
     {-7, -7, -6, -6, -7, -7, -6, 300, 3770, 200, 1, 1, 5, 16, 10},
     {-8, -8, -8, -7, -7, -8, -5, 300, 3800, 200, 5, 3, 6, 10, 9},
     {6, -3, 3, 0, 2, 0, 0, 437, 4400, 200, 2, 2, 0, 12, 8},
-    {-2, 2, -2, 2, -2, 3, 0, 300, 3970, 200, 2, 2, 6, 12, 11},
+    {-2, 2, -2, 2, -2, 3, 0, 300, 3970, 200, 2, 2, 6, 13, 11},
     {8, 9, 9, 9, 6, 9, 2, 600, 4400, 400, 1, 1, 15, 12, 13},
     {5, 5, 7, 3, 5, 4, 2, 586, 4400, 500, 1, 2, 6, 10, 14},
 };
