@@ -1,6 +1,8 @@
 // Segment durations of stage 4 (see segment_durations.h).
 #include "engine/frontend/prosody/segment_durations.h"
 
+#include <algorithm>
+
 #include "engine/frontend/prosody/consonant_durations.h"
 #include "engine/frontend/prosody/duration_tables.h"
 #include "engine/frontend/prosody/prosody_nodes.h"
@@ -206,8 +208,8 @@ int32_t SlowSegmentPercent(int32_t percent, int32_t step, bool obstruent) {
 // vowels in five fell to their minimum durations at 250 words per minute, as long as the
 // unstressed ones, and the rhythm went flat. With the half, 5 to 7 points fewer words are lost at
 // 250 (the speech is 5% slower; at a like measured rate 1 to 2 points fewer); at 200 the words
-// lost stay level. Above 100% (the two steps after normal) nothing changes.
-int32_t FastStressedPercent(int32_t percent) { return percent >= 100 ? percent : 100 - (100 - percent) / 2; }
+// lost stay level. Only where the rate shortens (not the two steps after normal, at 105 and 100 %).
+int32_t FastStressedPercent(int32_t percent) { return 100 - (100 - percent) / 2; }
 
 // Where the rate shortens (steps 16 to 25), no segment goes under kFastFloorFrames (50 ms), or
 // under its length at the normal rate where that is shorter. At 250 words per minute nearly every
@@ -217,21 +219,21 @@ int32_t FastStressedPercent(int32_t percent) { return percent >= 100 ? percent :
 // slower; a floor of 40 ms gained as much at 200 and less at 250.
 constexpr int32_t kFastFloorFrames = 5;
 int32_t FastMinimumFrames(int32_t minimum, int32_t normal) {
-    const int32_t floor = normal < kFastFloorFrames ? normal : kFastFloorFrames;
-    return minimum > floor ? minimum : floor;
+    return std::max(minimum, std::min(normal, kFastFloorFrames));
 }
 
 int32_t ApplySpeakingRate(EngineContext& ctx, int32_t v) {
     const PipelineNode* cur = Rec(ctx).current;
-    int32_t percent = static_cast<int32_t>(RatePercentTable[RateStep(ctx)]);
+    const int32_t step = RateStep(ctx);
+    int32_t percent = static_cast<int32_t>(RatePercentTable[step]);
+    const bool shortening = percent < 100;
     const bool obstruent = !Has(cur, pf::kSonorant) && !Has(cur, pf::kSyllabic);
-    if (RateStep(ctx) < kNormalRateStep) percent = SlowSegmentPercent(percent, RateStep(ctx), obstruent);
-    if (RateStep(ctx) > kNormalRateStep && !obstruent && cur->StressedSyllable())
-        percent = FastStressedPercent(percent);
+    if (step < kNormalRateStep) percent = SlowSegmentPercent(percent, step, obstruent);
+    if (shortening && !obstruent && cur->StressedSyllable()) percent = FastStressedPercent(percent);
     const int32_t normal = v * 91 / 100;
     const int32_t scaled = percent * normal / 100;
     int32_t minimum = ctx.prosody.duration.minimum / 10;
-    if (RatePercentTable[RateStep(ctx)] < 100) minimum = FastMinimumFrames(minimum, normal);
+    if (shortening) minimum = FastMinimumFrames(minimum, normal);
     return Clamp(scaled, minimum, kMaxSegmentFrames);
 }
 
